@@ -1,0 +1,31 @@
+#pragma once
+// Reading and writing the remembered window state (position, options, delay) through the
+// XML settings store.
+#include <string>
+
+// The window values that DoSetup reads and writes. Setters act at once, as the real window
+// does: checking one option unchecks the other, setting a delay field runs the delay rule,
+// and moving the window is subject to the screen snap.
+class SettingsWindow {
+ public:
+  virtual ~SettingsWindow() = default;
+  virtual int left() const = 0;
+  virtual void setLeft(int value) = 0;
+  virtual int top() const = 0;
+  virtual void setTop(int value) = 0;
+  virtual bool mitAbfrage() const = 0;
+  virtual void setMitAbfrage(bool value) = 0;
+  virtual bool shutDown() const = 0;
+  virtual void setShutDown(bool value) = 0;
+  virtual bool hibernate() const = 0;
+  virtual void setHibernate(bool value) = 0;
+  virtual int stunde() const = 0;
+  virtual void setStunde(int value) = 0;
+  virtual int minute() const = 0;
+  virtual void setMinute(int value) = 0;
+};
+
+// Lesen true reads the file Setup_Pfad + Setup_File into the window, false writes the window's
+// values into it (saved only when a value changed). Always answers true; errors are thrown.
+bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::string& Setup_File,
+             bool Lesen);

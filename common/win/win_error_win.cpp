@@ -1,0 +1,25 @@
+#include "common/win/win_error_win.h"
+
+#include "common/win/wide_string_win.h"
+
+std::string systemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+    text.pop_back();
+  if (text.empty()) return "Fehlercode " + std::to_string(code);
+  return narrow(text);
+}
+
+WinError::WinError(const std::string& what, DWORD code)
+    : std::runtime_error(what + ": " + systemMessage(code)), code_(code) {}
+
+void throwLastError(const std::string& what) { throw WinError(what, GetLastError()); }
+
+void checkHresult(HRESULT result, const std::string& what) {
+  if (FAILED(result)) throw WinError(what, static_cast<DWORD>(result));
+}
