@@ -1,0 +1,73 @@
+#pragma once
+// The operating-system calls the power routines make, as a table over plain types, so that the
+// routines build and are tested without Windows. The real table lives in win/.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Opaque handles handed out by the table; only the table knows what they stand for.
+enum class TokenHandle : std::uintptr_t {};
+enum class ModuleHandle : std::uintptr_t {};
+
+// A locally unique identifier as the system hands it out.
+struct Luid {
+  std::uint32_t lowPart = 0;
+  std::int32_t highPart = 0;
+};
+
+// A token-privileges record with exactly one entry.
+struct TokenPrivilege {
+  std::uint32_t privilegeCount = 0;
+  Luid luid;
+  std::uint32_t attributes = 0;
+};
+
+struct VersionAnswer {
+  bool succeeded = false;
+  std::uint32_t platformId = 0;
+};
+
+// A function without arguments that answers a one-byte Boolean (0 false, anything else true).
+using BooleanProc = std::function<std::uint8_t()>;
+
+constexpr std::uint32_t kPlatformWin32Nt = 2;           // VER_PLATFORM_WIN32_NT
+constexpr std::uint32_t kTokenAdjustPrivileges = 0x20;  // TOKEN_ADJUST_PRIVILEGES
+constexpr std::uint32_t kTokenQuery = 0x08;             // TOKEN_QUERY
+constexpr std::uint32_t kSePrivilegeEnabled = 2;        // SE_PRIVILEGE_ENABLED
+constexpr std::uint32_t kVersionRecordSize = 276;       // sizeof(OSVERSIONINFOW)
+constexpr wchar_t kShutdownPrivilegeName[] = L"SeShutdownPrivilege";
+
+class PowerOsCalls {
+ public:
+  virtual ~PowerOsCalls() = default;
+
+  // The platform identifier as the run-time library keeps it: read from the version query the
+  // first time it is asked for.
+  virtual std::uint32_t platformId() = 0;
+  // GetVersionExW with a record of kVersionRecordSize bytes.
+  virtual VersionAnswer getVersionEx() = 0;
+
+  // OpenProcessToken on the own process; the caller closes the token with closeHandle.
+  virtual std::optional<TokenHandle> openProcessToken(std::uint32_t desiredAccess) = 0;
+  virtual void closeHandle(TokenHandle token) = 0;
+  // LookupPrivilegeValueW on the local system.
+  virtual std::optional<Luid> lookupPrivilegeValue(const wchar_t* name) = 0;
+  // AdjustTokenPrivileges without asking for the previous state; true when the call succeeded.
+  virtual bool adjustTokenPrivileges(TokenHandle token, bool disableAllPrivileges,
+                                     const TokenPrivilege& newState) = 0;
+
+  // ExitWindowsEx; true when the system accepted the request.
+  virtual bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
+  // SetSystemPowerState; true only after the system was suspended and has woken up again.
+  virtual bool setSystemPowerState(bool suspend, bool force) = 0;
+  // SetSuspendState of the power-management library, loaded when called; false when the library
+  // or the function is missing or the system refused.
+  virtual bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) = 0;
+
+  // LoadLibraryW; the caller frees the module with freeLibrary (or deliberately keeps it).
+  virtual std::optional<ModuleHandle> loadLibrary(const wchar_t* name) = 0;
+  // GetProcAddress for a function taking nothing and answering a one-byte Boolean; empty when the
+  // module has no such export. Valid only while the module stays loaded.
+  virtual BooleanProc getProcAddress(ModuleHandle module, const char* name) = 0;
+  virtual void freeLibrary(ModuleHandle module) = 0;
+};
