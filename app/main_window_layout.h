@@ -1,0 +1,64 @@
+#pragma once
+// The main window's controls as data: name, kind, parent, place at 96 dpi, docking, caption,
+// font, tab order and cursor. The Windows layer creates and lays out the controls from it.
+#include <array>
+
+#include "app/control_layout.h"
+
+enum class ControlId {
+  Panel_Main_Holder,
+  Panel5,
+  Image1,
+  Panel1,
+  Button_About,
+  Button_Minimize,
+  Button_Close,
+  RadioGroup_ShutDownVariante_ShutDown,
+  RadioGroup_ShutDownVariante_Hibernate,
+  CheckBox_MitAbfrage,
+  Panel2,
+  Panel3,
+  SpinEdit_Stunde,
+  SpinEdit_Minute,
+  Button_Start,
+  Button_Stop,
+  Panel_Status,
+  ProgressBar1,
+  None,  // the window itself, as a parent
+};
+
+enum class ControlKind {
+  FramedPanel,
+  Panel,
+  Picture,
+  PushButton,
+  RadioButton,
+  CheckBox,
+  SpinEdit,
+  ProgressBar
+};
+enum class FontKind { Window, Large, LargeBold };
+enum class CursorKind { Arrow, Hand, MoveArrows };
+
+struct ControlSpec {
+  ControlId id;
+  const char* name;
+  ControlKind kind;
+  ControlId parent;
+  LayoutItem layout;
+  const char* caption;  // UTF-8
+  FontKind font;
+  int tabOrder;  // within the parent; -1 for controls that take no part
+  CursorKind cursor;
+  bool dragsWindow;  // pressing the left button on it and moving drags the window
+};
+
+constexpr int kControlCount = static_cast<int>(ControlId::None);
+
+// In creation order: parents before their children, and within a parent by tab order.
+const std::array<ControlSpec, kControlCount>& mainWindowControls();
+const ControlSpec& controlSpec(ControlId id);
+
+// The design client size of the window and the frame width of the framed panel, at 96 dpi.
+constexpr Size kDesignClientSize{454, 339};
+constexpr int kHolderFrameWidth = 2;

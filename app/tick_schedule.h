@@ -1,0 +1,33 @@
+#pragma once
+// Tick k of a countdown is due k intervals after Start on a monotonic clock, so timer slack
+// does not add up over a long countdown and a tick delayed by load does not push back the
+// ticks after it.
+#include <cstdint>
+
+class TickSchedule {
+ public:
+  explicit TickSchedule(std::uint32_t intervalMs = 1000) : intervalMs_(intervalMs) {}
+
+  void start(std::uint64_t nowMs) {
+    startMs_ = nowMs;
+    ticksDone_ = 0;
+  }
+  // The delay until the first tick.
+  std::uint32_t firstDelay(std::uint64_t nowMs) const { return delayUntil(dueMs(1), nowMs); }
+  // Counts one handled tick and answers the delay until the next one is due (0 when late).
+  std::uint32_t tickDone(std::uint64_t nowMs) {
+    ++ticksDone_;
+    return delayUntil(dueMs(ticksDone_ + 1), nowMs);
+  }
+  std::uint64_t ticksDone() const { return ticksDone_; }
+
+ private:
+  std::uint64_t dueMs(std::uint64_t tick) const { return startMs_ + tick * intervalMs_; }
+  static std::uint32_t delayUntil(std::uint64_t due, std::uint64_t now) {
+    return due > now ? static_cast<std::uint32_t>(due - now) : 0;
+  }
+
+  std::uint32_t intervalMs_;
+  std::uint64_t startMs_ = 0;
+  std::uint64_t ticksDone_ = 0;
+};
