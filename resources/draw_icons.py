@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Draws the red power symbol and writes the application icon and the title-bar picture.
+
+    python3 resources/draw_icons.py [--preview DIR]
+
+Writes app.ico (16 to 256 pixels) and title_power.ico (24 pixels at 96 dpi and larger for higher
+resolutions) next to this script; with --preview also PNG sheets to look at. Standard library
+only: the symbol is described by signed distances, which gives anti-aliased edges at any size.
+"""
+
+import argparse
+import math
+import os
+import struct
+import zlib
+
+APP_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+TITLE_PICTURE_SIZES = (24, 30, 36, 48)
+
+# Geometry in units of the picture's side, y pointing down.
+CENTER_Y = 0.545
+RING_RADIUS = 0.335  # middle of the stroke
+STROKE = 0.125
+GAP_HALF_ANGLE = math.radians(40)  # half the opening at the top of the ring
+BAR_TOP = 0.10  # centre of the bar's rounded top end
+BAR_BOTTOM = 0.50
+
+# Red, a little lighter at the top than at the bottom.
+TOP_COLOUR = (232, 44, 36)
+BOTTOM_COLOUR = (176, 18, 18)
+
+
+def stroke_width(size):
+    """Stroke width in pixels: whole pixels up to 64, so that small sizes stay sharp."""
+    width = STROKE * size
+    return width if size > 64 else float(max(2, round(width)))
+
+
+def center_x(size, stroke):
+    """The bar's centre. When stroke and side differ in parity, half a pixel to the left keeps
+    the bar's edges on pixel boundaries."""
+    shift = 0.5 if size <= 64 and int(stroke) % 2 != size % 2 else 0.0
+    return size / 2.0 - shift
+
+
+def symbol_distance(x, y, size, stroke):
+    """Signed distance in pixels from (x, y) to the symbol's edge, negative inside."""
+    half_stroke = stroke / 2.0
+    cx, cy = center_x(size, stroke), CENTER_Y * size
+    radius = RING_RADIUS * size
+    dx, dy = x - cx, y - cy
+    # Angle from straight up, 0 at the top of the ring.
+    angle = math.atan2(dx, -dy)
+    if abs(angle) >= GAP_HALF_ANGLE:
+        ring = abs(math.hypot(dx, dy) - radius) - half_stroke
+    else:
+        # Nearest of the two rounded ends of the ring.
+        ex = radius * math.sin(GAP_HALF_ANGLE)
+        ey = -radius * math.cos(GAP_HALF_ANGLE)
+        ring = math.hypot(abs(dx) - ex, dy - ey) - half_stroke
+    top, bottom = BAR_TOP * size, BAR_BOTTOM * size
+    nearest_y = min(max(y, top), bottom)
+    bar = math.hypot(x - cx, y - nearest_y) - half_stroke
+    return min(ring, bar)
+
+
+def render(size):
+    """Rows of (r, g, b, a) tuples, straight (not premultiplied) alpha."""
+    stroke = stroke_width(size)
+    # Coverage from the distance at a few sample points per pixel: smooth at any size.
+    samples = 4
+    offsets = [(i + 0.5) / samples for i in range(samples)]
+    rows = []
+    for py in range(size):
+        t = py / max(size - 1, 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(TOP_COLOUR, BOTTOM_COLOUR))
+        row = []
+        for px in range(size):
+            coverage = 0.0
+            for oy in offsets:
+                for ox in offsets:
+                    d = symbol_distance(px + ox, py + oy, size, stroke)
+                    coverage += min(max(0.5 - d * samples, 0.0), 1.0)
+            alpha = round(255 * coverage / (samples * samples))
+            row.append(colour + (alpha,) if alpha else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def png_bytes(rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def dib_bytes(rows):
+    """A 32-bit BGRA icon image: header, colour rows bottom-up, then the 1-bit AND mask (set
+    where fully transparent, for systems that ignore alpha)."""
+    size = len(rows)
+    mask_stride = (size + 31) // 32 * 4
+    colour = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):
+        mask_row = bytearray(mask_stride)
+        for x, (r, g, b, a) in enumerate(row):
+            colour += bytes((b, g, r, a))
+            if a == 0:
+                mask_row[x // 8] |= 0x80 >> (x % 8)
+        mask += mask_row
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(colour) + len(mask),
+                         0, 0, 0, 0)
+    return header + bytes(colour) + bytes(mask)
+
+
+def write_ico(path, sizes):
+    images = []
+    for size in sizes:
+        rows = render(size)
+        images.append((size, png_bytes(rows) if size >= 256 else dib_bytes(rows)))
+    offset = 6 + 16 * len(images)
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    for size, data in images:
+        side = size if size < 256 else 0  # 0 stands for 256
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as out:
+        out.write(directory + b"".join(data for _, data in images))
+
+
+def write_preview(path, sizes, scale):
+    """All sizes side by side, enlarged, on a light and on a dark checkerboard."""
+    gap = 8
+    width = sum(min(s, 64) * scale + gap for s in sizes) + gap
+    height = 2 * (64 * scale + gap) + gap
+    sheet = [[(0, 0, 0, 255)] * width for _ in range(height)]
+    for band, (light, dark) in enumerate((((255, 255, 255), (230, 230, 230)),
+                                          ((60, 60, 60), (45, 45, 45)))):
+        top = gap + band * (64 * scale + gap)
+        for y in range(top - gap // 2, top + 64 * scale + gap // 2):
+            for x in range(width):
+                base = light if ((x // 8) + (y // 8)) % 2 == 0 else dark
+                sheet[y][x] = base + (255,)
+        left = gap
+        for size in sizes:
+            rows = render(size)
+            factor = scale if size <= 64 else 1
+            shown = min(size * factor, 64 * scale)
+            for y in range(shown):
+                for x in range(shown):
+                    r, g, b, a = rows[y // factor][x // factor]
+                    br, bg, bb, _ = sheet[top + y][left + x]
+                    k = a / 255.0
+                    sheet[top + y][left + x] = (round(r * k + br * (1 - k)),
+                                                round(g * k + bg * (1 - k)),
+                                                round(b * k + bb * (1 - k)), 255)
+            left += min(size, 64) * scale + gap
+    with open(path, "wb") as out:
+        out.write(png_bytes(sheet))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--preview", metavar="DIR", help="also write PNG previews into DIR")
+    args = parser.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_ico(os.path.join(here, "app.ico"), APP_ICON_SIZES)
+    write_ico(os.path.join(here, "title_power.ico"), TITLE_PICTURE_SIZES)
+    if args.preview:
+        write_preview(os.path.join(args.preview, "app_icon_preview.png"), APP_ICON_SIZES, 4)
+        write_preview(os.path.join(args.preview, "title_power_preview.png"), TITLE_PICTURE_SIZES, 4)
+        with open(os.path.join(args.preview, "power_256.png"), "wb") as out:
+            out.write(png_bytes(render(256)))
+
+
+if __name__ == "__main__":
+    main()
