@@ -1,3 +1,46 @@
-// placeholder, replaced by the settings work
 #include "app/window_settings.h"
-bool DoSetup(SettingsWindow&, const std::string&, const std::string&, bool) { return true; }
+
+#include "config/xml_config.h"
+
+namespace {
+
+constexpr const char* kSection = "General";
+constexpr const char* kLeft = "Left";
+constexpr const char* kTop = "Top";
+constexpr const char* kMitAbfrage = "CheckBox_MitAbfrage";
+constexpr const char* kShutDown = "RadioGroup_ShutDownVariante_ShutDown";
+constexpr const char* kHibernate = "RadioGroup_ShutDownVariante_Hibernate";
+constexpr const char* kStunde = "SpinEdit_Stunde";
+constexpr const char* kMinute = "SpinEdit_Minute";
+
+}  // namespace
+
+bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::string& Setup_File,
+             bool Lesen) {
+  TXMLConfig config(Setup_Pfad + Setup_File);
+  config.SetBackup(false);
+
+  if (Lesen) {
+    // Each value goes to the window as soon as it is read, so the window's own rules (option
+    // group, delay carry, screen snap) act on it in this order, and a bad value stops the
+    // reading with the earlier values applied.
+    window.setLeft(config.ReadInteger(kSection, kLeft, 10));
+    window.setTop(config.ReadInteger(kSection, kTop, 10));
+    window.setMitAbfrage(config.ReadBoolean(kSection, kMitAbfrage, false));
+    window.setShutDown(config.ReadBoolean(kSection, kShutDown, true));
+    window.setHibernate(config.ReadBoolean(kSection, kHibernate, false));
+    window.setStunde(config.ReadInteger(kSection, kStunde, 0));
+    window.setMinute(config.ReadInteger(kSection, kMinute, 0));
+  } else {
+    config.WriteInteger(kSection, kLeft, window.left());
+    config.WriteInteger(kSection, kTop, window.top());
+    config.WriteBoolean(kSection, kMitAbfrage, window.mitAbfrage());
+    config.WriteBoolean(kSection, kShutDown, window.shutDown());
+    config.WriteBoolean(kSection, kHibernate, window.hibernate());
+    config.WriteInteger(kSection, kStunde, window.stunde());
+    config.WriteInteger(kSection, kMinute, window.minute());
+    // Explicitly, so that a failure reaches the caller (the destructor cannot report it).
+    config.Save();
+  }
+  return true;
+}

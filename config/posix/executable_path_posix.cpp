@@ -1,0 +1,24 @@
+// The executable's path on Linux, from /proc.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "config/executable_path.h"
+
+std::string executablePath() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0)
+      throw std::runtime_error(std::string("Der Pfad des Programms ist nicht bestimmbar: ") +
+                               std::strerror(errno));
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}

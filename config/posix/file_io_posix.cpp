@@ -1,0 +1,132 @@
+// File access for POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "config/file_io.h"
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now so that a failing close (delayed write errors) can be reported.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
+  throw FileError("Die Datei '" + path + "' kann nicht " + what +
+                  " werden: " + std::strerror(error));
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Opens a new, uniquely named file next to the target. Created with O_EXCL, so a stale
+// temporary file or one of another process is never reused.
+int createTemporary(const std::string& path, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string readFileBytes(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) fail("gelesen", path, errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      fail("gelesen", path, errno);
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+bool copyFile(const std::string& source, const std::string& target) noexcept {
+  try {
+    replaceFileAtomically(target, readFileBytes(source));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void replaceFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string tempPath;
+  FileDescriptor fd(createTemporary(path, tempPath));
+  if (!fd) fail("gespeichert", path, errno);
+
+  auto discard = [&](int error) {
+    ::unlink(tempPath.c_str());
+    fail("gespeichert", path, error);
+  };
+
+  // Keep the permissions of the file being replaced.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    ::fchmod(fd.get(), info.st_mode & 07777);
+
+  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+    const int error = errno;
+    fd.close();
+    discard(error);
+  }
+  if (fd.close() != 0) discard(errno);
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) discard(errno);
+
+  // Make the new directory entry durable too; a failure here no longer endangers the content.
+  FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+}

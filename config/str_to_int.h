@@ -1,0 +1,18 @@
+#pragma once
+// Text to whole number as the settings file stores it: decimal, or a 32-bit hexadecimal pattern.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A text that is not a whole number; the message is German and quotes the text.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Accepts leading spaces, an optional "-" or "+", then decimal digits (signed 32-bit range) or
+// one to eight hexadecimal digits after "$", "x", "X", "0x" or "0X", taken as a 32-bit pattern
+// (so "0xFFFFFFFF" is -1; a minus sign negates the pattern). Nothing may follow the digits.
+// Throws ConversionError for anything else, including the empty or all-blank text.
+std::int32_t strToInt(std::string_view text);

@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "common/win/unique_resource_win.h"
+#include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
+#include "tests/config/save_fault.h"
+
+struct SaveFault::State {
+  UniqueFileHandle file;
+};
+
+SaveFault::SaveFault(const std::string& target) : state_(std::make_unique<State>()) {
+  // Others may read, but neither write nor delete nor rename over it.
+  state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!state_->file) throwLastError("CreateFileW");
+}
+
+SaveFault::~SaveFault() = default;

@@ -1,0 +1,389 @@
+// DoSetup against a window double that follows the real window's rules.
+#include "app/window_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/xml_config.h"
+#include "tests/config/test_files.h"
+
+namespace {
+
+using namespace testing_files;
+using Names = std::vector<std::string>;
+
+const char* const kFileName = "setup_shutdown.qel";
+
+struct WindowValues {
+  int left, top;
+  bool mitAbfrage, shutDown, hibernate;
+  int stunde, minute;
+  bool operator==(const WindowValues& o) const {
+    return left == o.left && top == o.top && mitAbfrage == o.mitAbfrage && shutDown == o.shutDown &&
+           hibernate == o.hibernate && stunde == o.stunde && minute == o.minute;
+  }
+};
+
+void PrintTo(const WindowValues& v, std::ostream* os) {
+  *os << "{" << v.left << ", " << v.top << ", " << v.mitAbfrage << ", " << v.shutDown << ", "
+      << v.hibernate << ", " << v.stunde << " h, " << v.minute << " min}";
+}
+
+// As the window stands before its settings are read ("Hibernate" and one minute at design time).
+constexpr WindowValues kDesign{300, 250, false, false, true, 0, 1};
+constexpr WindowValues kDefaults{10, 10, false, true, false, 0, 0};
+
+// Like the real window, minus the screen snap: the two options are one group, and a change of a
+// delay field runs the delay rule (minutes carry into and borrow from hours, nothing negative).
+class FakeWindow : public SettingsWindow {
+ public:
+  explicit FakeWindow(WindowValues initial = kDesign) : v_(initial) {}
+
+  WindowValues values() const { return v_; }
+  const Names& calls() const { return calls_; }
+
+  int left() const override { return v_.left; }
+  void setLeft(int value) override {
+    record("Left", value);
+    v_.left = value;
+  }
+  int top() const override { return v_.top; }
+  void setTop(int value) override {
+    record("Top", value);
+    v_.top = value;
+  }
+  bool mitAbfrage() const override { return v_.mitAbfrage; }
+  void setMitAbfrage(bool value) override {
+    record("MitAbfrage", value);
+    v_.mitAbfrage = value;
+  }
+  bool shutDown() const override { return v_.shutDown; }
+  void setShutDown(bool value) override {
+    record("ShutDown", value);
+    v_.shutDown = value;
+    if (value) v_.hibernate = false;
+  }
+  bool hibernate() const override { return v_.hibernate; }
+  void setHibernate(bool value) override {
+    record("Hibernate", value);
+    v_.hibernate = value;
+    if (value) v_.shutDown = false;
+  }
+  int stunde() const override { return v_.stunde; }
+  void setStunde(int value) override {
+    record("Stunde", value);
+    if (value == v_.stunde) return;  // no change of text, no change event
+    v_.stunde = value;
+    delayRule();
+  }
+  int minute() const override { return v_.minute; }
+  void setMinute(int value) override {
+    record("Minute", value);
+    if (value == v_.minute) return;
+    v_.minute = value;
+    delayRule();
+  }
+
+ private:
+  void record(const char* what, int value) {
+    calls_.push_back(std::string(what) + " " + std::to_string(value));
+  }
+  void delayRule() {
+    if (v_.minute >= 60) {
+      v_.minute = 0;
+      ++v_.stunde;
+    }
+    if (v_.minute < 0) {
+      if (v_.stunde <= 0) v_.minute = 0;
+      if (v_.stunde > 0) {
+        --v_.stunde;
+        v_.minute = 59;
+      }
+    }
+    if (v_.stunde < 0) v_.stunde = 0;
+  }
+
+  WindowValues v_;
+  Names calls_;
+};
+
+// A settings file with the seven keys; overrides replace a key's text, nullptr drops the key.
+std::string settingsFile(const std::map<std::string, const char*>& overrides = {},
+                         const std::string& root = "Configuration",
+                         const std::string& declaration = "<?xml version=\"1.0\"?>\n") {
+  const char* const keys[][2] = {{"Left", "100"},
+                                 {"Top", "200"},
+                                 {"CheckBox_MitAbfrage", "1"},
+                                 {"RadioGroup_ShutDownVariante_ShutDown", "0"},
+                                 {"RadioGroup_ShutDownVariante_Hibernate", "1"},
+                                 {"SpinEdit_Stunde", "3"},
+                                 {"SpinEdit_Minute", "4"}};
+  std::string attributes;
+  for (const auto& key : keys) {
+    const auto found = overrides.find(key[0]);
+    const char* text = found == overrides.end() ? key[1] : found->second;
+    if (text) attributes += std::string(" ") + key[0] + "=\"" + text + "\"";
+  }
+  return declaration + "<" + root + ">\n  <General" + attributes + "/>\n</" + root + ">\n";
+}
+constexpr WindowValues kFromFile{100, 200, true, false, true, 3, 4};
+
+std::string utf16le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+const char* const kBillionLaughs =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE Configuration [\n"
+    " <!ENTITY lol \"lol\">\n"
+    " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+    " <!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
+    " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+    " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+    " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+    " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+    " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+    " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+    " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+    "]>\n"
+    "<Configuration><General Left=\"&lol9;\"/></Configuration>\n";
+
+const char* const kExternalEntity =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE Configuration [<!ENTITY ext SYSTEM \"file:///etc/hostname\">]>\n"
+    "<Configuration><General Left=\"1\">&ext;</General></Configuration>\n";
+
+class DoSetupTest : public ::testing::Test {
+ protected:
+  std::string fileOnDisk() const { return readBytes(folder.path() / kFileName); }
+  std::string pfad() const { return utf8Of(folder.path()) + "/"; }
+
+  TempFolder folder;
+};
+
+TEST_F(DoSetupTest, WithoutFileAppliesTheDefaultsInOrderAndCreatesNoFile) {
+  FakeWindow window;
+  EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
+  EXPECT_EQ(window.values(), kDefaults);
+  EXPECT_EQ(window.calls(), (Names{"Left 10", "Top 10", "MitAbfrage 0", "ShutDown 1", "Hibernate 0",
+                                   "Stunde 0", "Minute 0"}));
+  EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
+  const WindowValues values{-1500, 300, true, false, true, 100, 59};
+  FakeWindow written(values);
+  EXPECT_TRUE(DoSetup(written, pfad(), kFileName, false));
+  EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
+
+  TXMLConfig config(pfad() + kFileName);
+  Names sections, keys;
+  config.ReadSections(sections);
+  config.ReadKeys("General", keys);
+  EXPECT_EQ(sections, Names{"General"});
+  EXPECT_EQ(keys,
+            (Names{"Left", "Top", "CheckBox_MitAbfrage", "RadioGroup_ShutDownVariante_ShutDown",
+                   "RadioGroup_ShutDownVariante_Hibernate", "SpinEdit_Stunde", "SpinEdit_Minute"}));
+
+  FakeWindow read;
+  EXPECT_TRUE(DoSetup(read, pfad(), kFileName, true));
+  EXPECT_EQ(read.values(), values);
+}
+
+TEST_F(DoSetupTest, CloseWithoutChangeLeavesTheFileUntouched) {
+  FakeWindow first(WindowValues{40, 50, true, true, false, 1, 30});
+  DoSetup(first, pfad(), kFileName, false);
+  const auto file = folder.path() / kFileName;
+  std::filesystem::last_write_time(
+      file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  const auto bytes = readBytes(file);
+  const auto time = std::filesystem::last_write_time(file);
+
+  FakeWindow next;
+  DoSetup(next, pfad(), kFileName, true);
+  DoSetup(next, pfad(), kFileName, false);
+  EXPECT_EQ(readBytes(file), bytes);
+  EXPECT_EQ(std::filesystem::last_write_time(file), time);
+}
+
+TEST_F(DoSetupTest, CloseRewritesOtherSpellingsAddsMissingKeysAndKeepsAForeignRoot) {
+  writeBytes(
+      folder.path() / kFileName,
+      settingsFile(
+          {{"Left", "010"}, {"Top", "+5"}, {"SpinEdit_Stunde", "$2"}, {"SpinEdit_Minute", nullptr}},
+          "Einstellungen"));
+  FakeWindow window;
+  DoSetup(window, pfad(), kFileName, true);
+  EXPECT_EQ(window.values(), (WindowValues{10, 5, true, false, true, 2, 0}));
+  DoSetup(window, pfad(), kFileName, false);
+
+  const std::string text = fileOnDisk();
+  EXPECT_NE(text.find("<Einstellungen>"), std::string::npos) << text;
+  TXMLConfig config(pfad() + kFileName);
+  EXPECT_EQ(config.ReadString("General", "Left", ""), "10");
+  EXPECT_EQ(config.ReadString("General", "Top", ""), "5");
+  EXPECT_EQ(config.ReadString("General", "SpinEdit_Stunde", ""), "2");
+  EXPECT_EQ(config.ReadString("General", "SpinEdit_Minute", ""), "0");
+  EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
+}
+
+// Files as they may be found: each is read into the window with a clear outcome and is never
+// changed by reading (nor by writing, where the file cannot be used at all).
+struct InputCase {
+  const char* name;
+  std::string bytes;
+  const char* readError;             // part of the message, or nullptr
+  WindowValues expected;             // the window afterwards, also when reading stopped at an error
+  const char* writeError = nullptr;  // writing the window back fails with this, or succeeds
+  const char* subfolder = "";        // folder of the file inside the test folder
+  bool fileIsFolder = false;         // the settings path names a folder
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kNotXml = "kann nicht gelesen werden";
+const char* const kNoNumber = "ist kein gültiger ganzzahliger Wert";
+
+WindowValues withMinute(WindowValues v, int minute) {
+  v.minute = minute;
+  return v;
+}
+
+const InputCase kInputCases[] = {
+    {"NotWellFormed", "<Configuration><General Left=\"1\"></Configuration>", kNotXml, kDesign,
+     kNotXml},
+    {"Empty", "", kNotXml, kDesign, kNotXml},
+    {"BinaryGarbage",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\0\0\0\x89PNG\r\n\x1a\n\xff\xfe\0",
+                 20),
+     kNotXml, kDesign, kNotXml},
+    {"Utf16WithByteOrderMark",
+     utf16le(settingsFile({}, "Configuration", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n")),
+     nullptr, kFromFile},
+    {"RootOfAnotherName", settingsFile({}, "Einstellungen"), nullptr, kFromFile},
+    {"GeneralWithoutSomeKeys",
+     settingsFile({{"Top", nullptr}, {"SpinEdit_Minute", nullptr}}),
+     nullptr,
+     {100, 10, true, false, true, 3, 0}},
+    {"NestedEntityExpansion", kBillionLaughs, kNotXml, kDesign, kNotXml},
+    {"ExternalEntity", kExternalEntity, kNotXml, kDesign, kNotXml},
+    {"LeftAbc", settingsFile({{"Left", "abc"}}), "'abc' ist kein gültiger ganzzahliger Wert",
+     kDesign},
+    {"TopEmpty",
+     settingsFile({{"Top", ""}}),
+     "'' ist kein gültiger ganzzahliger Wert",
+     {100, 250, false, false, true, 0, 1}},
+    {"StundeLeadingBlank",
+     settingsFile({{"SpinEdit_Stunde", " 5"}}),
+     nullptr,
+     {100, 200, true, false, true, 5, 4}},
+    {"MinuteTrailingBlank", settingsFile({{"SpinEdit_Minute", "5 "}}), kNoNumber,
+     withMinute(kFromFile, 1)},
+    {"LeftPlusSign", settingsFile({{"Left", "+5"}}), nullptr, {5, 200, true, false, true, 3, 4}},
+    {"LeftLeadingZero",
+     settingsFile({{"Left", "010"}}),
+     nullptr,
+     {10, 200, true, false, true, 3, 4}},
+    {"LeftDollarHex",
+     settingsFile({{"Left", "$FF"}}),
+     nullptr,
+     {255, 200, true, false, true, 3, 4}},
+    {"LeftLargestHex",
+     settingsFile({{"Left", "0x7FFFFFFF"}}),
+     nullptr,
+     {2147483647, 200, true, false, true, 3, 4}},
+    {"LeftAllOnesHex",
+     settingsFile({{"Left", "0xFFFFFFFF"}}),
+     nullptr,
+     {-1, 200, true, false, true, 3, 4}},
+    {"TopOutOfRange",
+     settingsFile({{"Top", "2147483648"}}),
+     kNoNumber,
+     {100, 250, false, false, true, 0, 1}},
+    {"Boolean256",
+     settingsFile({{"CheckBox_MitAbfrage", "256"}}),
+     nullptr,
+     {100, 200, false, false, true, 3, 4}},
+    {"BothOptionsOn",
+     settingsFile({{"RadioGroup_ShutDownVariante_ShutDown", "1"},
+                   {"RadioGroup_ShutDownVariante_Hibernate", "1"}}),
+     nullptr,
+     {100, 200, true, false, true, 3, 4}},
+    {"BothOptionsOff",
+     settingsFile({{"RadioGroup_ShutDownVariante_ShutDown", "0"},
+                   {"RadioGroup_ShutDownVariante_Hibernate", "0"}}),
+     nullptr,
+     {100, 200, true, false, false, 3, 4}},
+    {"Minutes75Hours1",
+     settingsFile({{"SpinEdit_Stunde", "1"}, {"SpinEdit_Minute", "75"}}),
+     nullptr,
+     {100, 200, true, false, true, 2, 0}},
+    {"NonAsciiFolder", settingsFile(), nullptr, kFromFile, nullptr, "Jörg/Zeitschaltuhr"},
+    {"PathIsAFolder", "", nullptr, kDefaults, "kann nicht gespeichert werden", "", true},
+};
+
+class DoSetupInputTest : public ::testing::TestWithParam<InputCase> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(DoSetupInputTest, ReadsWithAClearOutcomeAndLeavesTheFile) {
+  const InputCase& c = GetParam();
+  const auto dir = folder.path() / pathOf(c.subfolder);
+  const auto file = dir / kFileName;
+  std::filesystem::create_directories(dir);
+  if (c.fileIsFolder)
+    std::filesystem::create_directory(file);
+  else
+    writeBytes(file, c.bytes);
+  const std::string pfad = utf8Of(dir) + "/";
+  const auto unchanged = [&] {
+    if (c.fileIsFolder) {
+      EXPECT_TRUE(std::filesystem::is_directory(file));
+      EXPECT_TRUE(std::filesystem::is_empty(file));
+    } else {
+      EXPECT_EQ(readBytes(file), c.bytes);
+    }
+    EXPECT_EQ(folderEntries(dir), std::set<std::string>{kFileName});
+  };
+
+  FakeWindow window;
+  try {
+    EXPECT_TRUE(DoSetup(window, pfad, kFileName, true));
+    EXPECT_EQ(c.readError, nullptr) << "no error";
+  } catch (const std::runtime_error& error) {
+    ASSERT_NE(c.readError, nullptr) << error.what();
+    EXPECT_NE(std::string(error.what()).find(c.readError), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(window.values(), c.expected);
+  unchanged();
+
+  if (c.writeError) {
+    try {
+      DoSetup(window, pfad, kFileName, false);
+      ADD_FAILURE() << "no error on writing";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.writeError), std::string::npos) << error.what();
+    }
+    unchanged();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DoSetupInputTest, ::testing::ValuesIn(kInputCases),
+                         [](const ::testing::TestParamInfo<InputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
