@@ -1,7 +1,9 @@
 // XML documents over pugixml, for the POSIX builds.
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -10,9 +12,12 @@
 namespace {
 
 // Whitespace-only text is dropped (no parse_ws_pcdata), as MSXML does without
-// preserveWhiteSpace. The document type declaration is parsed only so that it can be refused.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+// preserveWhiteSpace. References are decoded after parsing (no parse_escapes), so that an
+// undefined entity is an error rather than kept as text. The document type declaration is parsed
+// only so that it can be refused, text outside the root only so that it can be found.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_escapes) |
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                   pugi::parse_fragment;
 
 std::string nodeName(const pugi::xml_node& node) {
   switch (node.type()) {
@@ -39,28 +44,164 @@ pugi::xml_node checked(pugi::xml_node node) {
   return node;
 }
 
-// pugixml accepts some documents that are not well-formed; refuse the ones whose structure the
-// store would otherwise read differently from MSXML.
-void checkStructure(const pugi::xml_document& doc) {
+bool isXmlChar(std::uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+[[noreturn]] void badCharacter() { throw XmlError("Ungültiges Zeichen im XML-Dokument"); }
+
+// Well-formed UTF-8 of characters XML allows.
+void checkCharacters(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    std::uint32_t code = lead;
+    if (lead >= 0x80) {
+      if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1Fu;
+      } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0Fu;
+      } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07u;
+      } else {
+        badCharacter();
+      }
+      if (i + length > text.size()) badCharacter();
+      for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) badCharacter();
+        code = (code << 6) | (next & 0x3Fu);
+      }
+      const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (code < shortest[length]) badCharacter();
+    }
+    if (!isXmlChar(code)) badCharacter();
+    i += length;
+  }
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The character a reference such as "#10" or "#x41" names.
+std::uint32_t characterReference(std::string_view ref) {
+  const bool hex = ref.size() > 1 && ref[1] == 'x';
+  const std::string_view digits = ref.substr(hex ? 2 : 1);
+  if (digits.empty()) badCharacter();
+  std::uint32_t code = 0;
+  for (char c : digits) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) badCharacter();
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    if (code > 0x10FFFF) badCharacter();
+  }
+  if (!isXmlChar(code)) badCharacter();
+  return code;
+}
+
+// Replaces the predefined entities and character references; anything else is an error, as
+// there are no other entities without a DTD.
+std::string decodeReferences(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    if (raw[i] != '&') {
+      out += raw[i++];
+      continue;
+    }
+    const std::size_t end = raw.find(';', i);
+    if (end == std::string_view::npos) throw XmlError("Unvollständiger Verweis ('&' ohne ';')");
+    const std::string_view ref = raw.substr(i + 1, end - i - 1);
+    if (ref == "lt") {
+      out += '<';
+    } else if (ref == "gt") {
+      out += '>';
+    } else if (ref == "amp") {
+      out += '&';
+    } else if (ref == "apos") {
+      out += '\'';
+    } else if (ref == "quot") {
+      out += '"';
+    } else if (!ref.empty() && ref[0] == '#') {
+      appendUtf8(out, characterReference(ref));
+    } else {
+      throw XmlError("Unbekannter Entitätsverweis '&" + std::string(ref.substr(0, 40)) + ";'");
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+// pugixml accepts some documents that are not well-formed. Refuse them as MSXML does, so that
+// both builds read the same files the same way, and decode the references on the way.
+void checkAndDecode(pugi::xml_document& doc) {
   int rootElements = 0;
   for (pugi::xml_node child : doc.children()) {
-    if (child.type() == pugi::node_doctype)
-      throw XmlError("Dokumenttyp-Deklarationen (DTD) sind nicht erlaubt");
-    if (child.type() == pugi::node_element) ++rootElements;
+    switch (child.type()) {
+      case pugi::node_doctype:
+        throw XmlError("Dokumenttyp-Deklarationen (DTD) sind nicht erlaubt");
+      case pugi::node_element:
+        ++rootElements;
+        break;
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        throw XmlError("Text außerhalb des Wurzelelements");
+      default:
+        break;
+    }
   }
   if (rootElements != 1) throw XmlError("Das Dokument muss genau ein Wurzelelement haben");
 
-  // Iterative walk: nesting depth comes from the file and must not reach the stack.
+  // Iterative walk: the nesting depth comes from the file and must not reach the stack.
   std::unordered_set<std::string_view> names;
-  pugi::xml_node node = doc.document_element();
+  pugi::xml_node node = doc.first_child();
   while (node) {
-    if (node.type() == pugi::node_element) {
-      names.clear();
-      for (pugi::xml_attribute attr : node.attributes()) {
-        if (!names.insert(attr.name()).second)
-          throw XmlError(std::string("Das Attribut '") + attr.name() + "' kommt im Element '" +
-                         node.name() + "' mehrfach vor");
-      }
+    checkCharacters(node.name());
+    switch (node.type()) {
+      case pugi::node_element:
+        names.clear();
+        for (pugi::xml_attribute attr : node.attributes()) {
+          checkCharacters(attr.name());
+          const std::string_view raw = attr.value();
+          checkCharacters(raw);
+          if (raw.find('<') != std::string_view::npos)
+            throw XmlError("'<' im Wert des Attributs '" + std::string(attr.name()) + "'");
+          if (!names.insert(attr.name()).second)
+            throw XmlError(std::string("Das Attribut '") + attr.name() + "' kommt im Element '" +
+                           node.name() + "' mehrfach vor");
+        }
+        // Decoded only now: the set above refers to the names, which stay as they are.
+        for (pugi::xml_attribute attr : node.attributes())
+          attr.set_value(decodeReferences(attr.value()).c_str());
+        break;
+      case pugi::node_pcdata:
+        checkCharacters(node.value());
+        node.set_value(decodeReferences(node.value()).c_str());
+        break;
+      default:
+        checkCharacters(node.value());
+        break;
     }
     if (node.first_child()) {
       node = node.first_child();
@@ -108,9 +249,9 @@ class PugiElement final : public XmlElement {
     pugi::xml_node element;
     if (last.type() == pugi::node_pcdata && isBlank(last.value())) {
       // The closing indentation is already there: the new line goes before it.
-      checked(node_.insert_child_before(pugi::node_pcdata, last))
-          .set_value(xmlIndentation(level + 1).c_str());
       element = checked(node_.insert_child_before(name.c_str(), last));
+      checked(node_.insert_child_before(pugi::node_pcdata, element))
+          .set_value(xmlIndentation(level + 1).c_str());
     } else {
       checked(node_.append_child(pugi::node_pcdata)).set_value(xmlIndentation(level + 1).c_str());
       element = checked(node_.append_child(name.c_str()));
@@ -188,7 +329,7 @@ class PugiDocument final : public XmlDocument {
     if (!result)
       throw XmlError("Kein wohlgeformtes XML (Position " + std::to_string(result.offset) +
                      "): " + result.description());
-    checkStructure(*doc);
+    checkAndDecode(*doc);
     doc_ = std::move(doc);
   }
 

@@ -265,6 +265,42 @@ TEST_F(XmlConfigTest, DeleteSection) {
   EXPECT_TRUE(folderEntries(folder.path()).empty());
 }
 
+TEST_F(XmlConfigTest, ReferencesAreDecoded) {
+  writeBytes(pathOf(path),
+             "<Configuration><General Name=\"&lt;&gt;&amp;&apos;&quot;&#228;&#x20AC;\"/>"
+             "</Configuration>");
+  EXPECT_EQ(TXMLConfig(path).ReadString("General", "Name", ""), "<>&'\"ä€");
+}
+
+// Documents that are not well-formed, refused alike by both XML implementations.
+TEST_F(XmlConfigTest, MalformedDocumentsAreRefusedAndLeftAlone) {
+  const std::string cases[] = {
+      "<Configuration><General Left=\"1\"></Configuration>",
+      "",
+      "<Configuration/><Other/>",
+      "text<Configuration/>",
+      "<Configuration/>text",
+      "<Configuration><General a=\"1\" a=\"2\"/></Configuration>",
+      "<Configuration><General a=\"&undefined;\"/></Configuration>",
+      "<Configuration><General a=\"x<y\"/></Configuration>",
+      "<Configuration><General a=\"&#1;\"/></Configuration>",
+      "<Configuration>\x01</Configuration>",
+      "<Configuration><General a=\"\xFF\"/></Configuration>",
+      "<!DOCTYPE Configuration><Configuration/>",
+  };
+  for (const std::string& bytes : cases) {
+    writeBytes(pathOf(path), bytes);
+    try {
+      TXMLConfig config(path);
+      ADD_FAILURE() << "accepted: " << bytes;
+    } catch (const XmlError& error) {
+      EXPECT_NE(std::string(error.what()).find("kann nicht gelesen werden"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(readBytes(pathOf(path)), bytes);
+  }
+}
+
 TEST_F(XmlConfigTest, TextRoundTripsExactly) {
   const std::string value = "a<b & \"c\" 'd' > Jörg € \xF0\x9F\x98\x80";
   {
