@@ -24,11 +24,16 @@ std::vector<size_t> itemsAligned(const std::vector<LayoutItem>& items, Align ali
   auto key = [&](size_t i) {
     const Rect& d = items[i].design;
     switch (align) {
-      case Align::Top: return d.top;
-      case Align::Bottom: return -d.bottom;
-      case Align::Left: return d.left;
-      case Align::Right: return -d.right;
-      default: return 0;
+      case Align::Top:
+        return d.top;
+      case Align::Bottom:
+        return -d.bottom;
+      case Align::Left:
+        return d.left;
+      case Align::Right:
+        return -d.right;
+      default:
+        return 0;
     }
   };
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
@@ -68,7 +73,8 @@ std::vector<Rect> arrange(const std::vector<LayoutItem>& items, Size parentClien
         case Align::Client:
           r = Rect{free.left + m, free.top + m, free.right - m, free.bottom - m};
           break;
-        case Align::None: break;
+        case Align::None:
+          break;
       }
     }
   }

@@ -11,8 +11,8 @@ std::int32_t Countdown::start(std::int32_t hours, std::int32_t minutes) {
   const std::int32_t tage = hours / 24;
   const std::int32_t stunden = tage > 0 ? hours % 24 : hours;
   // Computed in 64 bits: hours are unbounded, and the product must not overflow.
-  const std::int64_t total = std::int64_t{tage} * 86400 + std::int64_t{stunden} * 3600 +
-                             std::int64_t{minutes} * 60;
+  const std::int64_t total =
+      std::int64_t{tage} * 86400 + std::int64_t{stunden} * 3600 + std::int64_t{minutes} * 60;
   if (total > kMaxSeconds) throw DelayTooLong();
   RestTage = tage;
   RestStunden = stunden;

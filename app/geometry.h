@@ -23,8 +23,7 @@ struct Rect {
   int width() const { return right - left; }
   int height() const { return bottom - top; }
   bool operator==(const Rect& other) const {
-    return left == other.left && top == other.top && right == other.right &&
-           bottom == other.bottom;
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
   }
 };
 

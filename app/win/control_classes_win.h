@@ -1,0 +1,21 @@
+#pragma once
+// The window classes of the controls that Windows does not provide as they are needed here:
+// a panel that shows its caption centred (optionally with a flat frame) and a picture.
+#include <windows.h>
+
+inline constexpr wchar_t kPanelClass[] = L"TPanel";
+inline constexpr wchar_t kPictureClass[] = L"TImage";
+
+// Sent to the top-level window by every control that reports mouse moves: wParam holds the
+// mouse key state (MK_*), lParam the control's handle.
+constexpr UINT kControlMouseMove = WM_APP + 1;
+
+void registerControlClasses(HINSTANCE instance);
+
+// Frame width in pixels of a panel created with the kPanelFramed style bit.
+void setPanelFrame(HWND panel, int width);
+// The picture shown by a picture control; the caller keeps the icon alive.
+void setPicture(HWND picture, HICON icon, int size);
+
+// Makes a standard control report its mouse moves to the top-level window.
+void forwardMouseMoves(HWND control);

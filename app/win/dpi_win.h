@@ -1,0 +1,12 @@
+#pragma once
+// Resolution of the monitor a window is on, through the newest API the system offers.
+#include <windows.h>
+
+constexpr int kDesignDpi = 96;
+
+// Sent from Windows 8.1 on; the headers declare it only for builds that require that version.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+int dpiForWindow(HWND window);

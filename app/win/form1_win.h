@@ -1,0 +1,112 @@
+#pragma once
+// The main window: a frameless window with a title bar of its own, the delay fields, the two
+// power options, the question option, Start and Stop, a status line and a progress bar.
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "app/countdown.h"
+#include "app/delay_entry.h"
+#include "app/main_window_layout.h"
+#include "app/screen_fit.h"
+#include "app/win/tick_timer_win.h"
+#include "app/window_settings.h"
+#include "common/win/unique_resource_win.h"
+#include "power/power_control.h"
+
+constexpr char kSettingsFileName[] = "setup_shutdown.qel";
+
+class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields {
+ public:
+  struct Options {
+    std::string settingsFolder;  // UTF-8, ends in a path separator
+    bool quitOnDestroy = true;   // the main window ends the message loop when it goes
+  };
+
+  // Creates the window and its controls and runs FormCreate; the window stays hidden.
+  TForm1(PowerControl& power, Options options);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+  ~TForm1() override;
+
+  HWND handle() const { return window_; }
+  HWND control(ControlId id) const { return controls_[static_cast<int>(id)]; }
+  void show(int showCommand);
+
+  bool DoSetup(const std::string& Setup_Pfad, const std::string& Setup_File, bool Lesen);
+  void CheckSeiten();
+
+  // Event handlers, bound to their controls by the message handling below.
+  void Button_CloseClick();
+  void Button_MinimizeClick();
+  void Button_StartClick();
+  void Timer1Timer();
+  void FormCreate();
+  void Button_StopClick();
+  void Panel5MouseMove(WPARAM shift);
+  void FormCloseQuery(bool& CanClose);
+  void SpinEdit_MinuteChange();
+  void Button_AboutClick();
+
+  // The values the settings store keeps.
+  int left() const override;
+  void setLeft(int value) override;
+  int top() const override;
+  void setTop(int value) override;
+  bool mitAbfrage() const override;
+  void setMitAbfrage(bool value) override;
+  bool shutDown() const override;
+  void setShutDown(bool value) override;
+  bool hibernate() const override;
+  void setHibernate(bool value) override;
+  std::int32_t stunde() const override;
+  void setStunde(std::int32_t value) override;
+  std::int32_t minute() const override;
+  void setMinute(std::int32_t value) override;
+
+  const Countdown& countdown() const { return countdown_; }
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) noexcept;
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void onCommand(ControlId id, WORD code);
+  bool onSetCursor(HWND target, WORD hitTest);
+  void onWindowPosChanging(WINDOWPOS& position);
+  void onSpin(ControlId id, int delta);
+  void closeWindow();
+
+  void createControls();
+  void applyDpi(int dpi);
+  void layoutControls();
+  void setBounds(int left, int top, int width, int height);
+  Rect normalBounds() const;
+  void expire();
+  void ask(const wchar_t* text, bool& proceed);
+
+  bool checked(ControlId id) const;
+  void setChecked(ControlId id, bool value);
+
+  // ScreenWindow: how the pull-back sees the window and the screen.
+  Rect bounds() const override;
+  Rect nearestWorkArea() const override;
+  int desktopWidth() const override;
+
+  PowerControl& power_;
+  Options options_;
+  HWND window_ = nullptr;
+  std::array<HWND, kControlCount> controls_{};
+  std::array<HWND, 2> spinButtons_{};  // the arrows of SpinEdit_Stunde and SpinEdit_Minute
+  int dpi_ = 96;
+  bool holderFillsClient_ = false;
+  bool spinChangeAttached_ = true;
+  UniqueFont windowFont_, largeFont_, largeBoldFont_;
+  UniqueIcon titlePicture_;
+  UniqueIcon appIconLarge_, appIconSmall_;
+  TickTimer Timer1{1};
+  Countdown countdown_;
+};
+
+// The main window instance; it refers to the new window before FormCreate runs.
+extern TForm1* Form1;

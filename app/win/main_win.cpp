@@ -1,0 +1,31 @@
+// Process entry: creates the main window and runs the message loop until it closes.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/win/application_win.h"
+#include "app/win/form1_win.h"
+#include "common/win/unique_resource_win.h"
+#include "power/win/system_power_control_win.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  ComApartment com;  // the settings store's XML parser is a COM object
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  try {
+    SystemPowerControl power;
+    TForm1 form(power, TForm1::Options{executableFolder(), true});
+    form.show(showCommand);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      // Tab, arrow keys, Space and Enter move between and press the controls.
+      if (IsDialogMessageW(form.handle(), &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+  } catch (const std::exception& error) {
+    showException(nullptr, error);
+    return 1;
+  }
+}

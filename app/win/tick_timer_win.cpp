@@ -1,0 +1,39 @@
+#include "app/win/tick_timer_win.h"
+
+#include "common/win/win_error_win.h"
+
+namespace {
+using QueryUnbiasedInterruptTimeFn = BOOL(WINAPI*)(PULONGLONG);
+}
+
+std::uint64_t unbiasedMilliseconds() {
+  // Present from Windows 7 on; Vista falls back to the tick count, which also counts sleep.
+  static const auto query = reinterpret_cast<QueryUnbiasedInterruptTimeFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryUnbiasedInterruptTime")));
+  ULONGLONG hundredNanoseconds = 0;
+  if (query && query(&hundredNanoseconds)) return hundredNanoseconds / 10000;
+  return GetTickCount64();
+}
+
+void TickTimer::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled) {
+    const std::uint64_t now = unbiasedMilliseconds();
+    schedule_.start(now);
+    arm(schedule_.firstDelay(now));
+  } else {
+    KillTimer(owner_, id_);
+  }
+}
+
+bool TickTimer::fired() {
+  if (!enabled_) return false;
+  arm(schedule_.tickDone(unbiasedMilliseconds()));
+  return true;
+}
+
+void TickTimer::arm(std::uint32_t delayMs) {
+  if (!SetTimer(owner_, id_, delayMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delayMs, nullptr))
+    throwLastError("Der Zeitgeber konnte nicht gestartet werden");
+}

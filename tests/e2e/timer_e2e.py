@@ -1,0 +1,180 @@
+"""Runs the real timer under Wine and drives it like a user: real mouse and keyboard input
+through xdotool on the test run's X display, and window_probe.exe to read the window from
+outside, as automation tools would."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+
+WINE = "/usr/lib/wine/wine64"
+TITLE = "Veskaro 2024"
+
+
+@dataclass
+class Control:
+    kind: str          # "window", "child" or "dialog"
+    cls: str
+    enabled: bool
+    visible: bool
+    iconic: bool
+    checked: int       # BM_GETCHECK for buttons, else -1
+    position: int      # progress position, else -1
+    maximum: int       # progress maximum, else -1
+    rect: tuple        # left, top, right, bottom in screen pixels
+    text: str
+
+    @property
+    def center(self):
+        left, top, right, bottom = self.rect
+        return (left + right) // 2, (top + bottom) // 2
+
+
+def parse_probe(output):
+    controls = []
+    for line in output.splitlines():
+        parts = line.split("\t")
+        if len(parts) < 13:
+            continue
+        controls.append(Control(parts[0], parts[1], parts[2] == "1", parts[3] == "1",
+                                parts[4] == "1", int(parts[5]), int(parts[6]), int(parts[7]),
+                                tuple(int(v) for v in parts[8:12]), "\t".join(parts[12:])))
+    return controls
+
+
+class WineSession:
+    """A Wine prefix of its own (the power-off request ends every process of a prefix), the
+    program copied into a folder of its own so that its settings file is private."""
+
+    def __init__(self, timer_exe, probe_exe, folder_name="Zeitschaltuhr", dpi=None):
+        self.root = tempfile.mkdtemp(prefix="timer-e2e-")
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.root, "prefix"),
+                        WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        if dpi:
+            subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                            "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.app_dir = os.path.join(self.root, folder_name)
+        os.makedirs(self.app_dir)
+        self.exe = os.path.join(self.app_dir, "ShutdownTimer.exe")
+        shutil.copy(timer_exe, self.exe)
+        self.probe_exe = probe_exe
+        self.process = None
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.app_dir, "setup_shutdown.qel")
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # ---- the program ----------------------------------------------------------------------
+
+    def start(self):
+        self.process = subprocess.Popen([WINE, self.exe], env=self.env, cwd=self.app_dir,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: self.window() is not None, 60):
+            raise AssertionError("the main window did not appear")
+        time.sleep(0.5)
+
+    def wait_exit(self, timeout):
+        try:
+            self.process.wait(timeout=timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    # ---- reading the window from outside --------------------------------------------------
+
+    def probe(self, *args):
+        result = subprocess.run([WINE, self.probe_exe, *args], env=self.env, capture_output=True,
+                                timeout=60)
+        if result.returncode != 0:
+            return []
+        return parse_probe(result.stdout.decode("utf-8", "replace"))
+
+    def window(self):
+        controls = self.probe("state")
+        return controls[0] if controls else None
+
+    def controls(self):
+        return self.probe("state")[1:]
+
+    def control(self, text=None, cls=None):
+        for c in self.controls():
+            if (text is None or c.text == text) and (cls is None or c.cls == cls):
+                return c
+        raise AssertionError(f"no control {cls or ''} {text!r}")
+
+    def status(self):
+        # The status line is the panel under the spin edits; its text is the countdown.
+        panels = [c for c in self.controls() if c.cls == "TPanel"]
+        return max(panels, key=lambda c: c.rect[1]).text
+
+    def dialog(self):
+        return self.probe("dialog")
+
+    def press_dialog_button(self, button_id):
+        subprocess.run([WINE, self.probe_exe, "press", str(button_id)], env=self.env, timeout=60)
+
+    # ---- real input -----------------------------------------------------------------------
+
+    def click(self, control):
+        x, y = control.center
+        xdotool("mousemove", str(x), str(y), "click", "1")
+        time.sleep(0.3)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def wait_until(condition, timeout, interval=0.2):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(interval)
+    return False
+
+
+def settings_xml(left=200, top=200, mit_abfrage=0, shut_down=1, hibernate=0, stunde=0, minute=0):
+    return (f'<?xml version="1.0"?>\n<Configuration>\n  <General Left="{left}" Top="{top}" '
+            f'CheckBox_MitAbfrage="{mit_abfrage}" RadioGroup_ShutDownVariante_ShutDown="{shut_down}" '
+            f'RadioGroup_ShutDownVariante_Hibernate="{hibernate}" SpinEdit_Stunde="{stunde}" '
+            f'SpinEdit_Minute="{minute}"/>\n</Configuration>\n')
+
+
+class Suite:
+    """Runs named checks, reports each, and ends with the plain 'N passed, N failed' line."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, function):
+        try:
+            function()
+            self.passed += 1
+            print(f"[  PASSED  ] {name}", flush=True)
+        except Exception as error:  # a failed check must not stop the others
+            self.failed += 1
+            print(f"[  FAILED  ] {name}: {error}", flush=True)
+
+    def finish(self):
+        print(f"{self.passed} passed, {self.failed} failed")
+        raise SystemExit(1 if self.failed else 0)

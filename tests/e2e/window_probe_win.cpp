@@ -1,0 +1,101 @@
+// Looks at the timer's window from another process, as automation tools do, and prints what it
+// finds as lines of text for the end-to-end scripts:
+//   window_probe state            one line per control: name-independent facts (class, text,
+//                                 enabled, checked, progress, screen rectangle), then the window
+//   window_probe dialog           the caption, text and buttons of an open message box
+//   window_probe press <id>       presses button <id> (1 OK, 6 Yes, 7 No) of the open message box
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Veskaro 2024";
+
+std::wstring textOf(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return buffer;
+}
+
+std::wstring classOf(HWND window) {
+  wchar_t buffer[64] = {};
+  GetClassNameW(window, buffer, 64);
+  return buffer;
+}
+
+void printUtf8(const std::wstring& text) {
+  char buffer[2048];
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
+  if (n > 0) std::fputs(buffer, stdout);
+}
+
+void printWindow(HWND window, const wchar_t* kind) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const std::wstring cls = classOf(window);
+  long checked = -1, position = -1, maximum = -1;
+  if (cls == L"Button") checked = static_cast<long>(SendMessageW(window, BM_GETCHECK, 0, 0));
+  if (cls == L"msctls_progress32") {
+    position = static_cast<long>(SendMessageW(window, PBM_GETPOS, 0, 0));
+    maximum = static_cast<long>(SendMessageW(window, PBM_GETRANGE, FALSE, 0));
+  }
+  wchar_t line[256];
+  std::swprintf(line, 256, L"%ls\t%ls\t%d\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t", kind,
+                cls.c_str(), IsWindowEnabled(window) ? 1 : 0, IsWindowVisible(window) ? 1 : 0,
+                IsIconic(window) ? 1 : 0, checked, position, maximum, r.left, r.top, r.right,
+                r.bottom);
+  printUtf8(line);
+  printUtf8(textOf(window));
+  std::fputs("\n", stdout);
+}
+
+BOOL CALLBACK printChild(HWND child, LPARAM) {
+  printWindow(child, L"child");
+  return TRUE;
+}
+
+HWND findDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        if (classOf(window) == L"#32770" && IsWindowVisible(window)) {
+          *reinterpret_cast<HWND*>(param) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"state";
+  if (command == L"state") {
+    const HWND window = FindWindowW(L"TForm1", kTitle);
+    if (!window) return 2;
+    printWindow(window, L"window");
+    EnumChildWindows(window, printChild, 0);
+    return 0;
+  }
+  const HWND dialog = findDialog();
+  if (!dialog) return 3;
+  if (command == L"dialog") {
+    printWindow(dialog, L"dialog");
+    EnumChildWindows(dialog, printChild, 0);
+    return 0;
+  }
+  if (command == L"press" && argc > 2) {
+    const HWND button = GetDlgItem(dialog, std::wcstol(argv[2], nullptr, 10));
+    if (!button) return 4;
+    SendMessageW(button, BM_CLICK, 0, 0);
+    return 0;
+  }
+  return 1;
+}

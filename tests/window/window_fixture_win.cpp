@@ -1,0 +1,140 @@
+#include "tests/window/window_fixture_win.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "common/win/wide_string_win.h"
+
+namespace {
+
+struct FoundDialog {
+  HWND dialog = nullptr;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM param) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && std::wstring(className) == L"#32770" &&
+      IsWindowVisible(window)) {
+    reinterpret_cast<FoundDialog*>(param)->dialog = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK collectChild(HWND child, LPARAM param) {
+  auto& seen = *reinterpret_cast<SeenDialog*>(param);
+  wchar_t className[32] = {};
+  GetClassNameW(child, className, 32);
+  const std::wstring kind = className;
+  const LONG style = GetWindowLongW(child, GWL_STYLE);
+  if (kind == L"Button")
+    seen.buttons.push_back(WindowTest::text(child));
+  else if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON)
+    seen.hasIcon =
+        seen.hasIcon || (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0));
+  else if (kind == L"Static" && GetDlgCtrlID(child) == 0xFFFF)
+    seen.text = WindowTest::text(child);
+  return TRUE;
+}
+
+}  // namespace
+
+DialogAnswerer::DialogAnswerer(int buttonId)
+    : thread_([this, buttonId] {
+        while (!stop_) {
+          FoundDialog found;
+          EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
+          if (found.dialog) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it finish showing
+            seen_.caption = WindowTest::text(found.dialog);
+            seen_.owner = GetWindow(found.dialog, GW_OWNER);
+            GetWindowRect(found.dialog, &seen_.rect);
+            EnumChildWindows(found.dialog, collectChild, reinterpret_cast<LPARAM>(&seen_));
+            answered_ = true;
+            SendMessageW(GetDlgItem(found.dialog, buttonId), BM_CLICK, 0, 0);
+            return;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      }) {}
+
+DialogAnswerer::~DialogAnswerer() {
+  stop_ = true;
+  thread_.join();
+}
+
+void WindowTest::SetUp() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  folder_ = std::filesystem::path(temp) /
+            (L"timer-window-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(GetTickCount64()));
+  std::filesystem::create_directories(folder_);
+}
+
+void WindowTest::TearDown() {
+  destroyForm();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void WindowTest::createForm() {
+  std::wstring folder = folder_.wstring();
+  if (folder.back() != L'\\') folder += L'\\';
+  form_ = std::make_unique<TForm1>(power_, TForm1::Options{narrow(folder), false});
+  form_->show(SW_SHOWNORMAL);
+  pump(std::chrono::milliseconds(50));
+}
+
+void WindowTest::destroyForm() {
+  form_.reset();
+  pump(std::chrono::milliseconds(10));
+}
+
+void WindowTest::writeSettings(const std::string& bytes) const {
+  std::ofstream(settingsFile(), std::ios::binary) << bytes;
+}
+
+std::string WindowTest::readSettings() const {
+  std::ifstream in(settingsFile(), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WindowTest::pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  do {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+bool WindowTest::pumpUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    pump(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::wstring WindowTest::text(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return buffer;
+}
+
+RECT WindowTest::windowRect() const {
+  RECT r;
+  GetWindowRect(form_->handle(), &r);
+  return r;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Drives the real main window in the test process: creates it in a temporary folder with a
+// recording power interface, sends it real messages, and answers its message boxes from a
+// second thread by pressing their buttons.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/win/form1_win.h"
+#include "common/win/unique_resource_win.h"
+
+class RecordingPower : public PowerControl {
+ public:
+  bool hibernateAvailable = true;
+  std::vector<std::string> calls;
+
+  bool HibernateAvailable() override { return hibernateAvailable; }
+  bool ShutDownWindows(std::uint32_t Flags) override {
+    calls.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
+    return false;
+  }
+  void EnterSleepState(bool Suspend) override {
+    calls.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
+  }
+};
+
+// What a message box showed and which button was pressed.
+struct SeenDialog {
+  std::wstring caption;
+  std::wstring text;
+  std::vector<std::wstring> buttons;
+  bool hasIcon = false;
+  HWND owner = nullptr;
+  RECT rect{};
+};
+
+// Waits on its own thread for the next message box of this process and presses one button.
+class DialogAnswerer {
+ public:
+  explicit DialogAnswerer(int buttonId);
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+  ~DialogAnswerer();
+  // The dialog it answered, once it has (after the modal call returned).
+  bool answered() const { return answered_; }
+  const SeenDialog& seen() const { return seen_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> answered_{false};
+  SeenDialog seen_;
+  std::thread thread_;
+};
+
+class WindowTest : public ::testing::Test {
+ public:
+  static std::wstring text(HWND window);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the window (running FormCreate) and shows it without activating other windows.
+  void createForm();
+  void destroyForm();
+  TForm1& form() { return *form_; }
+  HWND control(ControlId id) const { return form_->control(id); }
+
+  std::filesystem::path settingsFile() const { return folder_ / "setup_shutdown.qel"; }
+  void writeSettings(const std::string& bytes) const;
+  std::string readSettings() const;
+
+  // Processes this thread's messages for the given time.
+  static void pump(std::chrono::milliseconds duration);
+  // Processes messages until the condition holds; false when it did not within the limit.
+  static bool pumpUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+  void setText(ControlId id, const std::wstring& value) {
+    SetWindowTextW(control(id), value.c_str());
+  }
+  void click(ControlId id) { SendMessageW(control(id), BM_CLICK, 0, 0); }
+  bool isChecked(ControlId id) const {
+    return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  // One tick of the countdown timer, as the system would deliver it.
+  void tick() { SendMessageW(form_->handle(), WM_TIMER, 1, 0); }
+  RECT windowRect() const;
+
+  RecordingPower power_;
+  std::filesystem::path folder_;
+  std::unique_ptr<TForm1> form_;
+};
