@@ -7,11 +7,11 @@ namespace {
 // The title bar's children: picture docked left, text filling the rest, three buttons docked
 // right, all with 3-pixel margins, in a 317 x 34 bar.
 const std::vector<LayoutItem> kTitleBar = {
-    {rectAt(3, 3, 24, 28), Align::Left, 3},       // picture
-    {rectAt(33, 3, 182, 28), Align::Client, 3},   // title text
-    {rectAt(221, 3, 27, 28), Align::Right, 3},    // "?"
-    {rectAt(254, 3, 27, 28), Align::Right, 3},    // "_"
-    {rectAt(287, 3, 27, 28), Align::Right, 3},    // "X"
+    {rectAt(3, 3, 24, 28), Align::Left, 3},      // picture
+    {rectAt(33, 3, 182, 28), Align::Client, 3},  // title text
+    {rectAt(221, 3, 27, 28), Align::Right, 3},   // "?"
+    {rectAt(254, 3, 27, 28), Align::Right, 3},   // "_"
+    {rectAt(287, 3, 27, 28), Align::Right, 3},   // "X"
 };
 
 TEST(ControlLayout, TitleBarAt96DpiMatchesTheDesign) {
@@ -29,10 +29,10 @@ TEST(ControlLayout, TitleBarAt144DpiKeepsTheButtonsFlushRight) {
 
 TEST(ControlLayout, BottomDockedItemsStackFromTheBottomAndFreeItemsScale) {
   const std::vector<LayoutItem> items = {
-      {rectAt(0, 0, 317, 34), Align::Top, 0},      // title bar
-      {rectAt(0, 178, 317, 26), Align::Bottom, 0}, // status line
-      {rectAt(0, 204, 317, 17), Align::Bottom, 0}, // progress bar, the lowest
-      {rectAt(208, 99, 88, 34), Align::None, 0},   // a free button
+      {rectAt(0, 0, 317, 34), Align::Top, 0},       // title bar
+      {rectAt(0, 178, 317, 26), Align::Bottom, 0},  // status line
+      {rectAt(0, 204, 317, 17), Align::Bottom, 0},  // progress bar, the lowest
+      {rectAt(208, 99, 88, 34), Align::None, 0},    // a free button
   };
   const std::vector<Rect> at96 = arrange(items, Size{317, 221}, 96);
   EXPECT_EQ(at96[1], rectAt(0, 178, 317, 26));
@@ -40,14 +40,14 @@ TEST(ControlLayout, BottomDockedItemsStackFromTheBottomAndFreeItemsScale) {
   const std::vector<Rect> at144 = arrange(items, Size{476, 332}, 144);
   EXPECT_EQ(at144[2], (Rect{0, 332 - 26, 476, 332}));  // 17 * 1.5 = 25.5 -> 26
   EXPECT_EQ(at144[1], (Rect{0, 306 - 39, 476, 306}));
-  EXPECT_EQ(at144[3], (Rect{312, 149, 444, 200}));     // edges scaled, not sizes
+  EXPECT_EQ(at144[3], (Rect{312, 149, 444, 200}));  // edges scaled, not sizes
 }
 
 TEST(ControlLayout, ScaleRoundsToNearest) {
   const struct {
     int value, dpi, expected;
-  } cases[] = {{24, 96, 24}, {24, 120, 30}, {24, 144, 36}, {17, 144, 26}, {3, 144, 5},
-               {-257, 144, -386}, {13, 192, 26}};
+  } cases[] = {{24, 96, 24}, {24, 120, 30},     {24, 144, 36}, {17, 144, 26},
+               {3, 144, 5},  {-257, 144, -386}, {13, 192, 26}};
   for (const auto& c : cases) EXPECT_EQ(scaleToDpi(c.value, c.dpi), c.expected) << c.value;
 }
 

@@ -14,7 +14,8 @@ struct CountdownRun {
   int expiryTick = 0;
 };
 
-CountdownRun runToExpiry(Countdown& countdown, std::int32_t hours, std::int32_t minutes, int maxTicks) {
+CountdownRun runToExpiry(Countdown& countdown, std::int32_t hours, std::int32_t minutes,
+                         int maxTicks) {
   CountdownRun run;
   run.progressMax = countdown.start(hours, minutes);
   for (int tick = 1; tick <= maxTicks; ++tick) {
@@ -54,18 +55,31 @@ TEST_P(CountdownTable, TextsProgressAndExpiry) {
 INSTANTIATE_TEST_SUITE_P(
     Delays, CountdownTable,
     ::testing::Values(
-        CountdownCase{"OneMinute", 0, 1, 60, {{1, "01:00 "}, {2, "59"}, {3, "58"}, {60, "1"}, {61, ""}}},
-        CountdownCase{"TwoMinutes", 0, 2, 120,
-                      {{1, "02:00 "}, {2, "01:59 "}, {61, "01:00 "}, {62, "59"}}},
+        CountdownCase{
+            "OneMinute", 0, 1, 60, {{1, "01:00 "}, {2, "59"}, {3, "58"}, {60, "1"}, {61, ""}}},
+        CountdownCase{
+            "TwoMinutes", 0, 2, 120, {{1, "02:00 "}, {2, "01:59 "}, {61, "01:00 "}, {62, "59"}}},
         CountdownCase{"Zero", 0, 0, 0, {{1, ""}}},
-        CountdownCase{"ThreeHours", 3, 0, 10800,
+        CountdownCase{"ThreeHours",
+                      3,
+                      0,
+                      10800,
                       {{1, "Stunden: 3 .. Sekunden: 00"}, {2, "Stunden: 2 .. Sekunden: 59"}}},
         CountdownCase{"TwentyThreeHours", 23, 0, 82800, {{1, "Stunden: 23 .. Sekunden: 00"}}},
-        CountdownCase{"OneDay", 24, 0, 86400,
+        CountdownCase{"OneDay",
+                      24,
+                      0,
+                      86400,
                       {{1, "Tage: 1 .. Sekunden: 00"}, {2, "Stunden: 23 .. Sekunden: 59"}}},
-        CountdownCase{"DayAndAHalfHour", 25, 30, 86400 + 3600 + 1800,
+        CountdownCase{"DayAndAHalfHour",
+                      25,
+                      30,
+                      86400 + 3600 + 1800,
                       {{1, "Tage: 1 .. Sekunden: 00"}, {2, "Tage: 1 .. Sekunden: 59"}}},
-        CountdownCase{"OneHour", 1, 0, 3600,
+        CountdownCase{"OneHour",
+                      1,
+                      0,
+                      3600,
                       {{1, "Stunden: 1 .. Sekunden: 00"}, {2, "59:59 "}, {3, "59:58 "}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -99,9 +113,8 @@ TEST(Countdown, LongestDelayFitsAndOneMoreSecondIsRefused) {
     bool accepted;
   };
   // 2147483647 s is 596523 h 14 min 7 s.
-  const Case cases[] = {{596523, 14, true},   {596523, 15, false},
-                        {596524, 0, false},   {2147483647, 59, false},
-                        {0, 2147483647, false}, {24855 * 24, 0, true}};
+  const Case cases[] = {{596523, 14, true},      {596523, 15, false},    {596524, 0, false},
+                        {2147483647, 59, false}, {0, 2147483647, false}, {24855 * 24, 0, true}};
   for (const Case& c : cases) {
     Countdown countdown;
     countdown.start(1, 2);

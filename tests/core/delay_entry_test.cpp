@@ -37,19 +37,18 @@ TEST_P(DelayRule, CarriesBorrowsAndClamps) {
   EXPECT_EQ(fields.minuteText, c.minuteAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DelayRule,
-    ::testing::Values(RuleCase{"SpunUpPast59", "1", "60", "2", "0"},
-                      RuleCase{"SpunDownPast0", "2", "-1", "1", "59"},
-                      RuleCase{"SpunDownAtZeroHours", "0", "-1", "0", "0"},
-                      RuleCase{"HoursSpunBelowZero", "-1", "30", "0", "30"},
-                      RuleCase{"LargeHoursStay", "100", "5", "100", "5"},
-                      RuleCase{"SurplusMinutesDropped", "3", "135", "4", "0"},
-                      RuleCase{"MinutesNotANumber", "2", "abc", "2", "abc"},
-                      RuleCase{"HoursNotANumberCarry", "x", "60", "1", "0"},
-                      RuleCase{"CarryAtLargestHourDoesNotWrap", "2147483647", "60", "2147483647",
-                               "0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DelayRule,
+                         ::testing::Values(RuleCase{"SpunUpPast59", "1", "60", "2", "0"},
+                                           RuleCase{"SpunDownPast0", "2", "-1", "1", "59"},
+                                           RuleCase{"SpunDownAtZeroHours", "0", "-1", "0", "0"},
+                                           RuleCase{"HoursSpunBelowZero", "-1", "30", "0", "30"},
+                                           RuleCase{"LargeHoursStay", "100", "5", "100", "5"},
+                                           RuleCase{"SurplusMinutesDropped", "3", "135", "4", "0"},
+                                           RuleCase{"MinutesNotANumber", "2", "abc", "2", "abc"},
+                                           RuleCase{"HoursNotANumberCarry", "x", "60", "1", "0"},
+                                           RuleCase{"CarryAtLargestHourDoesNotWrap", "2147483647",
+                                                    "60", "2147483647", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelayRule, TypingSeventyFiveDigitByDigit) {
   TextFields fields;
@@ -64,9 +63,16 @@ TEST(DelayRule, TypingSeventyFiveDigitByDigit) {
 }
 
 TEST(FieldValue, TextsThatAreNotWholeNumbersReadAsZeroAndHugeNumbersSaturate) {
-  const std::pair<const char*, std::int32_t> cases[] = {
-      {"42", 42}, {"-1", -1}, {"", 0}, {"abc", 0}, {"12abc", 0}, {" 7", 7}, {"$1F", 31},
-      {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}, {"1 000", 0}};
+  const std::pair<const char*, std::int32_t> cases[] = {{"42", 42},
+                                                        {"-1", -1},
+                                                        {"", 0},
+                                                        {"abc", 0},
+                                                        {"12abc", 0},
+                                                        {" 7", 7},
+                                                        {"$1F", 31},
+                                                        {"99999999999", 2147483647},
+                                                        {"-99999999999", -2147483647 - 1},
+                                                        {"1 000", 0}};
   for (const auto& [text, value] : cases) EXPECT_EQ(fieldValue(text), value) << '"' << text << '"';
 }
 

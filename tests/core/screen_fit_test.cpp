@@ -60,7 +60,7 @@ TEST_P(PullOnScreen, KeepsSixtyFourPixelsReachable) {
   EXPECT_EQ(screen.bounds().top, c.expected.y);
 }
 
-const Rect kSingle{0, 0, 1280, 760};  // task bar at the bottom
+const Rect kSingle{0, 0, 1280, 760};          // task bar at the bottom
 const Rect kLeftMonitor{-1024, 0, -24, 768};  // left of the primary, task bar on its right
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"TopAtWorkAreaHeightMinus64Stays", {kSingle}, 1280, {300, 696}, {300, 696}},
         // The pulled-back left is measured from the origin even when the work area starts
         // elsewhere: a window far off the left monitor lands at 64 - width.
-        PullCase{"SecondMonitorLeftOfOrigin", {kLeftMonitor, kSingle}, 2304, {-2000, 300}, {-257, 300}},
+        PullCase{
+            "SecondMonitorLeftOfOrigin", {kLeftMonitor, kSingle}, 2304, {-2000, 300}, {-257, 300}},
         // A work area that starts below the origin (task bar at the top) uses its own top for
         // the test, the origin for the result, and its height (not its bottom) for the last rule.
         PullCase{"TaskBarAtTop", {Rect{0, 40, 1280, 800}}, 1280, {300, -300}, {300, -161}},
@@ -98,29 +99,26 @@ TEST_P(Snap, EdgesCloserThan24PixelsSnap) {
   EXPECT_EQ(snapToWorkArea(c.target, Size{321, 225}, Rect{0, 0, 1280, 760}), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Snap,
-    ::testing::Values(SnapCase{"Left", {23, 300}, {0, 300}},
-                      SnapCase{"LeftFromOutside", {-23, 300}, {0, 300}},
-                      SnapCase{"LeftExactly24Stays", {24, 300}, {24, 300}},
-                      SnapCase{"Top", {300, 10}, {300, 0}},
-                      SnapCase{"TopExactly24Stays", {300, -24}, {300, -24}},
-                      SnapCase{"Right", {950, 300}, {959, 300}},
-                      SnapCase{"RightExactly24Stays", {935, 300}, {935, 300}},
-                      SnapCase{"Bottom", {300, 540}, {300, 535}},
-                      SnapCase{"Corner", {10, 10}, {0, 0}},
-                      SnapCase{"ExactOriginLeftAlone", {0, 0}, {0, 0}},
-                      SnapCase{"NowhereNear", {400, 300}, {400, 300}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Snap,
+                         ::testing::Values(SnapCase{"Left", {23, 300}, {0, 300}},
+                                           SnapCase{"LeftFromOutside", {-23, 300}, {0, 300}},
+                                           SnapCase{"LeftExactly24Stays", {24, 300}, {24, 300}},
+                                           SnapCase{"Top", {300, 10}, {300, 0}},
+                                           SnapCase{"TopExactly24Stays", {300, -24}, {300, -24}},
+                                           SnapCase{"Right", {950, 300}, {959, 300}},
+                                           SnapCase{"RightExactly24Stays", {935, 300}, {935, 300}},
+                                           SnapCase{"Bottom", {300, 540}, {300, 535}},
+                                           SnapCase{"Corner", {10, 10}, {0, 0}},
+                                           SnapCase{"ExactOriginLeftAlone", {0, 0}, {0, 0}},
+                                           SnapCase{"NowhereNear", {400, 300}, {400, 300}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Snap, LaterEdgesWinInANarrowWorkArea) {
   // In a work area barely wider than the window, the right edge is tested after the left one
   // and so has the last word.
-  EXPECT_EQ(snapToWorkArea(Point{5, 100}, Size{321, 225}, Rect{0, 0, 330, 760}),
-            (Point{9, 100}));
+  EXPECT_EQ(snapToWorkArea(Point{5, 100}, Size{321, 225}, Rect{0, 0, 330, 760}), (Point{9, 100}));
   // Likewise the bottom after the top.
-  EXPECT_EQ(snapToWorkArea(Point{100, 5}, Size{321, 225}, Rect{0, 0, 1280, 235}),
-            (Point{100, 10}));
+  EXPECT_EQ(snapToWorkArea(Point{100, 5}, Size{321, 225}, Rect{0, 0, 1280, 235}), (Point{100, 10}));
 }
 
 TEST(Snap, UsesTheWorkAreaOfItsMonitor) {
