@@ -42,13 +42,13 @@ BOOL CALLBACK collectChild(HWND child, LPARAM param) {
 
 }  // namespace
 
-DialogAnswerer::DialogAnswerer(int buttonId)
-    : thread_([this, buttonId] {
+DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor)
+    : thread_([this, buttonId, openFor] {
         while (!stop_) {
           FoundDialog found;
           EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
           if (found.dialog) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it finish showing
+            std::this_thread::sleep_for(openFor);
             seen_.caption = WindowTest::text(found.dialog);
             seen_.owner = GetWindow(found.dialog, GW_OWNER);
             GetWindowRect(found.dialog, &seen_.rect);

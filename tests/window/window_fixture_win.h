@@ -47,7 +47,9 @@ struct SeenDialog {
 // Waits on its own thread for the next message box of this process and presses one button.
 class DialogAnswerer {
  public:
-  explicit DialogAnswerer(int buttonId);
+  // Presses the button once the box has been open for the given time.
+  explicit DialogAnswerer(int buttonId,
+                          std::chrono::milliseconds openFor = std::chrono::milliseconds(100));
   DialogAnswerer(const DialogAnswerer&) = delete;
   DialogAnswerer& operator=(const DialogAnswerer&) = delete;
   ~DialogAnswerer();
