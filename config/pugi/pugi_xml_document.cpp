@@ -59,15 +59,17 @@ void checkCharacters(std::string_view text) {
     std::size_t length = 1;
     std::uint32_t code = lead;
     if (lead >= 0x80) {
+      // Lead byte: sequence length and the bits it carries.
       if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1Fu;
+        length = 2;
       } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0Fu;
+        length = 3;
       } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07u;
+        length = 4;
       } else {
         badCharacter();
       }
+      code = lead & (0x7Fu >> length);
       if (i + length > text.size()) badCharacter();
       for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
