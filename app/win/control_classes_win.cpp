@@ -111,6 +111,8 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // the mouse belongs to the title bar beneath
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {

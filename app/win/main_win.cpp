@@ -4,6 +4,7 @@
 
 #include "app/win/application_win.h"
 #include "app/win/form1_win.h"
+#include "app/win/message_loop_win.h"
 #include "common/win/unique_resource_win.h"
 #include "power/win/system_power_control_win.h"
 
@@ -16,14 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     SystemPowerControl power;
     TForm1 form(power, TForm1::Options{executableFolder(), true});
     form.show(showCommand);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      // Tab, arrow keys, Space and Enter move between and press the controls.
-      if (IsDialogMessageW(form.handle(), &message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return runMessageLoop(form.handle());
   } catch (const std::exception& error) {
     showException(nullptr, error);
     return 1;

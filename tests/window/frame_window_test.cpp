@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "app/win/dpi_win.h"
+#include "app/win/message_loop_win.h"
 
 namespace {
 
@@ -144,6 +145,46 @@ TEST_F(WindowTest, AMoveToAMonitorOfHigherResolutionScalesWindowFontsAndLayout) 
   RECT bar;
   GetWindowRect(control(ControlId::ProgressBar1), &bar);
   EXPECT_EQ(bar.bottom, after.bottom - 3);  // still flush with the inside of the 3-pixel frame
+}
+
+}  // namespace
+
+namespace {
+
+// A key as the message loop would see it.
+void pressKey(HWND window, WPARAM key) {
+  MSG message{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+  if (!handleDialogKeys(window, message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  MSG up{GetFocus(), WM_KEYUP, key, 0, 0, {}};
+  if (!handleDialogKeys(window, up)) DispatchMessageW(&up);
+}
+
+TEST_F(WindowTest, TabFollowsTheTabOrderAndEnterPressesTheFocusedButton) {
+  createForm();
+  SetFocus(control(ControlId::Button_Start));
+  // Within the holder: Start, hours, minutes, (Stop is disabled), the title bar's buttons,
+  // the question option, the checked power option, and round again.
+  const ControlId order[] = {ControlId::SpinEdit_Stunde,
+                             ControlId::SpinEdit_Minute,
+                             ControlId::Button_Minimize,
+                             ControlId::Button_Close,
+                             ControlId::Button_About,
+                             ControlId::CheckBox_MitAbfrage,
+                             ControlId::RadioGroup_ShutDownVariante_ShutDown,
+                             ControlId::Button_Start};
+  for (ControlId expected : order) {
+    pressKey(form().handle(), VK_TAB);
+    EXPECT_EQ(GetFocus(), control(expected)) << controlSpec(expected).name;
+  }
+  setText(ControlId::SpinEdit_Minute, L"1");
+  pressKey(form().handle(), VK_RETURN);
+  EXPECT_FALSE(IsWindowEnabled(control(ControlId::Button_Start)));
+  EXPECT_EQ(GetFocus(), control(ControlId::Button_Stop));
+  pressKey(form().handle(), VK_SPACE);
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
 }
 
 }  // namespace

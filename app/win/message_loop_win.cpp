@@ -1,0 +1,24 @@
+#include "app/win/message_loop_win.h"
+
+bool handleDialogKeys(HWND window, MSG& message) {
+  // Enter on a focused push button presses it, as Space does; a window that is not a dialog
+  // has no default button to send it to otherwise.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+      IsChild(window, message.hwnd) &&
+      (SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0) &
+       (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+    SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+    return true;
+  }
+  return IsDialogMessageW(window, &message) != FALSE;
+}
+
+int runMessageLoop(HWND window) {
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (handleDialogKeys(window, message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
