@@ -119,4 +119,21 @@ TEST_F(WindowTest, AFailingSaveIsReportedOnceAndTheWindowClosesAnyway) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(WindowTest, AMinimisedWindowKeepsTheLeftAndTopItHasWhenRestored) {
+  createForm();
+  SetWindowPos(form().handle(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  click(ControlId::Button_Minimize);
+  ASSERT_TRUE(IsIconic(form().handle()));
+  closeWith(form().handle());
+  EXPECT_NE(generalElement(readSettings()).find(R"(Left="300" Top="200")"), std::string::npos)
+      << readSettings();
+}
+
+TEST_F(WindowTest, LogOffSavesTheSettingsAndAnswersYes) {
+  createForm();
+  setText(ControlId::SpinEdit_Minute, L"42");
+  EXPECT_EQ(SendMessageW(form().handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_NE(generalElement(readSettings()).find(R"(SpinEdit_Minute="42")"), std::string::npos);
+}
+
 }  // namespace
