@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 from dataclasses import dataclass
 
 WINE = "/usr/lib/wine/wine64"
@@ -120,6 +121,30 @@ class WineSession:
                 return c
         raise AssertionError(f"no control {cls or ''} {text!r}")
 
+    def spin_edits(self):
+        """The two delay fields, hours first: each an (edit, up-down arrows) pair."""
+        controls = self.controls()
+        edits = sorted((c for c in controls if c.cls == "Edit"), key=lambda c: c.rect[0])
+        arrows = sorted((c for c in controls if c.cls == "msctls_updown32"),
+                        key=lambda c: c.rect[0])
+        if len(edits) != 2 or len(arrows) != 2:
+            raise AssertionError(f"expected two spin edits, found {len(edits)} edits and "
+                                 f"{len(arrows)} arrow pairs")
+        return list(zip(edits, arrows))
+
+    def delay(self):
+        """The texts of the hours and the minutes field."""
+        return tuple(edit.text for edit, _ in self.spin_edits())
+
+    def title_bar(self):
+        """The title-bar panel: the panel across the top of the window, 34 px high at 96 dpi."""
+        window = self.window()
+        panels = [c for c in self.controls() if c.cls == "TPanel" and c.text == ""
+                  and c.rect[1] > window.rect[1] and c.rect[1] - window.rect[1] < 8]
+        if not panels:
+            raise AssertionError("no title-bar panel")
+        return min(panels, key=lambda c: c.rect[1])
+
     def status(self):
         # The status line is the panel under the spin edits; its text is the countdown.
         panels = [c for c in self.controls() if c.cls == "TPanel"]
@@ -127,6 +152,28 @@ class WineSession:
 
     def dialog(self):
         return self.probe("dialog")
+
+    def message_box(self):
+        """The open message box as (caption, text, button texts), or None."""
+        controls = self.dialog()
+        if not controls:
+            return None
+        box, children = controls[0], controls[1:]
+        texts = [c.text for c in children if c.cls == "Static" and c.text]
+        buttons = [c.text.replace("&", "") for c in children if c.cls == "Button"]
+        return box.text, "\n".join(texts), buttons
+
+    def wait_message_box(self, timeout=30):
+        found = []
+        wait_until(lambda: found.append(self.message_box()) or found[-1] is not None, timeout)
+        return found[-1] if found else None
+
+    def move_window_to(self, x, y):
+        """Moves the window from outside, as another program would; the window's own rules
+        (snapping to the work-area edges) apply."""
+        subprocess.run([WINE, self.probe_exe, "move", str(x), str(y)], env=self.env, check=True,
+                       timeout=60)
+        time.sleep(0.3)
 
     def press_dialog_button(self, button_id):
         subprocess.run([WINE, self.probe_exe, "press", str(button_id)], env=self.env, timeout=60)
@@ -137,6 +184,48 @@ class WineSession:
         x, y = control.center
         xdotool("mousemove", str(x), str(y), "click", "1")
         time.sleep(0.3)
+
+    def type_into(self, edit, text):
+        """Clicks into the edit, erases what it shows with Backspace and types text key by
+        key, as a user would (the field's change handler sees every keystroke)."""
+        self.click(edit)
+        xdotool("key", "End")
+        for _ in range(len(edit.text)):
+            xdotool("key", "BackSpace")
+        if text:
+            xdotool("type", "--delay", "80", text)
+        time.sleep(0.3)
+
+    def spin(self, arrows, up=True):
+        """One click on the upper (up) or lower (down) arrow of a spin edit."""
+        left, top, right, bottom = arrows.rect
+        y = top + (bottom - top) // 4 if up else bottom - (bottom - top) // 4 - 1
+        xdotool("mousemove", str((left + right) // 2), str(y), "click", "1")
+        time.sleep(0.3)
+
+    def drag(self, start, end, steps=10):
+        """Presses the left button at start, moves to end and releases. The first small step
+        with the button held starts the window's move loop, which then follows the pointer:
+        the window moves by end - (start + 1 px to the right). Returns the window as seen
+        while the button was still held and after the release."""
+        x0, y0 = start
+        xdotool("mousemove", str(x0), str(y0))
+        time.sleep(0.2)
+        xdotool("mousedown", "1")
+        time.sleep(0.2)
+        x0 += 1
+        xdotool("mousemove", str(x0), str(y0))
+        time.sleep(0.3)
+        for i in range(1, steps + 1):
+            x = x0 + (end[0] - x0) * i // steps
+            y = y0 + (end[1] - y0) * i // steps
+            xdotool("mousemove", str(x), str(y))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        held = self.window()
+        xdotool("mouseup", "1")
+        time.sleep(0.5)
+        return held, self.window()
 
 
 def xdotool(*args):
@@ -150,6 +239,19 @@ def wait_until(condition, timeout, interval=0.2):
             return True
         time.sleep(interval)
     return False
+
+
+def settings_values(path):
+    """The settings file read back as the root's tag and, for each of its child elements,
+    (tag, [(attribute, value), ...]) in file order."""
+    root = ET.parse(path).getroot()
+    return root.tag, [(child.tag, list(child.attrib.items())) for child in root]
+
+
+def file_snapshot(path):
+    """Contents and modification time, to tell whether a file was rewritten."""
+    with open(path, "rb") as f:
+        return f.read(), os.stat(path).st_mtime_ns
 
 
 def settings_xml(left=200, top=200, mit_abfrage=0, shut_down=1, hibernate=0, stunde=0, minute=0):

@@ -4,6 +4,8 @@
 //                                 enabled, checked, progress, screen rectangle), then the window
 //   window_probe dialog           the caption, text and buttons of an open message box
 //   window_probe press <id>       presses button <id> (1 OK, 6 Yes, 7 No) of the open message box
+//   window_probe move <x> <y>     moves the window's top-left corner there, as another program
+//                                 would (SetWindowPos, size kept)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,15 +17,22 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"Veskaro 2024";
 
-std::wstring textOf(HWND window) {
-  wchar_t buffer[512] = {};
-  GetWindowTextW(window, buffer, 512);
-  return buffer;
-}
-
 std::wstring classOf(HWND window) {
   wchar_t buffer[64] = {};
   GetClassNameW(window, buffer, 64);
+  return buffer;
+}
+
+std::wstring textOf(HWND window) {
+  wchar_t buffer[512] = {};
+  // From another process GetWindowText reads only the text stored with the window, which an
+  // edit control does not keep up to date: ask the edit itself for what it shows.
+  DWORD_PTR copied = 0;
+  if (classOf(window) == L"Edit" &&
+      SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, 5000, &copied))
+    return buffer;
+  GetWindowTextW(window, buffer, 512);
   return buffer;
 }
 
@@ -83,6 +92,15 @@ int wmain(int argc, wchar_t** argv) {
     printWindow(window, L"window");
     EnumChildWindows(window, printChild, 0);
     return 0;
+  }
+  if (command == L"move" && argc > 3) {
+    const HWND window = FindWindowW(L"TForm1", kTitle);
+    if (!window) return 2;
+    const int x = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+    const int y = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 5;
   }
   const HWND dialog = findDialog();
   if (!dialog) return 3;
