@@ -58,6 +58,9 @@ constexpr int kControlCount = static_cast<int>(ControlId::None);
 // In creation order: parents before their children, and within a parent by tab order.
 const std::array<ControlSpec, kControlCount>& mainWindowControls();
 const ControlSpec& controlSpec(ControlId id);
+inline bool isSpinEdit(ControlId id) {
+  return id == ControlId::SpinEdit_Stunde || id == ControlId::SpinEdit_Minute;
+}
 
 // The design client size of the window and the frame width of the framed panel, at 96 dpi.
 constexpr Size kDesignClientSize{454, 339};

@@ -8,6 +8,7 @@
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/message_dialog_win.h"
+#include "app/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 #include "resources/resource_ids.h"
@@ -17,9 +18,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm1";
-constexpr int kFirstControlId = 100;
-constexpr int kFirstSpinButtonId = 200;
-constexpr int kSpinArrowsWidth = 17;           // at 96 dpi
 constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
 
 constexpr wchar_t kAboutText[] =
@@ -28,19 +26,6 @@ constexpr wchar_t kAboutText[] =
     L"Schaltet den PC nach der eingestellten Zeit aus oder versetzt ihn in den Ruhezustand.\n\n"
     L"https://abschalt-timer.example.org";
 
-HINSTANCE instance() { return GetModuleHandleW(nullptr); }
-
-std::wstring windowText(HWND window) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-bool isSpinEdit(ControlId id) {
-  return id == ControlId::SpinEdit_Stunde || id == ControlId::SpinEdit_Minute;
-}
-
 std::int32_t saturatingAdd(std::int32_t value, int delta) {
   const std::int64_t sum = std::int64_t{value} + delta;
   if (sum > std::numeric_limits<std::int32_t>::max())
@@ -48,26 +33,6 @@ std::int32_t saturatingAdd(std::int32_t value, int delta) {
   if (sum < std::numeric_limits<std::int32_t>::min())
     return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(sum);
-}
-
-RECT monitorWorkArea(HWND window) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
-  return info.rcWork;
-}
-
-UniqueFont createTahoma(int pixelHeight, int weight) {
-  UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                              DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
-  if (!font) throwLastError("Die Schrift Tahoma konnte nicht angelegt werden");
-  return font;
-}
-
-UniqueIcon loadIcon(int resourceId, int size) {
-  return UniqueIcon(static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(resourceId),
-                                                  IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 // Detaches SpinEdit_MinuteChange from both spin edits for its lifetime.
@@ -86,15 +51,15 @@ class DetachedChangeHandler {
 
 TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(std::move(options)) {
   Form1 = this;
-  registerControlClasses(instance());
+  registerControlClasses(moduleInstance());
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;
-  wc.hInstance = instance();
+  wc.hInstance = moduleInstance();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kFormClass;
-  wc.hIcon = LoadIconW(instance(), MAKEINTRESOURCEW(IDI_APP_ICON));
+  wc.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(IDI_APP_ICON));
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throwLastError("Die Fensterklasse konnte nicht registriert werden");
 
@@ -106,8 +71,8 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
   CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, L"Form1",
                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
                   scaleToDpi(kDesignClientSize.width, systemDpi),
-                  scaleToDpi(kDesignClientSize.height, systemDpi), nullptr, nullptr, instance(),
-                  this);
+                  scaleToDpi(kDesignClientSize.height, systemDpi), nullptr, nullptr,
+                  moduleInstance(), this);
   if (!window_) throwLastError("Das Hauptfenster konnte nicht erzeugt werden");
 }
 
@@ -287,135 +252,6 @@ void TForm1::closeWindow() {
   if (canClose) DestroyWindow(window_);
 }
 
-// ---- creation and layout --------------------------------------------------------------------
-
-void TForm1::createControls() {
-  for (const ControlSpec& spec : mainWindowControls()) {
-    const HWND parent = spec.parent == ControlId::None ? window_ : control(spec.parent);
-    const std::wstring caption = widen(spec.caption);
-    // Every control opens a tab group except the second option, which shares the first's group.
-    const DWORD group = spec.id == ControlId::RadioGroup_ShutDownVariante_Hibernate ? 0 : WS_GROUP;
-    const wchar_t* className = kPanelClass;
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD exStyle = 0;
-    switch (spec.kind) {
-      case ControlKind::FramedPanel:
-      case ControlKind::Panel:
-        style |= WS_CLIPCHILDREN;
-        exStyle = WS_EX_CONTROLPARENT;
-        break;
-      case ControlKind::Picture:
-        className = kPictureClass;
-        style |= WS_DISABLED;
-        break;
-      case ControlKind::PushButton:
-        className = L"BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP | group;
-        break;
-      case ControlKind::RadioButton:
-        className = L"BUTTON";
-        style |= BS_AUTORADIOBUTTON | WS_TABSTOP | group;
-        break;
-      case ControlKind::CheckBox:
-        className = L"BUTTON";
-        style |= BS_AUTOCHECKBOX | WS_TABSTOP | group;
-        break;
-      case ControlKind::SpinEdit:
-        className = L"EDIT";
-        style |= ES_AUTOHSCROLL | WS_TABSTOP | group;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::ProgressBar:
-        className = PROGRESS_CLASSW;
-        break;
-    }
-    const HWND child = CreateWindowExW(
-        exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(spec.id))),
-        instance(), nullptr);
-    if (!child)
-      throwLastError(std::string("Das Steuerelement ") + spec.name +
-                     " konnte nicht erzeugt werden");
-    controls_[static_cast<int>(spec.id)] = child;
-    if (spec.dragsWindow && spec.kind != ControlKind::Panel &&
-        spec.kind != ControlKind::FramedPanel && spec.kind != ControlKind::Picture)
-      forwardMouseMoves(child);
-
-    if (spec.kind == ControlKind::SpinEdit) {
-      const int index = spec.id == ControlId::SpinEdit_Stunde ? 0 : 1;
-      const HWND arrows = CreateWindowExW(
-          0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
-          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
-          instance(), nullptr);
-      if (!arrows) throwLastError("Die Pfeiltasten des Eingabefelds konnten nicht erzeugt werden");
-      // A small range around a fixed position: the arrows report every press, at any value.
-      SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
-      SendMessageW(arrows, UDM_SETPOS32, 0, 0);
-      SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(child), 0);  // for the arrow keys
-      spinButtons_[static_cast<size_t>(index)] = arrows;
-    }
-  }
-  // The two options at design time: "Hibernate" checked.
-  setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, true);
-  SendMessageW(control(ControlId::ProgressBar1), PBM_SETRANGE32, 0, 0);
-}
-
-void TForm1::applyDpi(int dpi) {
-  dpi_ = dpi;
-  windowFont_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
-  largeFont_ = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
-  largeBoldFont_ = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
-  for (const ControlSpec& spec : mainWindowControls()) {
-    const HFONT font = spec.font == FontKind::Large       ? largeFont_.get()
-                       : spec.font == FontKind::LargeBold ? largeBoldFont_.get()
-                                                          : windowFont_.get();
-    SendMessageW(control(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
-  const int pictureSize = scaleToDpi(24, dpi);
-  titlePicture_ = loadIcon(IDI_TITLE_POWER, pictureSize);
-  setPicture(control(ControlId::Image1), titlePicture_.get(), pictureSize);
-  appIconLarge_ = loadIcon(IDI_APP_ICON, scaleToDpi(32, dpi));
-  appIconSmall_ = loadIcon(IDI_APP_ICON, scaleToDpi(16, dpi));
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIconLarge_.get()));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIconSmall_.get()));
-  setPanelFrame(control(ControlId::Panel_Main_Holder), scaleToDpi(kHolderFrameWidth, dpi));
-  layoutControls();
-}
-
-void TForm1::layoutControls() {
-  for (ControlId parent : {ControlId::None, ControlId::Panel_Main_Holder, ControlId::Panel5}) {
-    const HWND parentWindow = parent == ControlId::None ? window_ : control(parent);
-    std::vector<ControlId> children;
-    std::vector<LayoutItem> items;
-    for (const ControlSpec& spec : mainWindowControls()) {
-      if (spec.parent != parent) continue;
-      LayoutItem item = spec.layout;
-      if (spec.id == ControlId::Panel_Main_Holder && holderFillsClient_) item.align = Align::Client;
-      children.push_back(spec.id);
-      items.push_back(item);
-    }
-    RECT client;
-    GetClientRect(parentWindow, &client);
-    const std::vector<Rect> places = arrange(items, Size{client.right, client.bottom}, dpi_);
-    for (size_t i = 0; i < children.size(); ++i) {
-      const Rect& r = places[i];
-      if (isSpinEdit(children[i])) {
-        // The arrows take the right end of the spin edit's place, the edit the rest.
-        const int arrowsWidth = scaleToDpi(kSpinArrowsWidth, dpi_);
-        const HWND arrows = spinButtons_[children[i] == ControlId::SpinEdit_Stunde ? 0 : 1];
-        MoveWindow(control(children[i]), r.left, r.top, r.width() - arrowsWidth, r.height(), TRUE);
-        MoveWindow(arrows, r.right - arrowsWidth, r.top, arrowsWidth, r.height(), TRUE);
-      } else {
-        MoveWindow(control(children[i]), r.left, r.top, r.width(), r.height(), TRUE);
-      }
-    }
-  }
-}
-
-void TForm1::setBounds(int left, int top, int width, int height) {
-  SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // ---- the handlers ---------------------------------------------------------------------------
 
 void TForm1::FormCreate() {
@@ -535,92 +371,3 @@ void TForm1::Button_StopClick() {
   SendMessageW(control(ControlId::ProgressBar1), PBM_SETPOS, 0, 0);
   SetWindowTextW(control(ControlId::Panel_Status), L"Status..");
 }
-
-// ---- values -----------------------------------------------------------------------------------
-
-bool TForm1::checked(ControlId id) const {
-  return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void TForm1::setChecked(ControlId id, bool value) {
-  SendMessageW(control(id), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-  // Options of one parent form a group: checking one unchecks the other.
-  if (!value) return;
-  if (id == ControlId::RadioGroup_ShutDownVariante_ShutDown)
-    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), BM_SETCHECK,
-                 BST_UNCHECKED, 0);
-  if (id == ControlId::RadioGroup_ShutDownVariante_Hibernate)
-    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_ShutDown), BM_SETCHECK,
-                 BST_UNCHECKED, 0);
-}
-
-Rect TForm1::normalBounds() const {
-  RECT r;
-  if (!IsIconic(window_)) {
-    GetWindowRect(window_, &r);
-    return Rect{r.left, r.top, r.right, r.bottom};
-  }
-  // A minimised window keeps its restored place in work-area coordinates.
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(window_, &placement);
-  r = placement.rcNormalPosition;
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info);
-  OffsetRect(&r, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
-  return Rect{r.left, r.top, r.right, r.bottom};
-}
-
-int TForm1::left() const { return normalBounds().left; }
-int TForm1::top() const { return normalBounds().top; }
-
-void TForm1::setLeft(int value) {
-  SetWindowPos(window_, nullptr, value, top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TForm1::setTop(int value) {
-  SetWindowPos(window_, nullptr, left(), value, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-bool TForm1::mitAbfrage() const { return checked(ControlId::CheckBox_MitAbfrage); }
-void TForm1::setMitAbfrage(bool value) { setChecked(ControlId::CheckBox_MitAbfrage, value); }
-bool TForm1::shutDown() const { return checked(ControlId::RadioGroup_ShutDownVariante_ShutDown); }
-void TForm1::setShutDown(bool value) {
-  setChecked(ControlId::RadioGroup_ShutDownVariante_ShutDown, value);
-}
-bool TForm1::hibernate() const { return checked(ControlId::RadioGroup_ShutDownVariante_Hibernate); }
-void TForm1::setHibernate(bool value) {
-  setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, value);
-}
-
-std::int32_t TForm1::stunde() const {
-  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Stunde))));
-}
-std::int32_t TForm1::minute() const {
-  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Minute))));
-}
-
-void TForm1::setStunde(std::int32_t value) {
-  const std::wstring text = std::to_wstring(value);
-  // Only a changed text counts as a change, and only a change runs the delay rule.
-  if (windowText(control(ControlId::SpinEdit_Stunde)) != text)
-    SetWindowTextW(control(ControlId::SpinEdit_Stunde), text.c_str());
-}
-
-void TForm1::setMinute(std::int32_t value) {
-  const std::wstring text = std::to_wstring(value);
-  if (windowText(control(ControlId::SpinEdit_Minute)) != text)
-    SetWindowTextW(control(ControlId::SpinEdit_Minute), text.c_str());
-}
-
-// ---- the screen, as the pull-back sees it -------------------------------------------------------
-
-Rect TForm1::bounds() const { return normalBounds(); }
-
-Rect TForm1::nearestWorkArea() const {
-  const RECT work = monitorWorkArea(window_);
-  return Rect{work.left, work.top, work.right, work.bottom};
-}
-
-int TForm1::desktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }

@@ -68,6 +68,11 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   const Countdown& countdown() const { return countdown_; }
 
  private:
+  // Control identifiers: kFirstControlId + ControlId for the controls, kFirstSpinButtonId + 0/1
+  // for the arrows of the hours and minutes fields.
+  static constexpr int kFirstControlId = 100;
+  static constexpr int kFirstSpinButtonId = 200;
+
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
                                      LPARAM lParam) noexcept;
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);

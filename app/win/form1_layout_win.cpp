@@ -1,0 +1,156 @@
+// Creating the main window's controls from their table, and laying them out for a resolution.
+#include "app/win/form1_win.h"
+
+#include <commctrl.h>
+
+#include "app/win/control_classes_win.h"
+#include "app/win/window_helpers_win.h"
+#include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr int kSpinArrowsWidth = 17;  // at 96 dpi
+
+UniqueFont createTahoma(int pixelHeight, int weight) {
+  UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                              DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+  if (!font) throwLastError("Die Schrift Tahoma konnte nicht angelegt werden");
+  return font;
+}
+
+UniqueIcon loadIcon(int resourceId, int size) {
+  return UniqueIcon(static_cast<HICON>(LoadImageW(moduleInstance(), MAKEINTRESOURCEW(resourceId),
+                                                  IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+}  // namespace
+
+void TForm1::createControls() {
+  for (const ControlSpec& spec : mainWindowControls()) {
+    const HWND parent = spec.parent == ControlId::None ? window_ : control(spec.parent);
+    const std::wstring caption = widen(spec.caption);
+    // Every control opens a tab group except the second option, which shares the first's group.
+    const DWORD group = spec.id == ControlId::RadioGroup_ShutDownVariante_Hibernate ? 0 : WS_GROUP;
+    const wchar_t* className = kPanelClass;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    switch (spec.kind) {
+      case ControlKind::FramedPanel:
+      case ControlKind::Panel:
+        style |= WS_CLIPCHILDREN;
+        exStyle = WS_EX_CONTROLPARENT;
+        break;
+      case ControlKind::Picture:
+        className = kPictureClass;
+        style |= WS_DISABLED;
+        break;
+      case ControlKind::PushButton:
+        className = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_TABSTOP | group;
+        break;
+      case ControlKind::RadioButton:
+        className = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON | WS_TABSTOP | group;
+        break;
+      case ControlKind::CheckBox:
+        className = L"BUTTON";
+        style |= BS_AUTOCHECKBOX | WS_TABSTOP | group;
+        break;
+      case ControlKind::SpinEdit:
+        className = L"EDIT";
+        style |= ES_AUTOHSCROLL | WS_TABSTOP | group;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::ProgressBar:
+        className = PROGRESS_CLASSW;
+        break;
+    }
+    const HWND child = CreateWindowExW(
+        exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(spec.id))),
+        moduleInstance(), nullptr);
+    if (!child)
+      throwLastError(std::string("Das Steuerelement ") + spec.name +
+                     " konnte nicht erzeugt werden");
+    controls_[static_cast<int>(spec.id)] = child;
+    if (spec.dragsWindow && spec.kind != ControlKind::Panel &&
+        spec.kind != ControlKind::FramedPanel && spec.kind != ControlKind::Picture)
+      forwardMouseMoves(child);
+
+    if (spec.kind == ControlKind::SpinEdit) {
+      const int index = spec.id == ControlId::SpinEdit_Stunde ? 0 : 1;
+      const HWND arrows = CreateWindowExW(
+          0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
+          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
+          moduleInstance(), nullptr);
+      if (!arrows) throwLastError("Die Pfeiltasten des Eingabefelds konnten nicht erzeugt werden");
+      // A small range around a fixed position: the arrows report every press, at any value.
+      SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
+      SendMessageW(arrows, UDM_SETPOS32, 0, 0);
+      SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(child), 0);  // for the arrow keys
+      spinButtons_[static_cast<size_t>(index)] = arrows;
+    }
+  }
+  // The two options at design time: "Hibernate" checked.
+  setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, true);
+  SendMessageW(control(ControlId::ProgressBar1), PBM_SETRANGE32, 0, 0);
+}
+
+void TForm1::applyDpi(int dpi) {
+  dpi_ = dpi;
+  windowFont_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
+  largeFont_ = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
+  largeBoldFont_ = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
+  for (const ControlSpec& spec : mainWindowControls()) {
+    const HFONT font = spec.font == FontKind::Large       ? largeFont_.get()
+                       : spec.font == FontKind::LargeBold ? largeBoldFont_.get()
+                                                          : windowFont_.get();
+    SendMessageW(control(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  const int pictureSize = scaleToDpi(24, dpi);
+  titlePicture_ = loadIcon(IDI_TITLE_POWER, pictureSize);
+  setPicture(control(ControlId::Image1), titlePicture_.get(), pictureSize);
+  appIconLarge_ = loadIcon(IDI_APP_ICON, scaleToDpi(32, dpi));
+  appIconSmall_ = loadIcon(IDI_APP_ICON, scaleToDpi(16, dpi));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIconLarge_.get()));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIconSmall_.get()));
+  setPanelFrame(control(ControlId::Panel_Main_Holder), scaleToDpi(kHolderFrameWidth, dpi));
+  layoutControls();
+}
+
+void TForm1::layoutControls() {
+  for (ControlId parent : {ControlId::None, ControlId::Panel_Main_Holder, ControlId::Panel5}) {
+    const HWND parentWindow = parent == ControlId::None ? window_ : control(parent);
+    std::vector<ControlId> children;
+    std::vector<LayoutItem> items;
+    for (const ControlSpec& spec : mainWindowControls()) {
+      if (spec.parent != parent) continue;
+      LayoutItem item = spec.layout;
+      if (spec.id == ControlId::Panel_Main_Holder && holderFillsClient_) item.align = Align::Client;
+      children.push_back(spec.id);
+      items.push_back(item);
+    }
+    RECT client;
+    GetClientRect(parentWindow, &client);
+    const std::vector<Rect> places = arrange(items, Size{client.right, client.bottom}, dpi_);
+    for (size_t i = 0; i < children.size(); ++i) {
+      const Rect& r = places[i];
+      if (isSpinEdit(children[i])) {
+        // The arrows take the right end of the spin edit's place, the edit the rest.
+        const int arrowsWidth = scaleToDpi(kSpinArrowsWidth, dpi_);
+        const HWND arrows = spinButtons_[children[i] == ControlId::SpinEdit_Stunde ? 0 : 1];
+        MoveWindow(control(children[i]), r.left, r.top, r.width() - arrowsWidth, r.height(), TRUE);
+        MoveWindow(arrows, r.right - arrowsWidth, r.top, arrowsWidth, r.height(), TRUE);
+      } else {
+        MoveWindow(control(children[i]), r.left, r.top, r.width(), r.height(), TRUE);
+      }
+    }
+  }
+}
+
+void TForm1::setBounds(int left, int top, int width, int height) {
+  SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}

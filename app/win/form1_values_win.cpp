@@ -1,0 +1,91 @@
+// The window's values as the settings, the delay rule and the pull-back on screen see them.
+#include "app/win/form1_win.h"
+
+#include "app/win/window_helpers_win.h"
+#include "common/win/wide_string_win.h"
+bool TForm1::checked(ControlId id) const {
+  return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TForm1::setChecked(ControlId id, bool value) {
+  SendMessageW(control(id), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+  // Options of one parent form a group: checking one unchecks the other.
+  if (!value) return;
+  if (id == ControlId::RadioGroup_ShutDownVariante_ShutDown)
+    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), BM_SETCHECK,
+                 BST_UNCHECKED, 0);
+  if (id == ControlId::RadioGroup_ShutDownVariante_Hibernate)
+    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_ShutDown), BM_SETCHECK,
+                 BST_UNCHECKED, 0);
+}
+
+Rect TForm1::normalBounds() const {
+  RECT r;
+  if (!IsIconic(window_)) {
+    GetWindowRect(window_, &r);
+    return Rect{r.left, r.top, r.right, r.bottom};
+  }
+  // A minimised window keeps its restored place in work-area coordinates.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window_, &placement);
+  r = placement.rcNormalPosition;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info);
+  OffsetRect(&r, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+int TForm1::left() const { return normalBounds().left; }
+int TForm1::top() const { return normalBounds().top; }
+
+void TForm1::setLeft(int value) {
+  SetWindowPos(window_, nullptr, value, top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::setTop(int value) {
+  SetWindowPos(window_, nullptr, left(), value, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool TForm1::mitAbfrage() const { return checked(ControlId::CheckBox_MitAbfrage); }
+void TForm1::setMitAbfrage(bool value) { setChecked(ControlId::CheckBox_MitAbfrage, value); }
+bool TForm1::shutDown() const { return checked(ControlId::RadioGroup_ShutDownVariante_ShutDown); }
+void TForm1::setShutDown(bool value) {
+  setChecked(ControlId::RadioGroup_ShutDownVariante_ShutDown, value);
+}
+bool TForm1::hibernate() const { return checked(ControlId::RadioGroup_ShutDownVariante_Hibernate); }
+void TForm1::setHibernate(bool value) {
+  setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, value);
+}
+
+std::int32_t TForm1::stunde() const {
+  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Stunde))));
+}
+std::int32_t TForm1::minute() const {
+  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Minute))));
+}
+
+void TForm1::setStunde(std::int32_t value) {
+  const std::wstring text = std::to_wstring(value);
+  // Only a changed text counts as a change, and only a change runs the delay rule.
+  if (windowText(control(ControlId::SpinEdit_Stunde)) != text)
+    SetWindowTextW(control(ControlId::SpinEdit_Stunde), text.c_str());
+}
+
+void TForm1::setMinute(std::int32_t value) {
+  const std::wstring text = std::to_wstring(value);
+  if (windowText(control(ControlId::SpinEdit_Minute)) != text)
+    SetWindowTextW(control(ControlId::SpinEdit_Minute), text.c_str());
+}
+
+// The screen, as the pull-back sees it.
+
+Rect TForm1::bounds() const { return normalBounds(); }
+
+Rect TForm1::nearestWorkArea() const {
+  const RECT work = monitorWorkArea(window_);
+  return Rect{work.left, work.top, work.right, work.bottom};
+}
+
+int TForm1::desktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
