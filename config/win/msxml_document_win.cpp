@@ -379,8 +379,12 @@ class MsxmlDocument final : public XmlDocument {
     std::string text = reason.utf8();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
       text.pop_back();
-    return XmlError("Kein wohlgeformtes XML (Zeile " + std::to_string(line) + ", Spalte " +
-                    std::to_string(column) + "): " + (text.empty() ? "unbekannter Fehler" : text));
+    // Some parsers report neither a place nor a reason worth showing ("error" at line 0).
+    std::string message = "Kein wohlgeformtes XML";
+    if (line > 0)
+      message += " (Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column) + ")";
+    if (!text.empty() && text != "error") message += ": " + text;
+    return XmlError(message);
   }
 
   // Declared first: COM stays initialised until the document and its nodes are released.
