@@ -1,0 +1,678 @@
+#!/usr/bin/env python3
+"""Measures the timer side by side with its floor and its naive counterpart and writes the
+medians to docs/benchmarks.md. Prints figures; never passes or fails on time.
+
+Runs inside one private Wine prefix and X display (bench/run.sh starts it through
+scripts/wine-session.sh). Every program is copied into a folder of its own and started by
+bench_driver.exe from inside the prefix, so the timer, the empty-window floor and the naive
+counter are all started, found and timed the same way.
+"""
+import argparse
+import datetime
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+WINE = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+PREFIX = os.environ.get("WINEPREFIX", "")
+TIMER_TITLE = "Veskaro 2024"
+MINIMAL_TITLE = "LeeresFenster"
+NAIVE_TITLE = "NaiverZaehler"
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+BLOCKING_CALLS = ("poll", "ppoll", "select", "pselect6", "epoll_wait", "epoll_pwait", "futex",
+                  "nanosleep", "clock_nanosleep")
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def run_text(args, **kwargs):
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=60,
+                              **kwargs).stdout.strip()
+    except (OSError, subprocess.SubprocessError):
+        return "?"
+
+
+# ---- programs and the driver --------------------------------------------------------------
+
+class Program:
+    """A copy of an executable in a folder of its own (the timer keeps its settings there)."""
+
+    def __init__(self, root, name, source, title, args=()):
+        self.folder = os.path.join(root, name)
+        os.makedirs(self.folder, exist_ok=True)
+        self.exe = os.path.join(self.folder, os.path.basename(source))
+        shutil.copy(source, self.exe)
+        self.title = title
+        self.args = list(args)
+        self.win_pid = None
+        self.linux_pid = None
+
+    @property
+    def win_path(self):
+        return "Z:" + self.exe.replace("/", "\\")
+
+    def write_timer_settings(self, minutes, mit_abfrage=1):
+        hours, minutes = divmod(minutes, 60)
+        with open(os.path.join(self.folder, "setup_shutdown.qel"), "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0"?>\n<Configuration>\n  <General Left="40" Top="40" '
+                    f'CheckBox_MitAbfrage="{mit_abfrage}" RadioGroup_ShutDownVariante_ShutDown="1" '
+                    'RadioGroup_ShutDownVariante_Hibernate="0" '
+                    f'SpinEdit_Stunde="{hours}" SpinEdit_Minute="{minutes}"/>\n</Configuration>\n')
+
+
+class Driver:
+    def __init__(self, exe, work):
+        self.exe = exe
+        self.work = work
+        self.count = 0
+
+    def _output_file(self):
+        # The started program inherits the driver's standard handles: a file, never a pipe, or
+        # reading the output would wait for the program to end.
+        self.count += 1
+        return os.path.join(self.work, f"driver-{self.count}.txt")
+
+    def run(self, *args, timeout=120):
+        out = self._output_file()
+        with open(out, "w") as f:
+            code = subprocess.run([WINE, self.exe, *args], stdout=f, stderr=subprocess.STDOUT,
+                                  timeout=timeout).returncode
+        with open(out) as f:
+            return code, f.read()
+
+    def spawn(self, *args):
+        out = self._output_file()
+        f = open(out, "w")
+        return subprocess.Popen([WINE, self.exe, *args], stdout=f, stderr=subprocess.STDOUT), out
+
+    def start(self, program):
+        code, text = self.run("start", program.title, program.win_path, *program.args)
+        m = re.search(r"startup_ms=([\d.]+) pid=(\d+)", text)
+        if code != 0 or not m:
+            raise RuntimeError(f"could not start {program.exe}: {text.strip()}")
+        program.win_pid = int(m.group(2))
+        program.linux_pid = find_linux_pid(program.win_path)
+        return float(m.group(1))
+
+    def press(self, program, button):
+        code, text = self.run("press", program.title, str(program.win_pid), button)
+        if code != 0:
+            raise RuntimeError(f"could not press {button}: {text.strip()}")
+
+    def close(self, program):
+        self.run("close", program.title, str(program.win_pid))
+
+
+# ---- reading /proc ------------------------------------------------------------------------
+
+def in_my_prefix(pid):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            return f"WINEPREFIX={PREFIX}".encode() in f.read().split(b"\0")
+    except OSError:
+        return False
+
+
+def cmdline(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+    except OSError:
+        return ""
+
+
+def find_linux_pid(win_path, timeout=10):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and win_path.lower() in cmdline(entry).lower() \
+                    and in_my_prefix(entry):
+                return int(entry)
+        time.sleep(0.1)
+    raise RuntimeError(f"no Linux process for {win_path}")
+
+
+def find_wineserver():
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and "wineserver" in cmdline(entry) and in_my_prefix(entry):
+            return int(entry)
+    return None
+
+
+def find_xvfb():
+    # scripts/wine-session.sh starts Xvfb and this script as children of the same shell.
+    parent = os.getppid()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/comm") as f:
+                comm = f.read().strip()
+        except OSError:
+            continue
+        if comm == "Xvfb" and int(fields[1]) == parent:
+            return int(entry)
+    return None
+
+
+def cpu_seconds(pid):
+    """utime + stime of all threads of a process, in seconds."""
+    if pid is None:
+        return float("nan")
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def status_fields(pid, *names):
+    values = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in names:
+                values[key] = int(rest.split()[0])
+    return values
+
+
+def context_switches(pid):
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            fields = status_fields(f"{pid}/task/{tid}", "voluntary_ctxt_switches",
+                                   "nonvoluntary_ctxt_switches")
+        except OSError:
+            continue
+        total += sum(fields.values())
+    return total
+
+
+def count_wakeups(pid, seconds, work, name):
+    """Counts the times the process's threads come back from a blocking wait, by tracing their
+    system calls for a while. Wine's threads wait for messages and timers in a read of 16 bytes
+    from their wait pipe (server replies are read in 64-byte pieces); other blocking calls are
+    counted when they blocked for at least a millisecond."""
+    trace = os.path.join(work, f"strace-{name}.txt")
+    tids = os.listdir(f"/proc/{pid}/task")
+    command = ["strace", "-qq", "-T", "-o", trace, "-e",
+               "trace=read," + ",".join(BLOCKING_CALLS)]
+    for tid in tids:
+        command += ["-p", tid]
+    tracer = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(seconds)
+    tracer.terminate()
+    tracer.wait(timeout=30)
+    wakeups = 0
+    with open(trace) as f:
+        for line in f:
+            m = re.search(r"(\w+)\((.*)\)\s+=\s+(-?\d+).*<([\d.]+)>$", line)
+            if not m:
+                continue
+            call, args, duration = m.group(1), m.group(2), float(m.group(4))
+            if call == "read":
+                if args.rstrip().endswith(", 16"):
+                    wakeups += 1
+            elif duration >= 0.001:
+                wakeups += 1
+    return wakeups / seconds, len(tids)
+
+
+# ---- load -----------------------------------------------------------------------------------
+
+class Neighbours:
+    """CPU-bound processes, one per core, started and ended by their process ids."""
+
+    def __init__(self, count):
+        self.count = count
+        self.processes = []
+
+    def __enter__(self):
+        for _ in range(self.count):
+            self.processes.append(subprocess.Popen(
+                [sys.executable, "-c", "while True: pass"]))
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.processes:
+            p.kill()
+            p.wait()
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+# ---- measurements ---------------------------------------------------------------------------
+
+def stripped_size(exe, arch, work):
+    copy = os.path.join(work, f"stripped-{arch}-{os.path.basename(exe)}")
+    shutil.copy(exe, copy)
+    subprocess.run([f"{arch}-w64-mingw32-strip", copy], check=True)
+    return os.path.getsize(copy)
+
+
+def size_breakdown(build_dir, work):
+    """Relinks the i686 timer with a link map and sums the sizes of the input sections by the
+    archive (or object) they came from, plus the resource section."""
+    link_dir = os.path.join(build_dir, "app", "win")
+    with open(os.path.join(link_dir, "CMakeFiles", "ShutdownTimer.dir", "link.txt")) as f:
+        command = f.read().strip().splitlines()[-1]
+    out = os.path.join(work, "relinked.exe")
+    link_map = os.path.join(work, "relinked.map")
+    command = command.replace(" -o ShutdownTimer.exe ", f" -o {out} -Wl,-Map,{link_map} ")
+    command = re.sub(r"-Wl,--out-implib,\S+", "", command)
+    if subprocess.run(command, shell=True, cwd=link_dir).returncode != 0:
+        return []
+    sizes = {}
+    section = None
+    with open(link_map) as f:
+        for line in f:
+            m = re.match(r"^ (\.text|\.rdata|\.data|\.eh_frame|\.xdata|\.pdata)\S*(\s+0x\w+\s+0x(\w+)\s+(\S+))?\s*$", line)
+            if m:
+                section = m.group(1)
+                if m.group(2):
+                    add_input(sizes, m.group(4), int(m.group(3), 16))
+                    section = None
+                continue
+            m = re.match(r"^\s+0x\w+\s+0x(\w+)\s+(\S+)\s*$", line)
+            if m and section:
+                add_input(sizes, m.group(2), int(m.group(1), 16))
+            section = None
+    headers = run_text(["i686-w64-mingw32-objdump", "-h", out])
+    for line in headers.splitlines():
+        parts = line.split()
+        if len(parts) > 2 and parts[1] == ".rsrc":
+            sizes["resources (.rsrc: icons, manifest, version)"] = int(parts[2], 16)
+    return sorted(sizes.items(), key=lambda kv: -kv[1])
+
+
+def add_input(sizes, source, size):
+    name = os.path.basename(source)
+    m = re.match(r"(lib[^(]+\.a)\(([^)]+)\)", name)
+    if m:
+        library, member = m.groups()
+        if library == "libstdc++.a":
+            # The big members of the C++ runtime are worth naming one by one.
+            member = re.sub(r"\.o$", "", member)
+            key = f"libstdc++.a: {member}" if member in (
+                "cp-demangle", "string-inst", "wstring-inst", "cow-string-inst") else \
+                "libstdc++.a: everything else"
+        elif library.startswith("libtimer_") or library.startswith("libShutdown"):
+            key = "the program's own code (" + library + ")"
+        else:
+            key = library
+    else:
+        key = "the program's own code (" + name + ")"
+    sizes[key] = sizes.get(key, 0) + size
+
+
+def measure_startup(driver, programs, repeats):
+    """Start-up (CreateProcess until the window with its title is visible) and memory after
+    start, settled for three seconds, alternating the programs so that drift hits both."""
+    results = {p: {"startup": [], "rss": [], "anon": []} for p in programs}
+    for p in programs:  # one unmeasured start each: the first start in a prefix loads caches
+        driver.start(programs[p])
+        time.sleep(2)
+        driver.close(programs[p])
+    for round_ in range(repeats):
+        order = list(programs) if round_ % 2 == 0 else list(reversed(list(programs)))
+        for p in order:
+            program = programs[p]
+            results[p]["startup"].append(driver.start(program))
+            time.sleep(3)
+            fields = status_fields(program.linux_pid, "VmRSS", "RssAnon")
+            results[p]["rss"].append(fields["VmRSS"])
+            results[p]["anon"].append(fields.get("RssAnon", 0))
+            driver.close(program)
+            time.sleep(0.5)
+    return results
+
+
+def cpu_window(pids, seconds):
+    before = {k: cpu_seconds(v) for k, v in pids.items()}
+    switches_before = {k: context_switches(v) for k, v in pids.items() if k != "Xvfb"}
+    time.sleep(seconds)
+    after = {k: cpu_seconds(v) for k, v in pids.items()}
+    switches_after = {k: context_switches(v) for k, v in pids.items() if k != "Xvfb"}
+    scale = 60.0 / seconds
+    cpu = {k: (after[k] - before[k]) * scale * 1000.0 for k in pids}  # ms per minute
+    switches = {k: (switches_after[k] - switches_before[k]) / seconds for k in switches_before}
+    return cpu, switches
+
+
+def measure_cpu(driver, root, timer_exe, naive_exe, window, repeats):
+    """CPU time per minute and wake-ups per second: the timer idle, the timer counting, the naive
+    counter counting; wineserver's and the X server's time in the same windows."""
+    timer = Program(root, "cpu-timer", timer_exe, TIMER_TITLE)
+    timer.write_timer_settings(minutes=600)
+    rows = {k: [] for k in ("idle", "timer", "naive")}
+    switches = {k: [] for k in ("idle", "timer", "naive")}
+    wakeups = {}
+    for round_ in range(repeats):
+        naive = Program(root, f"cpu-naive-{round_}", naive_exe, NAIVE_TITLE, ["36000", NAIVE_TITLE])
+        driver.start(timer)
+        driver.start(naive)
+        time.sleep(3)
+        pids = {"timer": timer.linux_pid, "naive": naive.linux_pid,
+                "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
+        log(f"  round {round_ + 1}: idle")
+        if round_ == 0:
+            wakeups["timer idle"] = count_wakeups(timer.linux_pid, min(window, 20), root, "idle")
+        cpu, sw = cpu_window(pids, window)
+        rows["idle"].append(cpu)
+        switches["idle"].append(sw)
+        log(f"  round {round_ + 1}: timer counting")
+        driver.press(timer, "Start")
+        time.sleep(2)
+        cpu, sw = cpu_window(pids, window)
+        rows["timer"].append(cpu)
+        switches["timer"].append(sw)
+        if round_ == 0:
+            wakeups["timer counting"] = count_wakeups(timer.linux_pid, window, root, "timer")
+        driver.press(timer, "Stop")
+        log(f"  round {round_ + 1}: naive counter counting")
+        driver.press(naive, "Start")
+        time.sleep(2)
+        cpu, sw = cpu_window(pids, window)
+        rows["naive"].append(cpu)
+        switches["naive"].append(sw)
+        if round_ == 0:
+            wakeups["naive counter counting"] = count_wakeups(naive.linux_pid, window, root,
+                                                              "naive")
+        driver.close(naive)
+        driver.close(timer)
+        time.sleep(1)
+    return rows, switches, wakeups
+
+
+def measure_lateness(driver, root, timer_exe, naive_exe, seconds, repeats, neighbours, tag):
+    """All instances of the timer and of the naive counter count at the same time in the same
+    prefix, under the same load: each is started, pressed and watched by a driver of its own."""
+    if seconds % 60:
+        raise ValueError("the timer's delay is whole minutes")
+    jobs = []
+    with Neighbours(neighbours):
+        for i in range(repeats):
+            for kind in ("timer", "naive"):
+                if kind == "timer":
+                    p = Program(root, f"late-{tag}-timer-{i}", timer_exe, TIMER_TITLE)
+                    p.write_timer_settings(minutes=seconds // 60)
+                else:
+                    p = Program(root, f"late-{tag}-naive-{i}", naive_exe, NAIVE_TITLE,
+                                [str(seconds), NAIVE_TITLE])
+                process, out = driver.spawn("expiry", p.title, str(seconds), p.win_path, *p.args)
+                jobs.append((kind, process, out))
+                time.sleep(1.0)  # stagger the starts
+        results = {"timer": [], "naive": []}
+        for kind, process, out in jobs:
+            process.wait(timeout=seconds + 300)
+            with open(out) as f:
+                text = f.read()
+            m = re.search(r"lateness_ms=(-?[\d.]+)", text)
+            if m:
+                results[kind].append(float(m.group(1)))
+            else:
+                log(f"  {kind}: no result: {text.strip()}")
+    return results
+
+
+# ---- the report -----------------------------------------------------------------------------
+
+def machine_facts(build32, build64):
+    cpu_model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu_model = line.split(":", 1)[1].strip()
+                break
+
+    def cache_value(build, key):
+        try:
+            with open(os.path.join(build, "CMakeCache.txt")) as f:
+                for line in f:
+                    if line.startswith(key + ":"):
+                        return line.split("=", 1)[1].strip()
+        except OSError:
+            pass
+        return "?"
+
+    return [
+        ("Date", datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z")),
+        ("Commit", run_text(["git", "rev-parse", "--short", "HEAD"]) +
+         (" (with uncommitted changes in the tree)" if run_text(["git", "status", "--porcelain",
+                                                                 "--untracked-files=no"]) else "")),
+        ("Machine", f"{os.cpu_count()} cores (nproc), {cpu_model}, Linux {platform.release()}"),
+        ("Wine", run_text([WINE, "--version"]).splitlines()[-1]),
+        ("Compilers", run_text(["i686-w64-mingw32-g++-posix", "--version"]).splitlines()[0] +
+         "; " + run_text(["x86_64-w64-mingw32-g++-posix", "--version"]).splitlines()[0]),
+        ("Release flags (i686)", cache_value(build32, "CMAKE_CXX_FLAGS_RELEASE") + " | link: " +
+         (cache_value(build32, "CMAKE_EXE_LINKER_FLAGS_RELEASE") or "(none)") +
+         " | plus the project's own (CMakeLists.txt)"),
+        ("Release flags (x86_64)", cache_value(build64, "CMAKE_CXX_FLAGS_RELEASE")),
+    ]
+
+
+def fmt(value, digits=0):
+    if value != value:  # NaN
+        return "n/a"
+    return f"{value:,.{digits}f}"
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}×" if b else "n/a"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build32", required=True)
+    parser.add_argument("--build64", required=True)
+    parser.add_argument("--out", default="docs/benchmarks.md")
+    parser.add_argument("--quick", action="store_true",
+                        help="short run: D = 60 s only, fewer repeats, 20 s CPU windows")
+    parser.add_argument("--neighbours", type=int, default=os.cpu_count(),
+                        help="CPU-bound neighbour processes for the 'under load' runs")
+    args = parser.parse_args()
+    if not PREFIX:
+        sys.exit("run through bench/run.sh (needs a private WINEPREFIX and DISPLAY)")
+
+    startup_repeats = 3 if args.quick else 9
+    cpu_repeats = 1 if args.quick else 3
+    cpu_window_s = 20 if args.quick else 60
+    late_repeats = 2 if args.quick else 5
+    delays = [60] if args.quick else [60, 600]
+
+    def exe(build, *parts):
+        return os.path.join(build, *parts)
+
+    timer64 = exe(args.build64, "app", "win", "ShutdownTimer.exe")
+    minimal64 = exe(args.build64, "bench", "bench_minimal_window.exe")
+    naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
+    driver_exe = exe(args.build64, "bench", "bench_driver.exe")
+    timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
+    minimal32 = exe(args.build32, "bench", "bench_minimal_window.exe")
+
+    root = tempfile.mkdtemp(prefix="timer-bench-")
+    driver = Driver(driver_exe, root)
+    load_samples = [("start", loadavg())]
+    facts = machine_facts(args.build32, args.build64)
+    started = time.monotonic()
+
+    log("sizes")
+    sizes = {
+        ("i686", "timer"): stripped_size(timer32, "i686", root),
+        ("i686", "floor"): stripped_size(minimal32, "i686", root),
+        ("x86_64", "timer"): stripped_size(timer64, "x86_64", root),
+        ("x86_64", "floor"): stripped_size(minimal64, "x86_64", root),
+    }
+    breakdown = size_breakdown(args.build32, root)
+
+    log(f"start-up and memory, {startup_repeats} starts each")
+    programs = {"timer": Program(root, "start-timer", timer64, TIMER_TITLE),
+                "floor": Program(root, "start-floor", minimal64, MINIMAL_TITLE, [MINIMAL_TITLE])}
+    programs["timer"].write_timer_settings(minutes=5)
+    startup = measure_startup(driver, programs, startup_repeats)
+    load_samples.append(("after start-up", loadavg()))
+
+    log(f"CPU time and wake-ups, {cpu_repeats} rounds of {cpu_window_s} s windows")
+    cpu_rows, switch_rows, wakeups = measure_cpu(driver, root, timer64, naive64, cpu_window_s,
+                                                 cpu_repeats)
+    load_samples.append(("after CPU", loadavg()))
+
+    lateness = {}
+    for seconds in delays:
+        for neighbours in (0, args.neighbours):
+            tag = f"{seconds}-{neighbours}"
+            log(f"expiry lateness, D = {seconds} s, {neighbours} CPU-bound neighbours, "
+                f"{late_repeats} timers and {late_repeats} naive counters at once")
+            lateness[(seconds, neighbours)] = measure_lateness(
+                driver, root, timer64, naive64, seconds, late_repeats, neighbours, tag)
+            load_samples.append((f"after D={seconds}/{neighbours}", loadavg()))
+    duration = time.monotonic() - started
+
+    # -------- write the report --------
+    L = []
+    L.append("# Benchmarks")
+    L.append("")
+    L.append("Written by `bench/run.sh`" + (" --quick" if args.quick else "") +
+             "; every figure is a median and is measured in the same run as the figure it is "
+             "compared with. The script prints figures; it does not judge them.")
+    L.append("")
+    for key, value in facts:
+        L.append(f"- **{key}**: {value}")
+    L.append(f"- **Load average** (1/5/15 min) during the run: " +
+             "; ".join(f"{k}: {v}" for k, v in load_samples) +
+             ". Other developers run Wine tests on this machine, so some noise from them is "
+             "possible; the side-by-side ratios are what to read.")
+    L.append(f"- **Run time**: {duration / 60:.0f} min")
+    L.append("")
+
+    L.append("## Executable size (stripped, release)")
+    L.append("")
+    L.append("| build | timer | empty-window floor | target |")
+    L.append("|---|---:|---:|---|")
+    L.append(f"| i686 (shipped) | {fmt(sizes[('i686', 'timer')] / 1024, 1)} KB | "
+             f"{fmt(sizes[('i686', 'floor')] / 1024, 1)} KB | under 250 KB |")
+    L.append(f"| x86_64 | {fmt(sizes[('x86_64', 'timer')] / 1024, 1)} KB | "
+             f"{fmt(sizes[('x86_64', 'floor')] / 1024, 1)} KB | — |")
+    L.append("")
+    if breakdown:
+        L.append("Where the i686 bytes come from (input sections by origin, from a link map; "
+                 "code, read-only data, unwind tables; before stripping symbols, which the "
+                 "sections do not contain):")
+        L.append("")
+        L.append("| origin | KB |")
+        L.append("|---|---:|")
+        shown = 0
+        for name, size in breakdown:
+            if size < 2048:
+                continue
+            L.append(f"| {name} | {size / 1024:.1f} |")
+            shown += size
+        L.append("")
+
+    L.append(f"## Start-up and memory ({startup_repeats} starts each, x86_64 under Wine)")
+    L.append("")
+    L.append("Start-up: from `CreateProcess` in `bench_driver.exe` (inside the same prefix) "
+             "until a visible top-level window of that process with the expected title exists, "
+             "looked for every millisecond. Both programs are found the same way; neither "
+             "prints anything. Memory: `VmRSS` and `RssAnon` of the program's Linux process "
+             "3 s after its window appeared (shared Wine libraries are in VmRSS for both).")
+    L.append("")
+    L.append("| figure | timer | empty-window floor | ratio | target |")
+    L.append("|---|---:|---:|---:|---|")
+    t, f = startup["timer"], startup["floor"]
+    L.append(f"| start-up, ms | {fmt(median(t['startup']), 1)} | {fmt(median(f['startup']), 1)} | "
+             f"{ratio(median(t['startup']), median(f['startup']))} | within 1.2× |")
+    L.append(f"| resident memory (VmRSS), KB | {fmt(median(t['rss']))} | {fmt(median(f['rss']))} | "
+             f"{ratio(median(t['rss']), median(f['rss']))} | within 1.2× |")
+    L.append(f"| private resident memory (RssAnon), KB | {fmt(median(t['anon']))} | "
+             f"{fmt(median(f['anon']))} | {ratio(median(t['anon']), median(f['anon']))} | — |")
+    L.append("")
+    L.append("Single start-up times, ms: timer " +
+             ", ".join(fmt(v, 0) for v in t["startup"]) + "; floor " +
+             ", ".join(fmt(v, 0) for v in f["startup"]) + ".")
+    L.append("")
+
+    L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
+             "scaled to one minute)")
+    L.append("")
+    L.append("CPU: utime + stime of all threads from `/proc/<pid>/stat`, in ms per minute. "
+             "The idle window has the timer idle and the naive counter idle; then the timer counts "
+             "alone (the naive counter idle), then the naive counter counts alone (the timer "
+             "stopped). wineserver and Xvfb serve every program of the session, so their rise "
+             "over the idle window is the share the counting program causes.")
+    L.append("")
+    L.append("| window | timer process | naive counter process | wineserver | Xvfb |")
+    L.append("|---|---:|---:|---:|---:|")
+    names = {"idle": "both idle", "timer": "timer counting", "naive": "naive counter counting"}
+    for key in ("idle", "timer", "naive"):
+        cells = [fmt(median([r[k] for r in cpu_rows[key]]), 1)
+                 for k in ("timer", "naive", "wineserver", "Xvfb")]
+        L.append(f"| {names[key]} | " + " | ".join(cells) + " |")
+    L.append("")
+    L.append("Wake-ups: returns from a blocking wait of the program's threads, counted by tracing "
+             "their system calls (`strace`) for one window: a Wine thread waits for messages and "
+             "timers in a 16-byte read from its wait pipe; other blocking calls count when they "
+             "blocked for 1 ms or more. Context switches (voluntary + involuntary, all threads, "
+             "from `/proc/<pid>/task/*/status`) are higher because every call into wineserver "
+             "blocks briefly for its reply.")
+    L.append("")
+    L.append("| program, state | wake-ups per second | threads | context switches per second |")
+    L.append("|---|---:|---:|---:|")
+    sw_of = {"timer idle": ("idle", "timer"), "timer counting": ("timer", "timer"),
+             "naive counter counting": ("naive", "naive")}
+    for name, (rate, threads) in wakeups.items():
+        window_key, proc = sw_of[name]
+        sw = median([s[proc] for s in switch_rows[window_key]])
+        L.append(f"| {name} | {rate:.2f} | {threads} | {sw:.1f} |")
+    L.append("")
+
+    L.append(f"## Expiry lateness ({late_repeats} timers and {late_repeats} naive counters "
+             "counting at the same time per row)")
+    L.append("")
+    L.append("From the press of Start (`BM_CLICK` sent by `bench_driver.exe`; the time is taken "
+             "just before sending) until the question box \"Bestätigen\" of that process is "
+             "visible (looked for every 2 ms in the last 1.5 s), minus D + 2 seconds. The naive "
+             "counter counts the WM_TIMER messages of one periodic 1000 ms `SetTimer` and shows "
+             "the same box after D + 2 of them. CPU-bound neighbours: "
+             f"{args.neighbours} processes spinning in a loop (one per core), started before the "
+             "programs and ended by their process ids afterwards.")
+    L.append("")
+    L.append("| D | neighbours | timer, median ms | timer, range ms | naive, median ms | "
+             "naive, range ms | target |")
+    L.append("|---:|---:|---:|---|---:|---|---|")
+    for (seconds, neighbours), res in lateness.items():
+        def rng(values):
+            return f"{min(values):.0f} … {max(values):.0f}" if values else "n/a"
+        target = "under 200 ms" if seconds == 600 and neighbours else "—"
+        L.append(f"| {seconds} s | {neighbours} | {fmt(median(res['timer']), 1)} | "
+                 f"{rng(res['timer'])} | {fmt(median(res['naive']), 1)} | {rng(res['naive'])} | "
+                 f"{target} |")
+    L.append("")
+    report = "\n".join(L) + "\n"
+    print(report)
+    if args.out:
+        os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(report)
+        log(f"written to {args.out}")
+    shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
