@@ -148,16 +148,28 @@ int runExpiry(const wchar_t* title, long seconds, const wchar_t* commandLine) {
   // Sleep through most of the countdown so that looking for the box costs nothing meanwhile.
   const double coarse = expected - 1500.0 - (nowMs() - pressedAt);
   if (coarse > 0) Sleep(static_cast<DWORD>(coarse));
-  HWND box = waitForWindow(started.process.dwProcessId, L"Best\u00e4tigen", L"#32770",
-                           expected + 60000.0, 2);
+  // Start enabled again marks the end of the countdown (both programs enable it before they
+  // ask); the box shows after that. The two times split the lateness into the last tick's and
+  // the question's share.
+  ButtonSearch search{L"Start", nullptr};
+  EnumChildWindows(started.window, matchButton, reinterpret_cast<LPARAM>(&search));
+  const double end = pressedAt + expected + 60000.0;
+  double idleAt = -1;
+  HWND box = nullptr;
+  while (!box && nowMs() < end) {
+    if (idleAt < 0 && search.found && IsWindowEnabled(search.found)) idleAt = nowMs();
+    box = findWindow(started.process.dwProcessId, L"Best\u00e4tigen", L"#32770");
+    if (!box) Sleep(2);
+  }
   const double shownAt = nowMs();
   if (!box) {
     std::fprintf(stderr, "no question box\n");
     TerminateProcess(started.process.hProcess, 1);
     return 2;
   }
-  std::printf("startup_ms=%.1f lateness_ms=%.1f\n", started.startupMs,
-              shownAt - pressedAt - expected);
+  if (idleAt < 0) idleAt = shownAt;
+  std::printf("startup_ms=%.1f idle_ms=%.1f lateness_ms=%.1f\n", started.startupMs,
+              idleAt - pressedAt - expected, shownAt - pressedAt - expected);
   std::fflush(stdout);
   PostMessageW(box, WM_COMMAND, IDNO, 0);
   Sleep(300);

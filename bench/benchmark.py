@@ -205,7 +205,8 @@ def count_wakeups(pid, seconds, work, name):
     """Counts the times the process's threads come back from a blocking wait, by tracing their
     system calls for a while. Wine's threads wait for messages and timers in a read of 16 bytes
     from their wait pipe (server replies are read in 64-byte pieces); other blocking calls are
-    counted when they blocked for at least a millisecond."""
+    counted when they blocked for 10 ms or more (shorter ones are flushes of the X connection
+    that did not wait, stretched by scheduling or by the tracing itself)."""
     trace = os.path.join(work, f"strace-{name}.txt")
     tids = os.listdir(f"/proc/{pid}/task")
     command = ["strace", "-qq", "-T", "-o", trace, "-e",
@@ -216,7 +217,8 @@ def count_wakeups(pid, seconds, work, name):
     time.sleep(seconds)
     tracer.terminate()
     tracer.wait(timeout=30)
-    wakeups = 0
+    pipe_waits = 0
+    other_waits = 0
     with open(trace) as f:
         for line in f:
             m = re.search(r"(\w+)\((.*)\)\s+=\s+(-?\d+).*<([\d.]+)>$", line)
@@ -225,10 +227,10 @@ def count_wakeups(pid, seconds, work, name):
             call, args, duration = m.group(1), m.group(2), float(m.group(4))
             if call == "read":
                 if args.rstrip().endswith(", 16"):
-                    wakeups += 1
-            elif duration >= 0.001:
-                wakeups += 1
-    return wakeups / seconds, len(tids)
+                    pipe_waits += 1
+            elif duration >= 0.010:
+                other_waits += 1
+    return pipe_waits / seconds, other_waits / seconds, len(tids)
 
 
 # ---- load -----------------------------------------------------------------------------------
@@ -330,7 +332,7 @@ def measure_startup(driver, programs, repeats):
         time.sleep(2)
         driver.close(programs[p])
     for round_ in range(repeats):
-        order = list(programs) if round_ % 2 == 0 else list(reversed(list(programs)))
+        order = list(programs)[round_ % len(programs):] + list(programs)[:round_ % len(programs)]
         for p in order:
             program = programs[p]
             results[p]["startup"].append(driver.start(program))
@@ -418,14 +420,15 @@ def measure_lateness(driver, root, timer_exe, naive_exe, seconds, repeats, neigh
                 process, out = driver.spawn("expiry", p.title, str(seconds), p.win_path, *p.args)
                 jobs.append((kind, process, out))
                 time.sleep(1.0)  # stagger the starts
-        results = {"timer": [], "naive": []}
+        results = {"timer": [], "naive": [], "timer idle": [], "naive idle": []}
         for kind, process, out in jobs:
             process.wait(timeout=seconds + 300)
             with open(out) as f:
                 text = f.read()
-            m = re.search(r"lateness_ms=(-?[\d.]+)", text)
+            m = re.search(r"idle_ms=(-?[\d.]+) lateness_ms=(-?[\d.]+)", text)
             if m:
-                results[kind].append(float(m.group(1)))
+                results[kind + " idle"].append(float(m.group(1)))
+                results[kind].append(float(m.group(2)))
             else:
                 log(f"  {kind}: no result: {text.strip()}")
     return results
@@ -501,6 +504,7 @@ def main():
 
     timer64 = exe(args.build64, "app", "win", "ShutdownTimer.exe")
     minimal64 = exe(args.build64, "bench", "bench_minimal_window.exe")
+    libs64 = exe(args.build64, "bench", "bench_minimal_window_libs.exe")
     naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
     driver_exe = exe(args.build64, "bench", "bench_driver.exe")
     timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
@@ -523,7 +527,8 @@ def main():
 
     log(f"start-up and memory, {startup_repeats} starts each")
     programs = {"timer": Program(root, "start-timer", timer64, TIMER_TITLE),
-                "floor": Program(root, "start-floor", minimal64, MINIMAL_TITLE, [MINIMAL_TITLE])}
+                "floor": Program(root, "start-floor", minimal64, MINIMAL_TITLE, [MINIMAL_TITLE]),
+                "libs": Program(root, "start-libs", libs64, MINIMAL_TITLE, [MINIMAL_TITLE])}
     programs["timer"].write_timer_settings(minutes=5)
     startup = measure_startup(driver, programs, startup_repeats)
     load_samples.append(("after start-up", loadavg()))
@@ -593,19 +598,27 @@ def main():
              "prints anything. Memory: `VmRSS` and `RssAnon` of the program's Linux process "
              "3 s after its window appeared (shared Wine libraries are in VmRSS for both).")
     L.append("")
-    L.append("| figure | timer | empty-window floor | ratio | target |")
-    L.append("|---|---:|---:|---:|---|")
-    t, f = startup["timer"], startup["floor"]
-    L.append(f"| start-up, ms | {fmt(median(t['startup']), 1)} | {fmt(median(f['startup']), 1)} | "
-             f"{ratio(median(t['startup']), median(f['startup']))} | within 1.2× |")
-    L.append(f"| resident memory (VmRSS), KB | {fmt(median(t['rss']))} | {fmt(median(f['rss']))} | "
-             f"{ratio(median(t['rss']), median(f['rss']))} | within 1.2× |")
-    L.append(f"| private resident memory (RssAnon), KB | {fmt(median(t['anon']))} | "
-             f"{fmt(median(f['anon']))} | {ratio(median(t['anon']), median(f['anon']))} | — |")
+    L.append("The second floor is the same empty window after loading what the timer loads from "
+             "the platform before its window shows (COM apartment, an MSXML 6.0 document, common "
+             "controls 6 through the timer's manifest, the power and DPI libraries): the timer "
+             "against it is the cost of the timer's own code.")
     L.append("")
-    L.append("Single start-up times, ms: timer " +
-             ", ".join(fmt(v, 0) for v in t["startup"]) + "; floor " +
-             ", ".join(fmt(v, 0) for v in f["startup"]) + ".")
+    L.append("| figure | timer | empty-window floor | ratio | floor with the platform libraries "
+             "| timer against it | target |")
+    L.append("|---|---:|---:|---:|---:|---:|---|")
+    t, f, b = startup["timer"], startup["floor"], startup["libs"]
+    for label, key, digits in (("start-up, ms", "startup", 1),
+                               ("resident memory (VmRSS), KB", "rss", 0),
+                               ("private resident memory (RssAnon), KB", "anon", 0)):
+        target = "within 1.2× of the empty window" if key != "anon" else "—"
+        L.append(f"| {label} | {fmt(median(t[key]), digits)} | {fmt(median(f[key]), digits)} | "
+                 f"{ratio(median(t[key]), median(f[key]))} | {fmt(median(b[key]), digits)} | "
+                 f"{ratio(median(t[key]), median(b[key]))} | {target} |")
+    L.append("")
+    L.append("Single start-up times, ms: " + "; ".join(
+        f"{name} " + ", ".join(fmt(v, 0) for v in startup[key]["startup"])
+        for name, key in (("timer", "timer"), ("empty window", "floor"),
+                          ("with the platform libraries", "libs"))) + ".")
     L.append("")
 
     L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
@@ -627,19 +640,20 @@ def main():
     L.append("")
     L.append("Wake-ups: returns from a blocking wait of the program's threads, counted by tracing "
              "their system calls (`strace`) for one window: a Wine thread waits for messages and "
-             "timers in a 16-byte read from its wait pipe; other blocking calls count when they "
-             "blocked for 1 ms or more. Context switches (voluntary + involuntary, all threads, "
+             "timers in a 16-byte read from its wait pipe; other blocking calls are listed apart when "
+             "they blocked for 10 ms or more. Context switches (voluntary + involuntary, all threads, "
              "from `/proc/<pid>/task/*/status`) are higher because every call into wineserver "
              "blocks briefly for its reply.")
     L.append("")
-    L.append("| program, state | wake-ups per second | threads | context switches per second |")
-    L.append("|---|---:|---:|---:|")
+    L.append("| program, state | wake-ups per second (wait pipe) | other blocking waits per "
+             "second | threads | context switches per second |")
+    L.append("|---|---:|---:|---:|---:|")
     sw_of = {"timer idle": ("idle", "timer"), "timer counting": ("timer", "timer"),
              "naive counter counting": ("naive", "naive")}
-    for name, (rate, threads) in wakeups.items():
+    for name, (rate, other, threads) in wakeups.items():
         window_key, proc = sw_of[name]
         sw = median([s[proc] for s in switch_rows[window_key]])
-        L.append(f"| {name} | {rate:.2f} | {threads} | {sw:.1f} |")
+        L.append(f"| {name} | {rate:.2f} | {other:.2f} | {threads} | {sw:.1f} |")
     L.append("")
 
     L.append(f"## Expiry lateness ({late_repeats} timers and {late_repeats} naive counters "
@@ -649,21 +663,29 @@ def main():
              "just before sending) until the question box \"Bestätigen\" of that process is "
              "visible (looked for every 2 ms in the last 1.5 s), minus D + 2 seconds. The naive "
              "counter counts the WM_TIMER messages of one periodic 1000 ms `SetTimer` and shows "
-             "the same box after D + 2 of them. CPU-bound neighbours: "
+             "the same box after D + 2 of them. \"Idle again\" is the same measure for the moment "
+             "the Start button is enabled again (both programs do that just before they ask), "
+             "looked for in the same loop: the rest of the lateness is building the box. "
+             "CPU-bound neighbours: "
              f"{args.neighbours} processes spinning in a loop (one per core), started before the "
              "programs and ended by their process ids afterwards.")
     L.append("")
     L.append("| D | neighbours | timer, median ms | timer, range ms | naive, median ms | "
-             "naive, range ms | target |")
-    L.append("|---:|---:|---:|---|---:|---|---|")
+             "naive, range ms | timer idle again, ms | naive idle again, ms | target |")
+    L.append("|---:|---:|---:|---|---:|---|---:|---:|---|")
     for (seconds, neighbours), res in lateness.items():
         def rng(values):
             return f"{min(values):.0f} … {max(values):.0f}" if values else "n/a"
         target = "under 200 ms" if seconds == 600 and neighbours else "—"
         L.append(f"| {seconds} s | {neighbours} | {fmt(median(res['timer']), 1)} | "
                  f"{rng(res['timer'])} | {fmt(median(res['naive']), 1)} | {rng(res['naive'])} | "
+                 f"{fmt(median(res['timer idle']), 1)} | {fmt(median(res['naive idle']), 1)} | "
                  f"{target} |")
     L.append("")
+    findings = os.path.join(os.path.dirname(os.path.abspath(__file__)), "findings.md")
+    if os.path.exists(findings) and not args.quick:
+        with open(findings, encoding="utf-8") as f:
+            L.append(f.read().rstrip("\n"))
     report = "\n".join(L) + "\n"
     print(report)
     if args.out:
