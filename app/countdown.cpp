@@ -1,7 +1,5 @@
 #include "app/countdown.h"
 
-#include <cstdio>
-
 DelayTooLong::DelayTooLong()
     : std::runtime_error(
           "Die Wartezeit ist zu lang: höchstens 2147483647 Sekunden (596523 Stunden und 14 "
@@ -42,19 +40,24 @@ TickResult Countdown::tick() {
 
 void Countdown::reset() { RestTage = RestStunden = RestMinuten = RestSekunden = 0; }
 
+namespace {
+
+// A number with at least two digits, padded with a leading zero ("%2.2d"). Formatted by hand:
+// the C library's printf family would add its whole formatter to the executable.
+std::string twoDigits(std::int32_t value) {
+  std::string digits = std::to_string(value < 0 ? -std::int64_t{value} : value);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
 std::string statusText(std::int32_t tage, std::int32_t stunden, std::int32_t minuten,
                        std::int32_t sekunden) {
-  char buffer[64];
-  if (tage > 0) {
-    std::snprintf(buffer, sizeof buffer, "Tage: %d .. Sekunden: %2.2d", tage, sekunden);
-  } else if (stunden > 0) {
-    std::snprintf(buffer, sizeof buffer, "Stunden: %d .. Sekunden: %2.2d", stunden, sekunden);
-  } else if (minuten > 0) {
-    std::snprintf(buffer, sizeof buffer, "%2.2d:%2.2d ", minuten, sekunden);
-  } else if (sekunden > 0) {
-    std::snprintf(buffer, sizeof buffer, "%d", sekunden);
-  } else {
-    return {};
-  }
-  return buffer;
+  if (tage > 0) return "Tage: " + std::to_string(tage) + " .. Sekunden: " + twoDigits(sekunden);
+  if (stunden > 0)
+    return "Stunden: " + std::to_string(stunden) + " .. Sekunden: " + twoDigits(sekunden);
+  if (minuten > 0) return twoDigits(minuten) + ":" + twoDigits(sekunden) + " ";
+  if (sekunden > 0) return std::to_string(sekunden);
+  return {};
 }

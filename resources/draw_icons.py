@@ -16,6 +16,7 @@ import zlib
 
 APP_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 TITLE_PICTURE_SIZES = (24, 30, 36, 48)
+PNG_FROM_SIZE = 30
 
 # Geometry in units of the picture's side, y pointing down.
 CENTER_Y = 0.545
@@ -122,7 +123,9 @@ def write_ico(path, sizes):
     images = []
     for size in sizes:
         rows = render(size)
-        images.append((size, png_bytes(rows) if size >= 256 else dib_bytes(rows)))
+        # Larger images are stored compressed (supported from Windows Vista on), which keeps the
+        # executable small; the small ones stay plain bitmaps.
+        images.append((size, png_bytes(rows) if size >= PNG_FROM_SIZE else dib_bytes(rows)))
     offset = 6 + 16 * len(images)
     directory = struct.pack("<HHH", 0, 1, len(images))
     for size, data in images:

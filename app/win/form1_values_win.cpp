@@ -67,14 +67,14 @@ std::int32_t TForm1::minute() const {
 }
 
 void TForm1::setStunde(std::int32_t value) {
-  const std::wstring text = std::to_wstring(value);
+  const std::wstring text = widen(std::to_string(value));
   // Only a changed text counts as a change, and only a change runs the delay rule.
   if (windowText(control(ControlId::SpinEdit_Stunde)) != text)
     SetWindowTextW(control(ControlId::SpinEdit_Stunde), text.c_str());
 }
 
 void TForm1::setMinute(std::int32_t value) {
-  const std::wstring text = std::to_wstring(value);
+  const std::wstring text = widen(std::to_string(value));
   if (windowText(control(ControlId::SpinEdit_Minute)) != text)
     SetWindowTextW(control(ControlId::SpinEdit_Minute), text.c_str());
 }

@@ -141,3 +141,22 @@ TEST(Countdown, TickGuardIsReleasedOnEveryWayOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StatusText, FormatsLikeTheTwoDigitRule) {
+  const struct {
+    std::int32_t tage, stunden, minuten, sekunden;
+    const char* text;
+  } cases[] = {{2, 5, 7, 3, "Tage: 2 .. Sekunden: 03"},
+               {0, 12, 0, 45, "Stunden: 12 .. Sekunden: 45"},
+               {0, 0, 123, 9, "123:09 "},
+               {0, 0, 5, 0, "05:00 "},
+               {0, 0, 0, 7, "7"},
+               {0, 0, 0, 0, ""},
+               {0, 0, 0, -1, ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(statusText(c.tage, c.stunden, c.minuten, c.sekunden), c.text) << c.text;
+}
+
+}  // namespace
