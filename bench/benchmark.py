@@ -138,7 +138,7 @@ def find_linux_pid(win_path, timeout=10):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         for entry in os.listdir("/proc"):
-            if entry.isdigit() and win_path.lower() in cmdline(entry).lower() \
+            if entry.isdigit() and cmdline(entry).lower().startswith(win_path.lower()) \
                     and in_my_prefix(entry):
                 return int(entry)
         time.sleep(0.1)
@@ -204,7 +204,7 @@ def context_switches(pid):
 def count_wakeups(pid, seconds, work, name):
     """Counts the times the process's threads come back from a blocking wait, by tracing their
     system calls for a while. Wine's threads wait for messages and timers in a read of 16 bytes
-    from their wait pipe (server replies are read in 64-byte pieces); other blocking calls are
+    from their wait pipe (server replies come from another pipe); other blocking calls are
     counted when they blocked for 10 ms or more (shorter ones are flushes of the X connection
     that did not wait, stretched by scheduling or by the tracing itself)."""
     trace = os.path.join(work, f"strace-{name}.txt")
@@ -217,7 +217,7 @@ def count_wakeups(pid, seconds, work, name):
     time.sleep(seconds)
     tracer.terminate()
     tracer.wait(timeout=30)
-    pipe_waits = 0
+    reads = []  # (fd, size asked for)
     other_waits = 0
     with open(trace) as f:
         for line in f:
@@ -226,10 +226,15 @@ def count_wakeups(pid, seconds, work, name):
                 continue
             call, args, duration = m.group(1), m.group(2), float(m.group(4))
             if call == "read":
-                if args.rstrip().endswith(", 16"):
-                    pipe_waits += 1
+                fd = args.split(",", 1)[0]
+                size = args.rsplit(",", 1)[-1].strip()
+                reads.append((fd, size))
             elif duration >= 0.010:
                 other_waits += 1
+    # The wait pipe is read 16 bytes at a time and never 64; the server's reply pipe is read
+    # 64 bytes at a time plus any variable-length rest (which can also be 16 bytes).
+    reply_fds = {fd for fd, size in reads if size == "64"}
+    pipe_waits = sum(1 for fd, size in reads if size == "16" and fd not in reply_fds)
     return pipe_waits / seconds, other_waits / seconds, len(tids)
 
 
@@ -402,7 +407,8 @@ def measure_cpu(driver, root, timer_exe, naive_exe, window, repeats):
     return rows, switches, wakeups
 
 
-def measure_lateness(driver, root, timer_exe, naive_exe, seconds, repeats, neighbours, tag):
+def measure_lateness(driver, root, timer_exe, naive_exe, naive6_exe, seconds, repeats,
+                     neighbours, tag):
     """All instances of the timer and of the naive counter count at the same time in the same
     prefix, under the same load: each is started, pressed and watched by a driver of its own."""
     if seconds % 60:
@@ -410,17 +416,19 @@ def measure_lateness(driver, root, timer_exe, naive_exe, seconds, repeats, neigh
     jobs = []
     with Neighbours(neighbours):
         for i in range(repeats):
-            for kind in ("timer", "naive"):
+            for kind, exe in (("timer", timer_exe), ("naive", naive_exe),
+                              ("naive6", naive6_exe)):
                 if kind == "timer":
-                    p = Program(root, f"late-{tag}-timer-{i}", timer_exe, TIMER_TITLE)
+                    p = Program(root, f"late-{tag}-timer-{i}", exe, TIMER_TITLE)
                     p.write_timer_settings(minutes=seconds // 60)
                 else:
-                    p = Program(root, f"late-{tag}-naive-{i}", naive_exe, NAIVE_TITLE,
+                    p = Program(root, f"late-{tag}-{kind}-{i}", exe, NAIVE_TITLE,
                                 [str(seconds), NAIVE_TITLE])
                 process, out = driver.spawn("expiry", p.title, str(seconds), p.win_path, *p.args)
                 jobs.append((kind, process, out))
                 time.sleep(1.0)  # stagger the starts
-        results = {"timer": [], "naive": [], "timer idle": [], "naive idle": []}
+        results = {k: [] for k in ("timer", "naive", "naive6", "timer idle", "naive idle",
+                                   "naive6 idle")}
         for kind, process, out in jobs:
             process.wait(timeout=seconds + 300)
             with open(out) as f:
@@ -496,7 +504,7 @@ def main():
     startup_repeats = 3 if args.quick else 9
     cpu_repeats = 1 if args.quick else 3
     cpu_window_s = 20 if args.quick else 60
-    late_repeats = 2 if args.quick else 5
+    late_repeats = 2 if args.quick else 4
     delays = [60] if args.quick else [60, 600]
 
     def exe(build, *parts):
@@ -506,6 +514,7 @@ def main():
     minimal64 = exe(args.build64, "bench", "bench_minimal_window.exe")
     libs64 = exe(args.build64, "bench", "bench_minimal_window_libs.exe")
     naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
+    naive6_64 = exe(args.build64, "bench", "bench_naive_counter_libs.exe")
     driver_exe = exe(args.build64, "bench", "bench_driver.exe")
     timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
     minimal32 = exe(args.build32, "bench", "bench_minimal_window.exe")
@@ -543,9 +552,9 @@ def main():
         for neighbours in (0, args.neighbours):
             tag = f"{seconds}-{neighbours}"
             log(f"expiry lateness, D = {seconds} s, {neighbours} CPU-bound neighbours, "
-                f"{late_repeats} timers and {late_repeats} naive counters at once")
+                f"{late_repeats} of each program at once")
             lateness[(seconds, neighbours)] = measure_lateness(
-                driver, root, timer64, naive64, seconds, late_repeats, neighbours, tag)
+                driver, root, timer64, naive64, naive6_64, seconds, late_repeats, neighbours, tag)
             load_samples.append((f"after D={seconds}/{neighbours}", loadavg()))
     duration = time.monotonic() - started
 
@@ -656,31 +665,36 @@ def main():
         L.append(f"| {name} | {rate:.2f} | {other:.2f} | {threads} | {sw:.1f} |")
     L.append("")
 
-    L.append(f"## Expiry lateness ({late_repeats} timers and {late_repeats} naive counters "
-             "counting at the same time per row)")
+    L.append(f"## Expiry lateness ({late_repeats} timers and {late_repeats} of each naive "
+             "counter counting at the same time per row)")
     L.append("")
     L.append("From the press of Start (`BM_CLICK` sent by `bench_driver.exe`; the time is taken "
              "just before sending) until the question box \"Bestätigen\" of that process is "
              "visible (looked for every 2 ms in the last 1.5 s), minus D + 2 seconds. The naive "
              "counter counts the WM_TIMER messages of one periodic 1000 ms `SetTimer` and shows "
-             "the same box after D + 2 of them. \"Idle again\" is the same measure for the moment "
-             "the Start button is enabled again (both programs do that just before they ask), "
-             "looked for in the same loop: the rest of the lateness is building the box. "
-             "CPU-bound neighbours: "
-             f"{args.neighbours} processes spinning in a loop (one per core), started before the "
-             "programs and ended by their process ids afterwards.")
+             "the same box after D + 2 of them; \"naive, cc6\" is the same program with the "
+             "timer's manifest, so that its box is built with common controls 6 as the timer's "
+             "is. \"Idle\" is the same measure for the moment the Start button is enabled again "
+             "(every program does that just before it asks), looked for in the same loop: it is "
+             "the lateness of the last tick itself, and the rest is building and showing the box. "
+             f"CPU-bound neighbours: {args.neighbours} processes spinning in a loop (one per "
+             "core), started before the programs and ended by their process ids afterwards. "
+             "Medians in ms, the range in brackets.")
     L.append("")
-    L.append("| D | neighbours | timer, median ms | timer, range ms | naive, median ms | "
-             "naive, range ms | timer idle again, ms | naive idle again, ms | target |")
-    L.append("|---:|---:|---:|---|---:|---|---:|---:|---|")
+    L.append("| D | neighbours | timer: box | timer: idle | naive: box | naive: idle | "
+             "naive, cc6: box | naive, cc6: idle | target |")
+    L.append("|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+
+    def cell(values):
+        if not values:
+            return "n/a"
+        return f"{median(values):.1f} ({min(values):.0f} … {max(values):.0f})"
+
     for (seconds, neighbours), res in lateness.items():
-        def rng(values):
-            return f"{min(values):.0f} … {max(values):.0f}" if values else "n/a"
-        target = "under 200 ms" if seconds == 600 and neighbours else "—"
-        L.append(f"| {seconds} s | {neighbours} | {fmt(median(res['timer']), 1)} | "
-                 f"{rng(res['timer'])} | {fmt(median(res['naive']), 1)} | {rng(res['naive'])} | "
-                 f"{fmt(median(res['timer idle']), 1)} | {fmt(median(res['naive idle']), 1)} | "
-                 f"{target} |")
+        target = "box under 200 ms" if seconds == 600 and neighbours else "—"
+        L.append(f"| {seconds} s | {neighbours} | {cell(res['timer'])} | "
+                 f"{cell(res['timer idle'])} | {cell(res['naive'])} | {cell(res['naive idle'])} | "
+                 f"{cell(res['naive6'])} | {cell(res['naive6 idle'])} | {target} |")
     L.append("")
     findings = os.path.join(os.path.dirname(os.path.abspath(__file__)), "findings.md")
     if os.path.exists(findings) and not args.quick:
