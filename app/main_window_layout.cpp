@@ -195,9 +195,9 @@ const std::array<ControlSpec, kControlCount> kDesignTable = {{
      true},
 }};
 
-int depth(const ControlSpec& spec) {
+int depth(const ControlSpec& entry) {
   int d = 0;
-  for (ControlId p = spec.parent; p != ControlId::None;
+  for (ControlId p = entry.parent; p != ControlId::None;
        p = kDesignTable[static_cast<int>(p)].parent)
     ++d;
   return d;

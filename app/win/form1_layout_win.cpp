@@ -29,15 +29,15 @@ UniqueIcon loadIcon(int resourceId, int size) {
 }  // namespace
 
 void TForm1::createControls() {
-  for (const ControlSpec& spec : mainWindowControls()) {
-    const HWND parent = spec.parent == ControlId::None ? window_ : control(spec.parent);
-    const std::wstring caption = widen(spec.caption);
+  for (const ControlSpec& entry : mainWindowControls()) {
+    const HWND parent = entry.parent == ControlId::None ? window_ : control(entry.parent);
+    const std::wstring caption = widen(entry.caption);
     // Every control opens a tab group except the second option, which shares the first's group.
-    const DWORD group = spec.id == ControlId::RadioGroup_ShutDownVariante_Hibernate ? 0 : WS_GROUP;
+    const DWORD group = entry.id == ControlId::RadioGroup_ShutDownVariante_Hibernate ? 0 : WS_GROUP;
     const wchar_t* className = kPanelClass;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    switch (spec.kind) {
+    switch (entry.kind) {
       case ControlKind::FramedPanel:
       case ControlKind::Panel:
         style |= WS_CLIPCHILDREN;
@@ -70,18 +70,18 @@ void TForm1::createControls() {
     }
     const HWND child = CreateWindowExW(
         exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(spec.id))),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(entry.id))),
         moduleInstance(), nullptr);
     if (!child)
-      throwLastError(std::string("Das Steuerelement ") + spec.name +
+      throwLastError(std::string("Das Steuerelement ") + entry.name +
                      " konnte nicht erzeugt werden");
-    controls_[static_cast<int>(spec.id)] = child;
-    if (spec.dragsWindow && spec.kind != ControlKind::Panel &&
-        spec.kind != ControlKind::FramedPanel && spec.kind != ControlKind::Picture)
+    controls_[static_cast<int>(entry.id)] = child;
+    if (entry.dragsWindow && entry.kind != ControlKind::Panel &&
+        entry.kind != ControlKind::FramedPanel && entry.kind != ControlKind::Picture)
       forwardMouseMoves(child);
 
-    if (spec.kind == ControlKind::SpinEdit) {
-      const int index = spec.id == ControlId::SpinEdit_Stunde ? 0 : 1;
+    if (entry.kind == ControlKind::SpinEdit) {
+      const int index = entry.id == ControlId::SpinEdit_Stunde ? 0 : 1;
       const HWND arrows = CreateWindowExW(
           0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
@@ -104,11 +104,11 @@ void TForm1::applyDpi(int dpi) {
   windowFont_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
   largeFont_ = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
   largeBoldFont_ = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
-  for (const ControlSpec& spec : mainWindowControls()) {
-    const HFONT font = spec.font == FontKind::Large       ? largeFont_.get()
-                       : spec.font == FontKind::LargeBold ? largeBoldFont_.get()
-                                                          : windowFont_.get();
-    SendMessageW(control(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (const ControlSpec& entry : mainWindowControls()) {
+    const HFONT font = entry.font == FontKind::Large       ? largeFont_.get()
+                       : entry.font == FontKind::LargeBold ? largeBoldFont_.get()
+                                                           : windowFont_.get();
+    SendMessageW(control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   const int pictureSize = scaleToDpi(24, dpi);
   titlePicture_ = loadIcon(IDI_TITLE_POWER, pictureSize);
@@ -126,11 +126,12 @@ void TForm1::layoutControls() {
     const HWND parentWindow = parent == ControlId::None ? window_ : control(parent);
     std::vector<ControlId> children;
     std::vector<LayoutItem> items;
-    for (const ControlSpec& spec : mainWindowControls()) {
-      if (spec.parent != parent) continue;
-      LayoutItem item = spec.layout;
-      if (spec.id == ControlId::Panel_Main_Holder && holderFillsClient_) item.align = Align::Client;
-      children.push_back(spec.id);
+    for (const ControlSpec& entry : mainWindowControls()) {
+      if (entry.parent != parent) continue;
+      LayoutItem item = entry.layout;
+      if (entry.id == ControlId::Panel_Main_Holder && holderFillsClient_)
+        item.align = Align::Client;
+      children.push_back(entry.id);
       items.push_back(item);
     }
     RECT client;

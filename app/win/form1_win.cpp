@@ -211,11 +211,11 @@ void TForm1::onCommand(ControlId id, WORD code) {
 
 bool TForm1::onSetCursor(HWND target, WORD hitTest) {
   if (hitTest != HTCLIENT) return false;
-  for (const ControlSpec& spec : mainWindowControls()) {
-    if (control(spec.id) != target) continue;
-    if (spec.cursor == CursorKind::Hand)
+  for (const ControlSpec& entry : mainWindowControls()) {
+    if (control(entry.id) != target) continue;
+    if (entry.cursor == CursorKind::Hand)
       SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    else if (spec.cursor == CursorKind::MoveArrows)
+    else if (entry.cursor == CursorKind::MoveArrows)
       SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
     else
       return false;
