@@ -9,6 +9,7 @@ counter are all started, found and timed the same way.
 """
 import argparse
 import datetime
+import glob
 import os
 import platform
 import re
@@ -452,14 +453,28 @@ def machine_facts(build32, build64):
                 cpu_model = line.split(":", 1)[1].strip()
                 break
 
-    def cache_value(build, key):
+    def target_flags(build):
+        # What the timer's own sources were compiled and linked with, from the build files.
+        base = os.path.join(build, "app", "win", "CMakeFiles", "ShutdownTimer.dir")
         try:
-            with open(os.path.join(build, "CMakeCache.txt")) as f:
-                for line in f:
-                    if line.startswith(key + ":"):
-                        return line.split("=", 1)[1].strip()
-        except OSError:
-            pass
+            with open(os.path.join(base, "flags.make")) as f:
+                compile_flags = re.search(r"^CXX_FLAGS = (.*)$", f.read(), re.M).group(1)
+            with open(os.path.join(base, "link.txt")) as f:
+                link = f.read().strip().splitlines()[-1]
+            link_flags = " ".join(w for w in link.split()
+                                  if w.startswith(("-O", "-s", "-Wl,--gc", "-static", "-m")))
+            return f"`{compile_flags.strip()}`; link `{link_flags}`"
+        except (OSError, AttributeError):
+            return "?"
+
+    def compiler(build):
+        # The toolchain file names the compiler; CMake records what it found per version.
+        for path in sorted(glob.glob(os.path.join(build, "CMakeFiles", "*",
+                                                  "CMakeCXXCompiler.cmake"))):
+            with open(path) as f:
+                m = re.search(r'set\(CMAKE_CXX_COMPILER "([^"]+)"\)', f.read())
+                if m:
+                    return m.group(1)
         return "?"
 
     return [
@@ -469,12 +484,11 @@ def machine_facts(build32, build64):
                                                                  "--untracked-files=no"]) else "")),
         ("Machine", f"{os.cpu_count()} cores (nproc), {cpu_model}, Linux {platform.release()}"),
         ("Wine", run_text([WINE, "--version"]).splitlines()[-1]),
-        ("Compilers", run_text(["i686-w64-mingw32-g++-posix", "--version"]).splitlines()[0] +
-         "; " + run_text(["x86_64-w64-mingw32-g++-posix", "--version"]).splitlines()[0]),
-        ("Release flags (i686)", cache_value(build32, "CMAKE_CXX_FLAGS_RELEASE") + " | link: " +
-         (cache_value(build32, "CMAKE_EXE_LINKER_FLAGS_RELEASE") or "(none)") +
-         " | plus the project's own (CMakeLists.txt)"),
-        ("Release flags (x86_64)", cache_value(build64, "CMAKE_CXX_FLAGS_RELEASE")),
+        ("Compilers", "i686: " + run_text([compiler(build32), "--version"]).splitlines()[0] +
+         "; x86_64: " + run_text([compiler(build64), "--version"]).splitlines()[0]),
+        # GCC takes the last -O it is given: the project's -Os wins over CMake's -O3.
+        ("Timer's compile flags (i686)", target_flags(build32)),
+        ("Timer's compile flags (x86_64)", target_flags(build64)),
     ]
 
 

@@ -9,7 +9,8 @@ jobs=2  # the machine is shared: never more than two compile jobs
 
 for preset in mingw-i686 mingw-x86_64; do
   dir=build/bench-${preset#mingw-}
-  cmake --preset "$preset" -B "$dir" -DTIMER_BUILD_BENCH=ON >/dev/null
+  # --fresh: the toolchain files pick the compilers, and a kept cache would keep old ones.
+  cmake --fresh --preset "$preset" -B "$dir" -DTIMER_BUILD_BENCH=ON >/dev/null
   cmake --build "$dir" -j"$jobs" --target ShutdownTimer bench_minimal_window bench_minimal_window_libs \
     bench_naive_counter bench_naive_counter_libs bench_driver
 done
