@@ -5,17 +5,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=2
+# Configured fresh each time: the toolchain files choose the compilers, and a kept cache would
+# keep the ones it found first.
 
 x64=build/package-x86_64
-cmake --preset mingw-x86_64 -B "$x64" -DTIMER_BUILD_TESTS=OFF >/dev/null
+cmake --fresh --preset mingw-x86_64 -B "$x64" -DTIMER_BUILD_TESTS=OFF >/dev/null
 cmake --build "$x64" -j"$jobs" --target ShutdownTimer
 # Install it stripped into a staging folder of its own tree; that copy goes into the package.
 cmake --install "$x64" --strip --component Programm --prefix "$PWD/$x64/stage" >/dev/null
 
 x86=build/package-i686
-cmake --preset mingw-i686 -B "$x86" -DTIMER_PACKAGE_X64_EXE="$PWD/$x64/stage/ShutdownTimer.exe" \
+cmake --fresh --preset mingw-i686 -B "$x86" -DTIMER_PACKAGE_X64_EXE="$PWD/$x64/stage/ShutdownTimer.exe" \
   >/dev/null
 cmake --build "$x86" -j"$jobs" --target ShutdownTimer
+rm -f "$x86"/Abschalt-Timer-*-win.zip
 (cd "$x86" && cpack --config CPackConfig.cmake)
 
 package=$(ls -t "$x86"/Abschalt-Timer-*-win.zip | head -n1)
