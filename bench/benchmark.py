@@ -324,8 +324,10 @@ def add_input(sizes, source, size):
             key = "the program's own code (" + library + ")"
         else:
             key = library
-    else:
+    elif name.startswith("objects.a(") or name.endswith(".obj"):
         key = "the program's own code (" + name + ")"
+    else:
+        key = "C runtime start-up objects (crt*.o)"
     sizes[key] = sizes.get(key, 0) + size
 
 
