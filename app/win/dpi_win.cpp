@@ -30,6 +30,10 @@ int dpiForWindow(HWND window) {
     if (SUCCEEDED(getDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), 0, &x, &y)))
       return static_cast<int>(x);
   }
+  return systemDpi();
+}
+
+int systemDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);

@@ -10,3 +10,5 @@ constexpr int kDesignDpi = 96;
 #endif
 
 int dpiForWindow(HWND window);
+// The resolution of the primary screen, for sizes needed before a window exists.
+int systemDpi();

@@ -65,14 +65,12 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
 
   // Frameless from the start: the title bar is Panel5. WS_SYSMENU and WS_MINIMIZEBOX let the
   // task bar button minimise and restore the window.
-  const HDC screen = GetDC(nullptr);
-  const int systemDpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int dpi = systemDpi();
   CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, L"Form1",
                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
-                  scaleToDpi(kDesignClientSize.width, systemDpi),
-                  scaleToDpi(kDesignClientSize.height, systemDpi), nullptr, nullptr,
-                  moduleInstance(), this);
+                  scaleToDpi(kDesignClientSize.width, dpi),
+                  scaleToDpi(kDesignClientSize.height, dpi), nullptr, nullptr, moduleInstance(),
+                  this);
   if (!window_) throwLastError("Das Hauptfenster konnte nicht erzeugt werden");
 }
 

@@ -31,10 +31,6 @@ class UniqueResource {
   Handle handle_ = Traits::invalid();
 };
 
-struct KernelHandleTraits {
-  static HANDLE invalid() { return nullptr; }
-  static void close(HANDLE h) { CloseHandle(h); }
-};
 struct FileHandleTraits {
   static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
   static void close(HANDLE h) { CloseHandle(h); }
@@ -52,18 +48,11 @@ struct IconTraits {
   static HICON invalid() { return nullptr; }
   static void close(HICON h) { DestroyIcon(h); }
 };
-struct WindowTraits {
-  static HWND invalid() { return nullptr; }
-  static void close(HWND h) { DestroyWindow(h); }
-};
 
-using UniqueHandle = UniqueResource<HANDLE, KernelHandleTraits>;
 using UniqueFileHandle = UniqueResource<HANDLE, FileHandleTraits>;
 using UniqueModule = UniqueResource<HMODULE, ModuleTraits>;
 using UniqueFont = UniqueResource<HFONT, GdiObjectTraits<HFONT>>;
-using UniqueBrush = UniqueResource<HBRUSH, GdiObjectTraits<HBRUSH>>;
 using UniqueIcon = UniqueResource<HICON, IconTraits>;
-using UniqueWindow = UniqueResource<HWND, WindowTraits>;
 
 // Owns one reference of a COM interface.
 template <typename Interface>
