@@ -354,6 +354,10 @@ TEST_F(XmlConfigTest, FolderWithNonAsciiName) {
 TEST_F(XmlConfigTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   writeBytes(pathOf(path), "<Configuration><General Left=\"1\"/></Configuration>");
   const std::string original = readBytes(pathOf(path));
+  // A second name for the old file's bytes: a save that wrote into the old file, even in part,
+  // shows through it, while one that puts a new file in its place leaves it alone.
+  const std::filesystem::path oldBytes = folder.path() / "old.xml";
+  std::filesystem::create_hard_link(pathOf(path), oldBytes);
   TXMLConfig config(path);
   config.SetBackup(false);
   config.WriteString("General", "Long", std::string(4000, 'x'));
@@ -362,11 +366,13 @@ TEST_F(XmlConfigTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_THROW(config.Save(), FileError);
   }
   EXPECT_EQ(readBytes(pathOf(path)), original);
-  EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{"settings.xml"});
+  EXPECT_EQ(readBytes(oldBytes), original);
+  EXPECT_EQ(folderEntries(folder.path()), (std::set<std::string>{"old.xml", "settings.xml"}));
 
-  // The store is still marked changed: the next save writes.
+  // The store is still marked changed: the next save writes, into a new file.
   config.Save();
   EXPECT_EQ(TXMLConfig(path).ReadString("General", "Long", ""), std::string(4000, 'x'));
+  EXPECT_EQ(readBytes(oldBytes), original);
 }
 
 TEST_F(XmlConfigTest, PathThatIsAFolder) {

@@ -136,6 +136,8 @@ TEST_F(WindowTest, StartAndStopSwitchButtonsFocusStatusAndProgress) {
   EXPECT_EQ(GetFocus(), control(ControlId::Button_Start));
   EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Status..");
   EXPECT_EQ(progressPos(bar), 0);
+  // Stop kills the timer itself, so a stopped window does not wake every second.
+  EXPECT_FALSE(KillTimer(form().handle(), 1));
   // Stop keeps the counters; the timer is off, so a stray tick message changes nothing.
   EXPECT_EQ(form().countdown().RestStunden, 1);
   tick();
@@ -195,7 +197,9 @@ TEST_P(Expiry, GoesIdleAsksAndActsOnTheOptionsAsTheyStand) {
                0);
   SendMessageW(control(ControlId::CheckBox_MitAbfrage), BM_SETCHECK, c.mitAbfrage, 0);
   {
-    DialogAnswerer answerer(c.answer ? c.answer : IDOK);
+    // A question that should not come is answered No, which every question box has, so the
+    // case fails at once instead of waiting on a button that is not there.
+    DialogAnswerer answerer(c.answer ? c.answer : IDNO);
     tick();
     if (c.answer) {
       ASSERT_TRUE(answerer.answered());

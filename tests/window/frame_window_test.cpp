@@ -22,13 +22,19 @@ TEST_P(ForeignMove, SnapsToTheWorkAreaEdges) {
   createForm();
   const HWND window = form().handle();
   const POINT target = GetParam().target;
-  std::thread other([&] {
+  // The mover owns what it uses, so that it may be left behind if the move never completes.
+  const auto moved = std::make_shared<std::atomic<bool>>(false);
+  std::thread other([window, target, moved] {
     SetWindowPos(window, nullptr, target.x, target.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    *moved = true;
   });
-  // The move is handled by the window's own thread, so keep it answering messages.
-  pumpUntil([&] { return windowRect().left != 0 || windowRect().top != 0 || target.x == 0; },
-            std::chrono::seconds(5));
+  // The move is handled by the window's own thread, so keep it answering messages until the
+  // mover's call has returned.
+  if (!pumpUntil([&] { return moved->load(); }, std::chrono::seconds(10))) {
+    other.detach();
+    FAIL() << "the move from another thread did not complete";
+  }
   other.join();
   pump(std::chrono::milliseconds(20));
   EXPECT_EQ(windowRect().left, GetParam().expected.x);
@@ -127,11 +133,15 @@ TEST_F(WindowTest, TheArrowsSpinAcrossTheHour) {
 
 TEST_F(WindowTest, AMoveToAMonitorOfHigherResolutionScalesWindowFontsAndLayout) {
   createForm();
+  // The system suggests a place on the new monitor, away from where the window stands now.
   const RECT before = windowRect();
-  RECT suggested{before.left, before.top, before.left + 482, before.top + 338};
+  RECT suggested{before.left + 200, before.top + 150, before.left + 200 + 482,
+                 before.top + 150 + 338};
   SendMessageW(form().handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                reinterpret_cast<LPARAM>(&suggested));
   const RECT after = windowRect();
+  EXPECT_EQ(after.left, suggested.left);
+  EXPECT_EQ(after.top, suggested.top);
   EXPECT_EQ(after.right - after.left, 482);
   EXPECT_EQ(after.bottom - after.top, 338);
   RECT start;

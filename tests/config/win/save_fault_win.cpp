@@ -10,8 +10,10 @@ struct SaveFault::State {
 };
 
 SaveFault::SaveFault(const std::string& target) : state_(std::make_unique<State>()) {
-  // Others may read, but neither write nor delete nor rename over it.
-  state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  // Others may read and write it, but neither delete it nor rename over it: writing into the
+  // file in place would get through, replacing it does not.
+  state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!state_->file) throwLastError("CreateFileW");
 }

@@ -2,8 +2,13 @@
 // ExitWindowsEx or a power-state change (under Wine a shutdown ends the whole session).
 #include "power/win/power_os_calls_win.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "common/win/unique_resource_win.h"
 #include "power/power_routines.h"
 
 namespace {
@@ -25,6 +30,26 @@ TEST(WinPowerOsCalls, FindsHibernationAllowed) {
   EXPECT_TRUE(routines.HibernateAllowed);
 }
 
+// Whether the process token holds the shutdown privilege enabled, read back from the token.
+bool shutdownPrivilegeEnabled() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  UniqueFileHandle owned(token);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenPrivileges, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size);
+  if (!GetTokenInformation(token, TokenPrivileges, buffer.data(), size, &size)) return false;
+  LUID shutdown{};
+  if (!LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &shutdown)) return false;
+  const auto& privileges = *reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+  for (DWORD i = 0; i < privileges.PrivilegeCount; ++i) {
+    const LUID_AND_ATTRIBUTES& entry = privileges.Privileges[i];
+    if (entry.Luid.LowPart == shutdown.LowPart && entry.Luid.HighPart == shutdown.HighPart)
+      return (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+  }
+  return false;
+}
+
 TEST(WinPowerOsCalls, EnablesTheShutdownPrivilegeOfThisProcess) {
   WinPowerOsCalls os;
   const std::optional<TokenHandle> token =
@@ -32,8 +57,12 @@ TEST(WinPowerOsCalls, EnablesTheShutdownPrivilegeOfThisProcess) {
   ASSERT_TRUE(token.has_value());
   const std::optional<Luid> luid = os.lookupPrivilegeValue(kShutdownPrivilegeName);
   ASSERT_TRUE(luid.has_value());
+  // Switched off first, so that only the call under test can have switched it on.
+  ASSERT_TRUE(os.adjustTokenPrivileges(*token, false, TokenPrivilege{1, *luid, 0}));
+  ASSERT_FALSE(shutdownPrivilegeEnabled());
   EXPECT_TRUE(
       os.adjustTokenPrivileges(*token, false, TokenPrivilege{1, *luid, kSePrivilegeEnabled}));
+  EXPECT_TRUE(shutdownPrivilegeEnabled());
   os.closeHandle(*token);
 }
 
