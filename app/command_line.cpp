@@ -1,0 +1,215 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "app/countdown.h"
+
+bool Commands::any() const {
+  return help || stop || start || at || power != PowerAction::Unchanged ||
+         ask != AskBeforeActing::Unchanged;
+}
+
+namespace {
+
+enum class Switch { Help, Start, At, PowerOff, Hibernate, Ask, NoAsk, Stop };
+
+struct SwitchName {
+  std::string_view name;
+  Switch id;
+};
+
+constexpr SwitchName kSwitches[] = {
+    {"?", Switch::Help},
+    {"start", Switch::Start},
+    {"at", Switch::At},
+    {"poweroff", Switch::PowerOff},
+    {"hibernate", Switch::Hibernate},
+    {"ask", Switch::Ask},
+    {"noask", Switch::NoAsk},
+    {"stop", Switch::Stop},
+};
+
+// Pairs that cannot both be meant.
+constexpr std::pair<Switch, Switch> kConflicts[] = {
+    {Switch::Start, Switch::At},  {Switch::PowerOff, Switch::Hibernate},
+    {Switch::Ask, Switch::NoAsk}, {Switch::Stop, Switch::Start},
+    {Switch::Stop, Switch::At},
+};
+
+bool isSwitchWord(std::string_view word) {
+  return !word.empty() && (word.front() == '/' || word.front() == '-');
+}
+
+// ASCII only: the words are UTF-8, and no switch name has letters beyond ASCII.
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiLower(x) == asciiLower(y);
+         });
+}
+
+// The switch a word names, if it is one of ours.
+std::optional<Switch> knownSwitch(std::string_view word) {
+  if (!isSwitchWord(word)) return std::nullopt;
+  word.remove_prefix(1);
+  for (const SwitchName& s : kSwitches)
+    if (equalsIgnoringCase(word, s.name)) return s.id;
+  return std::nullopt;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Plain decimal digits, no sign, no blanks, within 32 bits.
+std::optional<std::int32_t> decimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (!isDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// The total minutes of "H:MM" or "M"; any number of digits on either side, as "0:75" is
+// as legitimate as "1:15".
+std::optional<std::int64_t> delayMinutes(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return decimal(text);
+  const std::optional<std::int32_t> hours = decimal(text.substr(0, colon));
+  const std::optional<std::int32_t> minutes = decimal(text.substr(colon + 1));
+  if (!hours || !minutes) return std::nullopt;
+  return std::int64_t{*hours} * 60 + *minutes;
+}
+
+// "H:MM" or "HH:MM" within a day.
+std::optional<ClockTime> clockTime(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon != 1 && colon != 2) return std::nullopt;
+  const std::string_view hourText = text.substr(0, colon);
+  const std::string_view minuteText = text.substr(colon + 1);
+  if (minuteText.size() != 2) return std::nullopt;
+  const std::optional<std::int32_t> hour = decimal(hourText);
+  const std::optional<std::int32_t> minute = decimal(minuteText);
+  if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+  return ClockTime{*hour, *minute};
+}
+
+struct SeenSwitch {
+  Switch id;
+  std::string word;
+};
+
+ParsedCommandLine failure(CommandLineErrorKind kind, std::string word, std::string other = {}) {
+  return ParsedCommandLine{{}, CommandLineError{kind, std::move(word), std::move(other)}};
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
+  ParsedCommandLine result;
+  Commands& commands = result.commands;
+  // Help is looked for first so that it wins over whatever else is wrong.
+  for (const std::string& word : words) {
+    if (knownSwitch(word) == Switch::Help) {
+      commands.help = true;
+      return result;
+    }
+  }
+
+  std::vector<SeenSwitch> seen;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!isSwitchWord(word)) return failure(CommandLineErrorKind::ExtraWord, word);
+    const std::optional<Switch> id = knownSwitch(word);
+    if (!id) return failure(CommandLineErrorKind::UnknownSwitch, word);
+    const bool repeated =
+        std::any_of(seen.begin(), seen.end(), [&](const SeenSwitch& s) { return s.id == *id; });
+    if (repeated) return failure(CommandLineErrorKind::Repeated, word);
+    seen.push_back({*id, word});
+
+    if (*id == Switch::Start || *id == Switch::At) {
+      // A switch in place of the value means the value was forgotten, not that the switch is
+      // a strange value.
+      if (i + 1 == words.size() || knownSwitch(words[i + 1]))
+        return failure(CommandLineErrorKind::MissingValue, word);
+      const std::string& value = words[++i];
+      if (*id == Switch::At) {
+        commands.at = clockTime(value);
+        if (!commands.at) return failure(CommandLineErrorKind::BadValue, value, word);
+      } else {
+        const std::optional<std::int64_t> minutes = delayMinutes(value);
+        if (!minutes) return failure(CommandLineErrorKind::BadValue, value, word);
+        if (*minutes * 60 > Countdown::kMaxSeconds)
+          return failure(CommandLineErrorKind::DelayTooLong, value, word);
+        commands.start = delayFromMinutes(static_cast<std::int32_t>(*minutes));
+      }
+      continue;
+    }
+    switch (*id) {
+      case Switch::PowerOff:
+        commands.power = PowerAction::PowerOff;
+        break;
+      case Switch::Hibernate:
+        commands.power = PowerAction::Hibernate;
+        break;
+      case Switch::Ask:
+        commands.ask = AskBeforeActing::Ask;
+        break;
+      case Switch::NoAsk:
+        commands.ask = AskBeforeActing::NoAsk;
+        break;
+      case Switch::Stop:
+        commands.stop = true;
+        break;
+      case Switch::Help:
+      case Switch::Start:
+      case Switch::At:
+        break;  // handled above
+    }
+  }
+
+  for (std::size_t later = 0; later < seen.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      const Switch a = seen[earlier].id;
+      const Switch b = seen[later].id;
+      const bool conflict =
+          std::any_of(std::begin(kConflicts), std::end(kConflicts), [&](const auto& pair) {
+            return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+          });
+      if (conflict)
+        return failure(CommandLineErrorKind::Conflict, seen[earlier].word, seen[later].word);
+    }
+  }
+  return result;
+}
+
+std::int64_t wallSecondsUntil(ClockTime now, ClockTime target) {
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  const std::int64_t nowSeconds = std::int64_t{now.hour} * 3600 + now.minute * 60 + now.second;
+  const std::int64_t targetSeconds = std::int64_t{target.hour} * 3600 + target.minute * 60;
+  const std::int64_t difference = targetSeconds - nowSeconds;
+  // Within the target minute the time has come, however many of its seconds have passed;
+  // only an earlier minute means tomorrow.
+  if (now.hour == target.hour && now.minute == target.minute) return difference;
+  return difference < 0 ? difference + kDay : difference;
+}
+
+std::int32_t minutesRoundedUp(std::int64_t seconds) {
+  if (seconds <= 0) return 0;
+  // Not (seconds + 59) / 60: that would overflow for the largest counts.
+  const std::int64_t minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(minutes, std::numeric_limits<std::int32_t>::max()));
+}
+
+Delay delayFromMinutes(std::int32_t minutes) {
+  if (minutes < 0) return Delay{0, 0};
+  return Delay{minutes / 60, minutes % 60};
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The program's switches, read from the words of its command line, and the clock arithmetic
+// that turns "/at HH:MM" into a delay. Errors come back as kinds plus the words involved; the
+// Windows layer turns them into texts.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Hours and minutes of a delay; minutes are 0..59.
+struct Delay {
+  std::int32_t hours;
+  std::int32_t minutes;
+};
+
+// A time on the local wall clock: hour 0..23, minute 0..59, second 0..59.
+struct ClockTime {
+  int hour;
+  int minute;
+  int second = 0;
+};
+
+enum class PowerAction { Unchanged, PowerOff, Hibernate };
+enum class AskBeforeActing { Unchanged, Ask, NoAsk };
+
+struct Commands {
+  bool help = false;
+  bool stop = false;
+  std::optional<Delay> start;  // minutes carried into hours: "0:75" and "75" give 1 h 15 min
+  std::optional<ClockTime> at;
+  PowerAction power = PowerAction::Unchanged;
+  AskBeforeActing ask = AskBeforeActing::Unchanged;
+
+  // False when the command line asked for nothing, i.e. the program was started without words.
+  bool any() const;
+};
+
+enum class CommandLineErrorKind {
+  UnknownSwitch,  // word: the switch ("/" or "-" alone too)
+  MissingValue,   // word: the switch; no word followed, or the next word is a known switch
+  BadValue,       // word: the value; other: its switch
+  DelayTooLong,   // word: the value; other: its switch
+  ExtraWord,      // word: a word that is neither a switch nor a switch's value
+  Repeated,       // word: the second occurrence as written
+  Conflict,       // word: the earlier switch; other: the later one that contradicts it
+};
+
+struct CommandLineError {
+  CommandLineErrorKind kind;
+  std::string word;
+  std::string other;
+};
+
+// On error, commands stay empty: nothing of a faulty command line is acted on.
+struct ParsedCommandLine {
+  Commands commands;
+  std::optional<CommandLineError> error;
+};
+
+// Switches begin with "/" or "-" and are matched without regard to case; a value is the next
+// word. "/?" anywhere asks for help alone and suppresses every error. Otherwise the first
+// problem met left to right is reported; contradicting switches only once all words are read,
+// the first switch that contradicts an earlier one against the earliest such one.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
+
+// Seconds on the wall clock from now until the next time the clock shows target (the
+// target's seconds are ignored). A target in the current minute counts as come: the answer is
+// then 0 down to -59 (how late it already is). Otherwise 1 .. 86340, at most almost a day.
+std::int64_t wallSecondsUntil(ClockTime now, ClockTime target);
+
+// Whole minutes for a wait of that many seconds, rounded up, so that the action never comes
+// early and at most 59 s late; 0 for seconds <= 0.
+std::int32_t minutesRoundedUp(std::int64_t seconds);
+
+// Hours and minutes (0..59) for a number of whole minutes; a negative number counts as 0.
+Delay delayFromMinutes(std::int32_t minutes);

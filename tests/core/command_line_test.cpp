@@ -1,0 +1,228 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kindName(CommandLineErrorKind kind) {
+  switch (kind) {
+    case CommandLineErrorKind::UnknownSwitch:
+      return "UnknownSwitch";
+    case CommandLineErrorKind::MissingValue:
+      return "MissingValue";
+    case CommandLineErrorKind::BadValue:
+      return "BadValue";
+    case CommandLineErrorKind::DelayTooLong:
+      return "DelayTooLong";
+    case CommandLineErrorKind::ExtraWord:
+      return "ExtraWord";
+    case CommandLineErrorKind::Repeated:
+      return "Repeated";
+    case CommandLineErrorKind::Conflict:
+      return "Conflict";
+  }
+  return "?";
+}
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// One line per result, so that the table reads like the command lines themselves and a failure
+// shows everything that was parsed: "at 7:05 poweroff noask", "BadValue 1: /start", "none".
+std::string describe(const ParsedCommandLine& parsed) {
+  if (parsed.error) {
+    const CommandLineError& e = *parsed.error;
+    return std::string(kindName(e.kind)) + " " + e.word + (e.other.empty() ? "" : " " + e.other);
+  }
+  const Commands& c = parsed.commands;
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
+  if (c.help) add("help");
+  if (c.stop) add("stop");
+  if (c.start) add("start " + std::to_string(c.start->hours) + ":" + twoDigits(c.start->minutes));
+  if (c.at)
+    add("at " + std::to_string(c.at->hour) + ":" + twoDigits(c.at->minute) +
+        (c.at->second != 0 ? ":" + twoDigits(c.at->second) : ""));
+  if (c.power == PowerAction::PowerOff) add("poweroff");
+  if (c.power == PowerAction::Hibernate) add("hibernate");
+  if (c.ask == AskBeforeActing::Ask) add("ask");
+  if (c.ask == AskBeforeActing::NoAsk) add("noask");
+  return text.empty() ? "none" : text;
+}
+
+struct CommandLineCase {
+  std::vector<std::string> words;
+  const char* expected;
+};
+
+// The largest delay is 2147483647 s = 35791394 min 7 s = 596523 h 14 min 7 s.
+const CommandLineCase kCommandLines[] = {
+    {{}, "none"},
+
+    // Every switch, both prefixes, any case.
+    {{"/start", "1:30"}, "start 1:30"},
+    {{"-START", "2:05"}, "start 2:05"},
+    {{"/at", "7:05"}, "at 7:05"},
+    {{"-At", "23:59"}, "at 23:59"},
+    {{"/at", "00:00"}, "at 0:00"},
+    {{"/poweroff"}, "poweroff"},
+    {{"-PowerOff"}, "poweroff"},
+    {{"/HIBERNATE"}, "hibernate"},
+    {{"-ask"}, "ask"},
+    {{"/NoAsk"}, "noask"},
+    {{"-sToP"}, "stop"},
+    {{"/at", "22:30", "-hibernate", "/noask"}, "at 22:30 hibernate noask"},
+    {{"/ask", "/poweroff", "/start", "0:10"}, "start 0:10 poweroff ask"},
+    {{"/stop", "/poweroff", "/ask"}, "stop poweroff ask"},
+
+    // Delays: minutes carry into hours, leading zeros are plain digits, zero is a delay.
+    {{"/start", "0:75"}, "start 1:15"},
+    {{"/start", "90"}, "start 1:30"},
+    {{"/start", "1:150"}, "start 3:30"},
+    {{"/start", "0:00"}, "start 0:00"},
+    {{"/start", "0"}, "start 0:00"},
+    {{"/start", "007:5"}, "start 7:05"},
+    {{"/start", "596523:14"}, "start 596523:14"},
+    {{"/start", "35791394"}, "start 596523:14"},
+    {{"/start", "596523:15"}, "DelayTooLong 596523:15 /start"},
+    {{"/start", "35791395"}, "DelayTooLong 35791395 /start"},
+    {{"/start", "2147483647:00"}, "DelayTooLong 2147483647:00 /start"},
+    {{"/start", "2147483647:2147483647"}, "DelayTooLong 2147483647:2147483647 /start"},
+    {{"/start", "2147483648:00"}, "BadValue 2147483648:00 /start"},
+    {{"/start", "2147483648"}, "BadValue 2147483648 /start"},
+    {{"/start", "99999999999999999999999"}, "BadValue 99999999999999999999999 /start"},
+
+    // Values that do not match their form.
+    {{"/start", "1:"}, "BadValue 1: /start"},
+    {{"/start", ":30"}, "BadValue :30 /start"},
+    {{"/start", "1:2:3"}, "BadValue 1:2:3 /start"},
+    {{"/start", "-5"}, "BadValue -5 /start"},
+    {{"/start", "+5"}, "BadValue +5 /start"},
+    {{"/start", "abc"}, "BadValue abc /start"},
+    {{"/start", "1,5"}, "BadValue 1,5 /start"},
+    {{"/start", " 5"}, "BadValue  5 /start"},
+    {{"/start", ""}, "BadValue  /start"},
+    {{"/start", "/bogus"}, "BadValue /bogus /start"},  // not one of ours, so taken as the value
+    {{"/at", "24:00"}, "BadValue 24:00 /at"},
+    {{"/at", "7:5"}, "BadValue 7:5 /at"},
+    {{"/at", "07:60"}, "BadValue 07:60 /at"},
+    {{"/at", "007:05"}, "BadValue 007:05 /at"},
+    {{"/at", "7:050"}, "BadValue 7:050 /at"},
+    {{"/at", "7"}, "BadValue 7 /at"},
+    {{"/at", ":05"}, "BadValue :05 /at"},
+    {{"/at", "-1:05"}, "BadValue -1:05 /at"},
+    {{"/at", "+7:05"}, "BadValue +7:05 /at"},
+
+    // Missing values: at the end, or a switch where the value should be.
+    {{"/start"}, "MissingValue /start"},
+    {{"/poweroff", "-AT"}, "MissingValue -AT"},
+    {{"/start", "/poweroff"}, "MissingValue /start"},
+    {{"/at", "-STOP"}, "MissingValue /at"},
+
+    // Unknown switches; only ASCII letters fold, so a look-alike stays unknown.
+    {{"/"}, "UnknownSwitch /"},
+    {{"-"}, "UnknownSwitch -"},
+    {{"/reboot"}, "UnknownSwitch /reboot"},
+    {{"--start", "5"}, "UnknownSwitch --start"},
+    {{"/start:5"}, "UnknownSwitch /start:5"},
+    {{"/st\xC3\xA4rt", "5"}, "UnknownSwitch /st\xC3\xA4rt"},
+    {{"-5"}, "UnknownSwitch -5"},
+
+    // Words that belong to nothing.
+    {{"hello"}, "ExtraWord hello"},
+    {{"/poweroff", "10"}, "ExtraWord 10"},
+    {{"/start", "10", "20"}, "ExtraWord 20"},
+
+    // Repeated switches, reported as the second one was written.
+    {{"/ask", "/ASK"}, "Repeated /ASK"},
+    {{"/start", "1", "-start", "2"}, "Repeated -start"},
+    {{"/stop", "/Stop"}, "Repeated /Stop"},
+
+    // Contradicting pairs, each in both orders.
+    {{"/start", "5", "/at", "10:00"}, "Conflict /start /at"},
+    {{"/at", "10:00", "/start", "5"}, "Conflict /at /start"},
+    {{"/poweroff", "/hibernate"}, "Conflict /poweroff /hibernate"},
+    {{"-Hibernate", "-PowerOff"}, "Conflict -Hibernate -PowerOff"},
+    {{"/ask", "/noask"}, "Conflict /ask /noask"},
+    {{"/NoAsk", "/ask"}, "Conflict /NoAsk /ask"},
+    {{"/stop", "/start", "5"}, "Conflict /stop /start"},
+    {{"/start", "5", "/stop"}, "Conflict /start /stop"},
+    {{"/stop", "/at", "10:00"}, "Conflict /stop /at"},
+    {{"/at", "10:00", "-stop"}, "Conflict /at -stop"},
+
+    // Which problem is reported: the first left to right; conflicts only after all words.
+    {{"/ask", "/noask", "/bogus"}, "UnknownSwitch /bogus"},
+    {{"/ask", "/noask", "/start"}, "MissingValue /start"},
+    {{"/poweroff", "/hibernate", "extra"}, "ExtraWord extra"},
+    {{"/start", "abc", "/stop", "/stop"}, "BadValue abc /start"},
+    {{"/ask", "/ask", "/bogus"}, "Repeated /ask"},
+    {{"/stop", "/start", "5", "/at", "10:00"}, "Conflict /stop /start"},
+    {{"/at", "10:00", "/start", "5", "/stop"}, "Conflict /at /start"},
+    {{"/noask", "/poweroff", "/hibernate", "/ask"}, "Conflict /poweroff /hibernate"},
+    {{"/at", "10:00", "/poweroff", "/stop", "/hibernate"}, "Conflict /at /stop"},
+
+    // Help wins over everything, errors included.
+    {{"/?"}, "help"},
+    {{"-?"}, "help"},
+    {{"/start", "/?"}, "help"},
+    {{"/bogus", "/?", "/poweroff"}, "help"},
+    {{"/ask", "/noask", "-?"}, "help"},
+    {{"/start", "1:30", "/?"}, "help"},
+};
+
+TEST(CommandLine, ParsesEachCommandLineOrReportsItsFirstProblem) {
+  for (const CommandLineCase& c : kCommandLines) {
+    std::string line;
+    for (const std::string& word : c.words) line += "[" + word + "]";
+    const ParsedCommandLine parsed = parseCommandLine(c.words);
+    EXPECT_EQ(describe(parsed), c.expected) << line;
+    // Nothing of a faulty command line may be acted on, and "no words" must be recognisable.
+    const bool expectCommands = !parsed.error && !c.words.empty();
+    EXPECT_EQ(parsed.commands.any(), expectCommands) << line;
+  }
+}
+
+struct ClockCase {
+  ClockTime now;
+  ClockTime target;
+  std::int64_t wallSeconds;
+  Delay delay;
+};
+
+const ClockCase kClockCases[] = {
+    {{22, 59, 59}, {23, 0}, 1, {0, 1}},       // one second before
+    {{23, 0, 0}, {23, 0}, 0, {0, 0}},         // the exact minute: at once
+    {{23, 0, 30}, {23, 0}, -30, {0, 0}},      // inside the minute: at once, 30 s late
+    {{23, 0, 59}, {23, 0}, -59, {0, 0}},      // the latest it can be
+    {{23, 1, 0}, {23, 0}, 86340, {23, 59}},   // the minute is over: tomorrow
+    {{10, 0, 1}, {10, 5}, 299, {0, 5}},       // seconds of now round the wait up
+    {{10, 0, 0}, {10, 5}, 300, {0, 5}},       // whole minutes stay as they are
+    {{10, 0, 0}, {10, 5, 42}, 300, {0, 5}},   // seconds of the target do not count
+    {{23, 59, 30}, {0, 0}, 30, {0, 1}},       // across midnight
+    {{23, 30, 0}, {0, 15}, 2700, {0, 45}},    // across midnight
+    {{0, 0, 0}, {23, 59}, 86340, {23, 59}},   // the longest wait
+    {{0, 0, 1}, {0, 1}, 59, {0, 1}},          // next minute
+    {{12, 0, 0}, {11, 59}, 86340, {23, 59}},  // a minute ago: tomorrow
+    {{12, 34, 56}, {8, 0}, 69904, {19, 26}},  // earlier today: tomorrow
+};
+
+TEST(AtTime, WaitIsNeverEarlyAndAtMost59SecondsLate) {
+  for (const ClockCase& c : kClockCases) {
+    const std::string label = std::to_string(c.now.hour) + ":" + twoDigits(c.now.minute) + ":" +
+                              twoDigits(c.now.second) + " -> " + std::to_string(c.target.hour) +
+                              ":" + twoDigits(c.target.minute);
+    const std::int64_t wall = wallSecondsUntil(c.now, c.target);
+    EXPECT_EQ(wall, c.wallSeconds) << label;
+    const std::int32_t minutes = minutesRoundedUp(wall);
+    const Delay delay = delayFromMinutes(minutes);
+    EXPECT_EQ(delay.hours, c.delay.hours) << label;
+    EXPECT_EQ(delay.minutes, c.delay.minutes) << label;
+    const std::int64_t lateness = std::int64_t{minutes} * 60 - wall;
+    EXPECT_GE(lateness, 0) << label;
+    EXPECT_LE(lateness, 59) << label;
+  }
+}
+
+}  // namespace
