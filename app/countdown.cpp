@@ -1,7 +1,7 @@
 #include "app/countdown.h"
 
 DelayTooLong::DelayTooLong()
-    : std::runtime_error(
+    : ProgramError(
           "Die Wartezeit ist zu lang: höchstens 2147483647 Sekunden (596523 Stunden und 14 "
           "Minuten) sind möglich.") {}
 

@@ -2,11 +2,12 @@
 // The countdown as plain state: Start turns hours and minutes into days, hours, minutes and
 // seconds; each tick yields the status text or reports that the count has run out.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
+#include "common/program_error.h"
+
 // Thrown by start() for a delay whose seconds do not fit the progress bar's 32-bit range.
-class DelayTooLong : public std::runtime_error {
+class DelayTooLong : public ProgramError {
  public:
   DelayTooLong();
 };

@@ -2,7 +2,7 @@
 // Where the running program lives, for the settings store's default file name.
 #include <string>
 
-// The full path of the running executable, UTF-8. Throws std::runtime_error if it cannot be
+// The full path of the running executable, UTF-8. Throws ProgramError if it cannot be
 // determined.
 std::string executablePath();
 

@@ -1,14 +1,15 @@
 #pragma once
 // The few file operations the settings store needs. Paths are UTF-8; the Windows build widens
 // them, so folders with non-ASCII names work on both platforms.
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "common/program_error.h"
+
 // A file that cannot be read or written. German message naming the file and the system's reason.
-class FileError : public std::runtime_error {
+class FileError : public ProgramError {
  public:
-  using std::runtime_error::runtime_error;
+  using ProgramError::ProgramError;
 };
 
 // True for an existing file; a folder is not a file.

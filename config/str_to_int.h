@@ -1,14 +1,15 @@
 #pragma once
 // Text to whole number as the settings file stores it: decimal, or a 32-bit hexadecimal pattern.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "common/program_error.h"
+
 // A text that is not a whole number; the message is German and quotes the text.
-class ConversionError : public std::runtime_error {
+class ConversionError : public ProgramError {
  public:
-  using std::runtime_error::runtime_error;
+  using ProgramError::ProgramError;
 };
 
 // Accepts leading spaces, an optional "-" or "+", then decimal digits (signed 32-bit range) or

@@ -3,7 +3,7 @@
 // root, keys their attributes. The whole file is read when the store is opened; reads and writes
 // work on the document in memory, and Save writes it back only when something changed.
 //
-// Errors are exceptions (XmlError, FileError, ConversionError, all std::runtime_error with a
+// Errors are exceptions (XmlError, FileError, ConversionError, all ProgramError with a
 // German message), except in ReadSections, DeleteSection and ReadKeys, which turn an error on
 // one item into a false result as documented there.
 #include <cstdint>

@@ -10,14 +10,15 @@
 // again. Strings are UTF-8.
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "common/program_error.h"
+
 // A document that cannot be loaded, or a failure of the XML layer. German message.
-class XmlError : public std::runtime_error {
+class XmlError : public ProgramError {
  public:
-  using std::runtime_error::runtime_error;
+  using ProgramError::ProgramError;
 };
 
 class XmlElement {

@@ -16,7 +16,7 @@ std::string systemMessage(DWORD code) {
 }
 
 WinError::WinError(const std::string& what, DWORD code)
-    : std::runtime_error(what + ": " + systemMessage(code)), code_(code) {}
+    : ProgramError(what + ": " + systemMessage(code)), code_(code) {}
 
 void throwLastError(const std::string& what) { throw WinError(what, GetLastError()); }
 

@@ -2,10 +2,11 @@
 // Platform failures become exceptions carrying the system's own message text.
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
-class WinError : public std::runtime_error {
+#include "common/program_error.h"
+
+class WinError : public ProgramError {
  public:
   WinError(const std::string& what, DWORD code);
   DWORD code() const { return code_; }

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
+#include "common/program_error.h"
 #include "config/executable_path.h"
 
 std::string executablePath() {
@@ -13,7 +13,7 @@ std::string executablePath() {
   for (;;) {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0)
-      throw std::runtime_error(std::string("Der Pfad des Programms ist nicht bestimmbar: ") +
+      throw ProgramError(std::string("Der Pfad des Programms ist nicht bestimmbar: ") +
                                std::strerror(errno));
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
