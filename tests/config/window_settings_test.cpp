@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_error.h"
 #include "config/xml_config.h"
 #include "tests/config/test_files.h"
 
@@ -363,7 +364,7 @@ TEST_P(DoSetupInputTest, ReadsWithAClearOutcomeAndLeavesTheFile) {
   try {
     EXPECT_TRUE(DoSetup(window, pfad, kFileName, true));
     EXPECT_EQ(c.readError, nullptr) << "no error";
-  } catch (const std::runtime_error& error) {
+  } catch (const ProgramError& error) {
     ASSERT_NE(c.readError, nullptr) << error.what();
     EXPECT_NE(std::string(error.what()).find(c.readError), std::string::npos) << error.what();
   }
@@ -374,7 +375,7 @@ TEST_P(DoSetupInputTest, ReadsWithAClearOutcomeAndLeavesTheFile) {
     try {
       DoSetup(window, pfad, kFileName, false);
       ADD_FAILURE() << "no error on writing";
-    } catch (const std::runtime_error& error) {
+    } catch (const ProgramError& error) {
       EXPECT_NE(std::string(error.what()).find(c.writeError), std::string::npos) << error.what();
     }
     unchanged();
