@@ -91,6 +91,11 @@ void TForm1::createControls() {
       SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
       SendMessageW(arrows, UDM_SETPOS32, 0, 0);
       SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(child), 0);  // for the arrow keys
+      // Every step is 1, however long an arrow is held. On Windows a held arrow speeds up by
+      // default (1, then 5 after 2 s, then 20 after 5 s), and with the minutes' carry into the
+      // hours a step of 5 from 58 would lose three minutes.
+      UDACCEL singleStep{0, 1};
+      SendMessageW(arrows, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&singleStep));
       spinButtons_[static_cast<size_t>(index)] = arrows;
     }
   }

@@ -71,6 +71,7 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
                   scaleToDpi(kDesignClientSize.width, dpi),
                   scaleToDpi(kDesignClientSize.height, dpi), nullptr, nullptr, moduleInstance(),
                   this);
+  if (creationError_) std::rethrow_exception(creationError_);
   if (!window_) throwLastError("Das Hauptfenster konnte nicht erzeugt werden");
 }
 
@@ -109,10 +110,19 @@ LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      Timer1.setOwner(window_);
-      dpi_ = dpiForWindow(window_);
-      createControls();
-      applyDpi(dpi_);
+      // A window without all its controls must not open: -1 makes CreateWindowExW fail, and
+      // the constructor passes the error on to whoever creates the window.
+      try {
+        Timer1.setOwner(window_);
+        dpi_ = dpiForWindow(window_);
+        createControls();
+        applyDpi(dpi_);
+      } catch (...) {
+        creationError_ = std::current_exception();
+        return -1;
+      }
+      // An error of FormCreate is reported at the boundary below, and the window opens with
+      // the steps done so far.
       FormCreate();
       return 0;
     case WM_COMMAND: {

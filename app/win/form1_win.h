@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <exception>
 #include <string>
 
 #include "app/countdown.h"
@@ -100,6 +101,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
 
   PowerControl& power_;
   Options options_;
+  std::exception_ptr creationError_;  // why the controls could not be created
   HWND window_ = nullptr;
   std::array<HWND, kControlCount> controls_{};
   std::array<HWND, 2> spinButtons_{};  // the arrows of SpinEdit_Stunde and SpinEdit_Minute

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "common/win/wide_string_win.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -48,6 +50,33 @@ TEST_F(WindowTest, AfterCreationTheWindowIsIdleWithTheDefaults) {
   EXPECT_EQ(text(control(ControlId::SpinEdit_Minute)), L"0");
   const Countdown& c = form().countdown();
   EXPECT_EQ(c.RestTage + c.RestStunden + c.RestMinuten + c.RestSekunden, 0);
+}
+
+// Refuses every progress bar that this thread tries to create.
+LRESULT CALLBACK refuseProgressBars(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const wchar_t* name = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
+    if (!IS_INTRESOURCE(name) && lstrcmpiW(name, PROGRESS_CLASSW) == 0) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(WindowTest, AWindowWhoseControlsCannotAllBeCreatedDoesNotOpen) {
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, refuseProgressBars, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  DialogAnswerer report(IDOK);  // answers a report that the window showed itself
+  std::wstring folder = folder_.wstring() + L"\\";
+  try {
+    TForm1 form(power_, TForm1::Options{narrow(folder), false});
+    ADD_FAILURE() << "a window without its progress bar was created";
+  } catch (const std::exception& error) {
+    // The error reaches whoever creates the window, which reports it once.
+    EXPECT_NE(std::string(error.what()).find("ProgressBar1"), std::string::npos) << error.what();
+  }
+  UnhookWindowsHookEx(hook);
+  pump(milliseconds(200));
+  EXPECT_FALSE(report.answered());
+  EXPECT_EQ(FindWindowW(L"TForm1", nullptr), nullptr);
 }
 
 TEST_F(WindowTest, EveryControlIsARealChildWithItsCaptionAndPlace) {

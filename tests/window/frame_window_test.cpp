@@ -111,6 +111,14 @@ TEST_F(WindowTest, TypingIntoTheMinutesCarriesIntoTheHours) {
 
 TEST_F(WindowTest, TheArrowsSpinAcrossTheHour) {
   createForm();
+  // Every step is 1 however long an arrow is held: one acceleration step, 1 from the start.
+  for (ControlId field : {ControlId::SpinEdit_Stunde, ControlId::SpinEdit_Minute}) {
+    UDACCEL steps[4] = {};
+    const HWND arrows = GetWindow(control(field), GW_HWNDNEXT);
+    EXPECT_EQ(SendMessageW(arrows, UDM_GETACCEL, 4, reinterpret_cast<LPARAM>(steps)), 1);
+    EXPECT_EQ(steps[0].nSec, 0u);
+    EXPECT_EQ(steps[0].nInc, 1u);
+  }
   setText(ControlId::SpinEdit_Stunde, L"1");
   setText(ControlId::SpinEdit_Minute, L"59");
   const HWND minutes = control(ControlId::SpinEdit_Minute);
