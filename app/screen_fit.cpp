@@ -4,20 +4,25 @@
 
 void pullOnScreen(ScreenWindow& window) {
   Rect r = window.bounds();
-  if (r.left + r.width() < window.nearestWorkArea().left + kVisibleMargin)
-    window.setLeft(kVisibleMargin - r.width());
+  MonitorAreas screen = window.nearestMonitor();
+  if (r.left + r.width() < screen.workArea.left + kVisibleMargin)
+    window.setLeft(screen.monitor.left + kVisibleMargin - r.width());
 
   r = window.bounds();
-  if (r.left + kVisibleMargin > window.desktopWidth())
-    window.setLeft(window.desktopWidth() - kVisibleMargin);
+  const int desktopRight = window.desktopRight();
+  if (r.left + kVisibleMargin > desktopRight) window.setLeft(desktopRight - kVisibleMargin);
 
   r = window.bounds();
-  if (r.top + r.height() < window.nearestWorkArea().top + kVisibleMargin)
-    window.setTop(kVisibleMargin - r.height());
+  screen = window.nearestMonitor();
+  if (r.top + r.height() < screen.workArea.top + kVisibleMargin)
+    window.setTop(screen.monitor.top + kVisibleMargin - r.height());
 
   r = window.bounds();
-  const Rect workArea = window.nearestWorkArea();
-  if (workArea.height() < r.top + kVisibleMargin) window.setTop(workArea.height() - kVisibleMargin);
+  screen = window.nearestMonitor();
+  // The work area's height below the monitor's top, not the work area's bottom: with a task bar
+  // at the top the lowest top stays where it is on a monitor without one.
+  const int lowestBottom = screen.monitor.top + screen.workArea.height();
+  if (lowestBottom < r.top + kVisibleMargin) window.setTop(lowestBottom - kVisibleMargin);
 }
 
 Point snapToWorkArea(Point target, Size size, const Rect& workArea) {

@@ -3,22 +3,33 @@
 // edges of the work area.
 #include "app/geometry.h"
 
+// A monitor's whole area and its work area (the area without task bars), in screen pixels.
+struct MonitorAreas {
+  Rect monitor;
+  Rect workArea;
+};
+
 // The window and screen as the pull-back sees them. setLeft/setTop move the window the way
 // the real window does, so the screen snap applies to them as well.
 class ScreenWindow {
  public:
   virtual ~ScreenWindow() = default;
   virtual Rect bounds() const = 0;
-  // Work area (screen without task bars) of the monitor nearest to the window, as it is now.
-  virtual Rect nearestWorkArea() const = 0;
-  // Width of the whole virtual desktop over all monitors.
-  virtual int desktopWidth() const = 0;
+  // The monitor nearest to the window, as it is now.
+  virtual MonitorAreas nearestMonitor() const = 0;
+  // The right edge of the whole virtual desktop over all monitors.
+  virtual int desktopRight() const = 0;
   virtual void setLeft(int left) = 0;
   virtual void setTop(int top) = 0;
 };
 
-// Moves the window so that at least kVisibleMargin pixels stay reachable; the comparisons are
-// strict, and a pulled-back left or top is measured from the coordinate origin.
+// Moves the window so that at least kVisibleMargin pixels stay reachable. The comparisons are
+// strict, and each rule works in the coordinates of the monitor nearest to the window (looked
+// up afresh for each rule): a pulled-back left or top is measured from that monitor's top-left
+// corner, the bottom limit is its work area's height below the monitor's top, and the right
+// limit is the virtual desktop's right edge. On a monitor at the origin this keeps 64 pixels
+// inside the left and top screen edges, the left edge 64 pixels inside the desktop's right
+// edge and the top 64 pixels above the bottom of the work area.
 void pullOnScreen(ScreenWindow& window);
 
 constexpr int kVisibleMargin = 64;

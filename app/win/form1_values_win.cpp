@@ -83,9 +83,18 @@ void TForm1::setMinute(std::int32_t value) {
 
 Rect TForm1::bounds() const { return normalBounds(); }
 
-Rect TForm1::nearestWorkArea() const {
-  const RECT work = monitorWorkArea(window_);
-  return Rect{work.left, work.top, work.right, work.bottom};
+MonitorAreas TForm1::nearestMonitor() const {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &info);
+  const RECT& m = info.rcMonitor;
+  const RECT& w = info.rcWork;
+  return MonitorAreas{Rect{m.left, m.top, m.right, m.bottom},
+                      Rect{w.left, w.top, w.right, w.bottom}};
 }
 
-int TForm1::desktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
+// The virtual desktop may begin left of the primary monitor, so its right edge is its left
+// plus its width, not its width alone.
+int TForm1::desktopRight() const {
+  return GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+}

@@ -96,8 +96,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
-  Rect nearestWorkArea() const override;
-  int desktopWidth() const override;
+  MonitorAreas nearestMonitor() const override;
+  int desktopRight() const override;
 
   PowerControl& power_;
   Options options_;

@@ -153,11 +153,11 @@ TEST_F(XmlConfigTest, BackupKeepsThePreviousFileWhenSwitchedOn) {
   EXPECT_EQ(TXMLConfig(path).ReadInteger("General", "Left", 0), 3);
 }
 
-TEST_F(XmlConfigTest, ReadBooleanLooksAtTheLowestEightBits) {
+TEST_F(XmlConfigTest, BooleansAreWrittenAsOneAndZeroAndReadFromTheLowestEightBits) {
   const struct {
     const char* text;
     bool value;
-  } cases[] = {{"0", false},  {"1", true},  {"2", true},     {"256", false},
+  } cases[] = {{"0", false},  {"1", true},  {"2", true},     {"128", true},  {"256", false},
                {"257", true}, {"-1", true}, {"-256", false}, {"$100", false}};
   // Key names must be XML names; the store does not check them.
   const auto key = [](const std::string& text) {
@@ -172,6 +172,10 @@ TEST_F(XmlConfigTest, ReadBooleanLooksAtTheLowestEightBits) {
     EXPECT_EQ(config.ReadBoolean("General", key(c.text), !c.value), c.value) << c.text;
   EXPECT_TRUE(config.ReadBoolean("General", "missing", true));
   EXPECT_FALSE(config.ReadBoolean("Missing", "missing", false));
+  config.WriteBoolean("General", "on", true);
+  config.WriteBoolean("General", "off", false);
+  EXPECT_EQ(config.ReadString("General", "on", ""), "1");
+  EXPECT_EQ(config.ReadString("General", "off", ""), "0");
 }
 
 TEST_F(XmlConfigTest, BadNumberRaisesInsteadOfGivingTheDefault) {
@@ -286,6 +290,9 @@ TEST_F(XmlConfigTest, MalformedDocumentsAreRefusedAndLeftAlone) {
       "<Configuration><General a=\"&#1;\"/></Configuration>",
       "<Configuration>\x01</Configuration>",
       "<Configuration><General a=\"\xFF\"/></Configuration>",
+      "<Configuration><General a=\"\xC0\xA4\"/></Configuration>",      // overlong '$'
+      "<Configuration><General a=\"\xE0\x82\xA4\"/></Configuration>",  // overlong '$' in three
+      "<Configuration><General a=\"\xED\xA0\x80\"/></Configuration>",  // a lone surrogate
       "<!DOCTYPE Configuration><Configuration/>",
   };
   for (const std::string& bytes : cases) {

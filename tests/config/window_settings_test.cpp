@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/delay_entry.h"
 #include "common/program_error.h"
 #include "config/xml_config.h"
 #include "tests/config/test_files.h"
@@ -41,7 +42,7 @@ constexpr WindowValues kDesign{300, 250, false, false, true, 0, 1};
 constexpr WindowValues kDefaults{10, 10, false, true, false, 0, 0};
 
 // Like the real window, minus the screen snap: the two options are one group, and a change of a
-// delay field runs the delay rule (minutes carry into and borrow from hours, nothing negative).
+// delay field runs the delay rule.
 class FakeWindow : public SettingsWindow {
  public:
   explicit FakeWindow(WindowValues initial = kDesign) : v_(initial) {}
@@ -95,19 +96,18 @@ class FakeWindow : public SettingsWindow {
   void record(const char* what, int value) {
     calls_.push_back(std::string(what) + " " + std::to_string(value));
   }
+  // The program's own delay rule, on the two values directly: like the real window's change
+  // handler, its own changes do not run it again.
   void delayRule() {
-    if (v_.minute >= 60) {
-      v_.minute = 0;
-      ++v_.stunde;
-    }
-    if (v_.minute < 0) {
-      if (v_.stunde <= 0) v_.minute = 0;
-      if (v_.stunde > 0) {
-        --v_.stunde;
-        v_.minute = 59;
-      }
-    }
-    if (v_.stunde < 0) v_.stunde = 0;
+    struct Fields : DelayFields {
+      explicit Fields(WindowValues& values) : v(values) {}
+      std::int32_t stunde() const override { return v.stunde; }
+      void setStunde(std::int32_t value) override { v.stunde = value; }
+      std::int32_t minute() const override { return v.minute; }
+      void setMinute(std::int32_t value) override { v.minute = value; }
+      WindowValues& v;
+    } fields(v_);
+    applyDelayRule(fields);
   }
 
   WindowValues v_;

@@ -71,6 +71,7 @@ TEST(FieldValue, TextsThatAreNotWholeNumbersReadAsZeroAndHugeNumbersSaturate) {
                                                         {" 7", 7},
                                                         {"$1F", 31},
                                                         {"99999999999", 2147483647},
+                                                        {" 99999999999", 2147483647},
                                                         {"-99999999999", -2147483647 - 1},
                                                         {"1 000", 0}};
   for (const auto& [text, value] : cases) EXPECT_EQ(fieldValue(text), value) << '"' << text << '"';

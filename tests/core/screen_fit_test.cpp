@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// A virtual desktop of monitors (work areas) and one window that moves like the real one:
-// every move keeps its size and is snapped to the work area of the monitor it lands on.
+// A virtual desktop of monitors and one window that moves like the real one: every move keeps
+// its size and is snapped to the work area of the monitor it is on.
 class FakeScreen : public ScreenWindow {
  public:
-  FakeScreen(std::vector<Rect> workAreas, int desktopWidth, Rect window)
-      : workAreas_(std::move(workAreas)), desktopWidth_(desktopWidth), window_(window) {}
+  FakeScreen(std::vector<MonitorAreas> monitors, Rect window)
+      : monitors_(std::move(monitors)), window_(window) {}
 
   Rect bounds() const override { return window_; }
-  Rect nearestWorkArea() const override { return workAreaNearest(window_); }
-  int desktopWidth() const override { return desktopWidth_; }
+  MonitorAreas nearestMonitor() const override { return monitorNearest(window_); }
+  int desktopRight() const override {
+    int right = monitors_.front().monitor.right;
+    for (const MonitorAreas& m : monitors_) right = std::max(right, m.monitor.right);
+    return right;
+  }
   void setLeft(int left) override { moveTo(Point{left, window_.top}); }
   void setTop(int top) override { moveTo(Point{window_.left, top}); }
 
@@ -25,27 +30,25 @@ class FakeScreen : public ScreenWindow {
     const long dy = std::max({0, b.top - a.bottom, a.top - b.bottom});
     return dx * dx + dy * dy;
   }
-  Rect workAreaNearest(const Rect& r) const {
-    Rect best = workAreas_.front();
-    for (const Rect& area : workAreas_)
-      if (distance(area, r) < distance(best, r)) best = area;
+  MonitorAreas monitorNearest(const Rect& r) const {
+    MonitorAreas best = monitors_.front();
+    for (const MonitorAreas& m : monitors_)
+      if (distance(m.monitor, r) < distance(best.monitor, r)) best = m;
     return best;
   }
   void moveTo(Point target) {
     const Size size{window_.width(), window_.height()};
-    const Point p = snapToWorkArea(target, size, workAreaNearest(window_));
+    const Point p = snapToWorkArea(target, size, monitorNearest(window_).workArea);
     window_ = rectAt(p.x, p.y, size.width, size.height);
   }
 
-  std::vector<Rect> workAreas_;
-  int desktopWidth_;
+  std::vector<MonitorAreas> monitors_;
   Rect window_;
 };
 
 struct PullCase {
   const char* name;
-  std::vector<Rect> workAreas;
-  int desktopWidth;
+  std::vector<MonitorAreas> monitors;
   Point start;
   Point expected;
 };
@@ -54,34 +57,54 @@ class PullOnScreen : public ::testing::TestWithParam<PullCase> {};
 
 TEST_P(PullOnScreen, KeepsSixtyFourPixelsReachable) {
   const PullCase& c = GetParam();
-  FakeScreen screen(c.workAreas, c.desktopWidth, rectAt(c.start.x, c.start.y, 321, 225));
+  FakeScreen screen(c.monitors, rectAt(c.start.x, c.start.y, 321, 225));
   pullOnScreen(screen);
   EXPECT_EQ(screen.bounds().left, c.expected.x);
   EXPECT_EQ(screen.bounds().top, c.expected.y);
 }
 
-const Rect kSingle{0, 0, 1280, 760};          // task bar at the bottom
-const Rect kLeftMonitor{-1024, 0, -24, 768};  // left of the primary, task bar on its right
+// The primary monitor at the origin, 1280 x 800, task bar at the bottom.
+const MonitorAreas kPrimary{Rect{0, 0, 1280, 800}, Rect{0, 0, 1280, 760}};
+// A monitor left of the primary, task bar on its right.
+const MonitorAreas kLeftMonitor{Rect{-1024, 0, 0, 768}, Rect{-1024, 0, -24, 768}};
+// A monitor below the primary, task bar at its bottom.
+const MonitorAreas kLowerMonitor{Rect{0, 800, 1280, 1824}, Rect{0, 800, 1280, 1784}};
+const MonitorAreas kSmall{Rect{0, 0, 800, 600}, Rect{0, 0, 800, 560}};
+const MonitorAreas kTaskBarAtTop{Rect{0, 0, 1280, 800}, Rect{0, 40, 1280, 800}};
 
+// Rows at a limit start 10 pixels from another edge, so that a rule firing where it should not
+// shows: its move would snap that edge onto the work area.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PullOnScreen,
     ::testing::Values(
-        PullCase{"OnScreenUntouched", {kSingle}, 1280, {300, 200}, {300, 200}},
-        PullCase{"FarOffLeft", {kSingle}, 1280, {-900, 200}, {-257, 200}},
-        PullCase{"ExactlySixtyFourShowingStays", {kSingle}, 1280, {-257, 200}, {-257, 200}},
-        PullCase{"PastTheRightEdge", {Rect{0, 0, 800, 560}}, 800, {900, 100}, {736, 100}},
-        PullCase{"LeftEdgeAtDesktopWidthMinus64Stays", {kSingle}, 1280, {1216, 100}, {1216, 100}},
-        PullCase{"FarAbove", {kSingle}, 1280, {300, -500}, {300, -161}},
-        PullCase{"BelowTheWorkArea", {kSingle}, 1280, {300, 750}, {300, 696}},
-        PullCase{"TopAtWorkAreaHeightMinus64Stays", {kSingle}, 1280, {300, 696}, {300, 696}},
-        // The pulled-back left is measured from the origin even when the work area starts
-        // elsewhere: a window far off the left monitor lands at 64 - width.
+        PullCase{"OnScreenUntouched", {kPrimary}, {300, 200}, {300, 200}},
+        PullCase{"FarOffLeft", {kPrimary}, {-900, 200}, {-257, 200}},
+        PullCase{"ExactlySixtyFourShowingStays", {kPrimary}, {-257, 10}, {-257, 10}},
+        PullCase{"PastTheRightEdge", {kSmall}, {900, 100}, {736, 100}},
+        PullCase{"LeftEdgeAtDesktopRightMinus64Stays", {kPrimary}, {1216, 10}, {1216, 10}},
+        PullCase{"FarAbove", {kPrimary}, {300, -500}, {300, -161}},
+        PullCase{"ExactlySixtyFourShowingAboveStays", {kPrimary}, {10, -161}, {10, -161}},
+        PullCase{"BelowTheWorkArea", {kPrimary}, {300, 750}, {300, 696}},
+        PullCase{"TopAtWorkAreaHeightMinus64Stays", {kPrimary}, {10, 696}, {10, 696}},
+        // A work area that starts below the monitor's top (task bar at the top) uses its own top
+        // for the test, the monitor's top for the result, and its height (not its bottom) for
+        // the last rule.
+        PullCase{"TaskBarAtTop", {kTaskBarAtTop}, {300, -300}, {300, -161}},
+        PullCase{"TaskBarAtTopBottomRule", {kTaskBarAtTop}, {300, 720}, {300, 696}},
+        // Other monitors: each rule in the coordinates of the monitor nearest to the window.
         PullCase{
-            "SecondMonitorLeftOfOrigin", {kLeftMonitor, kSingle}, 2304, {-2000, 300}, {-257, 300}},
-        // A work area that starts below the origin (task bar at the top) uses its own top for
-        // the test, the origin for the result, and its height (not its bottom) for the last rule.
-        PullCase{"TaskBarAtTop", {Rect{0, 40, 1280, 800}}, 1280, {300, -300}, {300, -161}},
-        PullCase{"TaskBarAtTopBottomRule", {Rect{0, 40, 1280, 800}}, 1280, {300, 720}, {300, 696}}),
+            "WindowOnTheLeftMonitorUntouched", {kLeftMonitor, kPrimary}, {-800, 300}, {-800, 300}},
+        PullCase{"FarOffTheLeftMonitor", {kLeftMonitor, kPrimary}, {-2000, 300}, {-1281, 300}},
+        PullCase{"PastTheRightEdgeOfADesktopExtendingLeft",
+                 {kLeftMonitor, kPrimary},
+                 {1400, 300},
+                 {1216, 300}},
+        PullCase{"WindowOnTheLowerMonitorUntouched",
+                 {kPrimary, kLowerMonitor},
+                 {300, 1000},
+                 {300, 1000}},
+        PullCase{
+            "BelowTheLowerMonitorsWorkArea", {kPrimary, kLowerMonitor}, {300, 1750}, {300, 1720}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SnapCase {
@@ -99,19 +122,21 @@ TEST_P(Snap, EdgesCloserThan24PixelsSnap) {
   EXPECT_EQ(snapToWorkArea(c.target, Size{321, 225}, Rect{0, 0, 1280, 760}), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Snap,
-                         ::testing::Values(SnapCase{"Left", {23, 300}, {0, 300}},
-                                           SnapCase{"LeftFromOutside", {-23, 300}, {0, 300}},
-                                           SnapCase{"LeftExactly24Stays", {24, 300}, {24, 300}},
-                                           SnapCase{"Top", {300, 10}, {300, 0}},
-                                           SnapCase{"TopExactly24Stays", {300, -24}, {300, -24}},
-                                           SnapCase{"Right", {950, 300}, {959, 300}},
-                                           SnapCase{"RightExactly24Stays", {935, 300}, {935, 300}},
-                                           SnapCase{"Bottom", {300, 540}, {300, 535}},
-                                           SnapCase{"Corner", {10, 10}, {0, 0}},
-                                           SnapCase{"ExactOriginLeftAlone", {0, 0}, {0, 0}},
-                                           SnapCase{"NowhereNear", {400, 300}, {400, 300}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Snap,
+    ::testing::Values(
+        SnapCase{"Left", {23, 300}, {0, 300}}, SnapCase{"LeftFromOutside", {-23, 300}, {0, 300}},
+        SnapCase{"LeftExactly24Stays", {24, 300}, {24, 300}}, SnapCase{"Top", {300, 10}, {300, 0}},
+        SnapCase{"TopExactly24Stays", {300, -24}, {300, -24}},
+        SnapCase{"Right", {950, 300}, {959, 300}},
+        SnapCase{"RightExactly24Stays", {935, 300}, {935, 300}},
+        SnapCase{"Bottom", {300, 540}, {300, 535}},
+        SnapCase{"BottomExactly24Stays", {300, 511}, {300, 511}},
+        SnapCase{"LeftEdgeAtZeroStillSnapsTop", {0, 10}, {0, 0}},
+        SnapCase{"LeftEdgeAtZeroStillSnapsBottom", {0, 540}, {0, 535}},
+        SnapCase{"Corner", {10, 10}, {0, 0}}, SnapCase{"ExactOriginLeftAlone", {0, 0}, {0, 0}},
+        SnapCase{"NowhereNear", {400, 300}, {400, 300}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Snap, LaterEdgesWinInANarrowWorkArea) {
   // In a work area barely wider than the window, the right edge is tested after the left one
@@ -122,8 +147,9 @@ TEST(Snap, LaterEdgesWinInANarrowWorkArea) {
 }
 
 TEST(Snap, UsesTheWorkAreaOfItsMonitor) {
-  EXPECT_EQ(snapToWorkArea(Point{-1010, 20}, Size{321, 225}, kLeftMonitor), (Point{-1024, 0}));
-  EXPECT_EQ(snapToWorkArea(Point{-360, 300}, Size{321, 225}, kLeftMonitor), (Point{-345, 300}));
+  const Rect& area = kLeftMonitor.workArea;
+  EXPECT_EQ(snapToWorkArea(Point{-1010, 20}, Size{321, 225}, area), (Point{-1024, 0}));
+  EXPECT_EQ(snapToWorkArea(Point{-360, 300}, Size{321, 225}, area), (Point{-345, 300}));
 }
 
 }  // namespace

@@ -227,6 +227,13 @@ TEST(QueryPowerCapabilities, SetsWhatTheLibraryAnswersAndKeepsTheRest) {
          os.suspendAllowed = 0;
        },
        {true, false}},
+      {"any non-zero byte is true",
+       {false, false},
+       [](FakePowerOsCalls& os) {
+         os.hibernateAllowed = 2;
+         os.suspendAllowed = 0x80;
+       },
+       {true, true}},
       {"suspend query missing",
        {false, true},
        [](FakePowerOsCalls& os) {
