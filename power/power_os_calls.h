@@ -64,7 +64,8 @@ class PowerOsCalls {
   // or the function is missing or the system refused.
   virtual bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) = 0;
 
-  // LoadLibraryW; the caller frees the module with freeLibrary (or deliberately keeps it).
+  // Loads a library of the system folder (never one next to the program); the caller frees the
+  // module with freeLibrary (or deliberately keeps it).
   virtual std::optional<ModuleHandle> loadLibrary(const wchar_t* name) = 0;
   // GetProcAddress for a function taking nothing and answering a one-byte Boolean; empty when the
   // module has no such export. Valid only while the module stays loaded.

@@ -1,12 +1,14 @@
 #include "app/win/dpi_win.h"
 
+#include "common/win/system_library_win.h"
+
 namespace {
 
 // Looked up at run time: the 32-bit build must start on systems that lack these functions.
 template <typename Function>
 Function systemFunction(const wchar_t* module, const char* name) {
   HMODULE handle = GetModuleHandleW(module);
-  if (!handle) handle = LoadLibraryW(module);  // stays loaded for the process's lifetime
+  if (!handle) handle = loadSystemLibrary(module);  // stays loaded for the process's lifetime
   return handle ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)))
                 : nullptr;
 }

@@ -5,10 +5,12 @@
 #include "app/win/application_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
+#include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
 #include "power/win/system_power_control_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  restrictLibrarySearchToSystem();
   ComApartment com;  // the settings store's XML parser is a COM object
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};

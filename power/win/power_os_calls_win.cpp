@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
 
 static_assert(VER_PLATFORM_WIN32_NT == kPlatformWin32Nt);
@@ -83,7 +84,7 @@ bool WinPowerOsCalls::setSystemPowerState(bool suspend, bool force) {
 }
 
 bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) {
-  UniqueModule library(LoadLibraryW(L"PowrProf.dll"));
+  UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
   if (!library) return false;
   FARPROC proc = GetProcAddress(library.get(), "SetSuspendState");
   if (!proc) return false;
@@ -92,7 +93,7 @@ bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEve
 }
 
 std::optional<ModuleHandle> WinPowerOsCalls::loadLibrary(const wchar_t* name) {
-  HMODULE module = LoadLibraryW(name);
+  HMODULE module = loadSystemLibrary(name);
   if (!module) return std::nullopt;
   return ModuleHandle{reinterpret_cast<std::uintptr_t>(module)};
 }

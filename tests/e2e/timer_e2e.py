@@ -48,11 +48,13 @@ class WineSession:
     """A Wine prefix of its own (the power-off request ends every process of a prefix), the
     program copied into a folder of its own so that its settings file is private."""
 
-    def __init__(self, timer_exe, probe_exe, folder_name="Zeitschaltuhr", dpi=None):
+    def __init__(self, timer_exe, probe_exe, folder_name="Zeitschaltuhr", dpi=None,
+                 dll_overrides=""):
         self.root = tempfile.mkdtemp(prefix="timer-e2e-")
+        overrides = "mscoree,mshtml=;winemenubuilder.exe=d" + (";" + dll_overrides
+                                                               if dll_overrides else "")
         self.env = dict(os.environ, WINEPREFIX=os.path.join(self.root, "prefix"),
-                        WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+                        WINEDEBUG="-all", WINEDLLOVERRIDES=overrides)
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         if dpi:

@@ -102,6 +102,10 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 5;
   }
+  if (command == L"load" && argc > 2) {
+    // Loads a library by its full path, as a check that a library planted for a test works.
+    return LoadLibraryW(argv[2]) ? 0 : 6;
+  }
   const HWND dialog = findDialog();
   if (!dialog) return 3;
   if (command == L"dialog") {
