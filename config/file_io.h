@@ -3,13 +3,25 @@
 // them, so folders with non-ASCII names work on both platforms.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/program_error.h"
 
 // A file that cannot be read or written. German message naming the file and the system's reason.
 class FileError : public ProgramError {
  public:
-  using ProgramError::ProgramError;
+  enum class Cause {
+    Other,
+    // A file that did not exist could not be created, as its folder takes no new files (no
+    // right to add files, a read-only medium).
+    FolderTakesNoNewFiles,
+  };
+  explicit FileError(std::string message, Cause cause = Cause::Other)
+      : ProgramError(std::move(message)), cause_(cause) {}
+  Cause cause() const { return cause_; }
+
+ private:
+  Cause cause_;
 };
 
 // True for an existing file; a folder is not a file.
@@ -22,8 +34,19 @@ std::string readFileBytes(const std::string& path);
 // failed copy matters.
 bool copyFile(const std::string& source, const std::string& target) noexcept;
 
+// Creates the folder; one that exists already is fine. Throws FileError.
+void createFolder(const std::string& path);
+
 // Replaces the file with these bytes so that a crash or a failure at any point leaves either
 // the old or the new content, never a mixture or a truncated file: the bytes go to a temporary
-// file in the same folder, are flushed to the disk, and the temporary file then takes the
-// target's place in one step. On failure the temporary file is removed and FileError thrown.
+// file in the same folder (temporary_file_name.h), are flushed to the disk, and the temporary
+// file then takes the target's place in one step, keeping what the old file carried besides
+// its bytes (its permissions, on Windows its attributes, access rights and other streams).
+// After a success, temporary files that earlier saves of this target left behind are removed,
+// unless the process that wrote one is still running.
+//
+// Where the folder takes no new files but the file exists and may be written, the file is
+// written in place instead (not in one step). A file that does not exist in such a folder
+// gives FileError with the cause FolderTakesNoNewFiles. On every other failure the temporary
+// file is removed and FileError thrown.
 void replaceFileAtomically(const std::string& path, std::string_view bytes);

@@ -28,6 +28,9 @@ TXMLConfig::TXMLConfig(const std::string& FileName)
 TXMLConfig::TXMLConfig() : TXMLConfig(defaultConfigFileName(executablePath())) {}
 
 TXMLConfig::~TXMLConfig() {
+  // After a failed save that was reported, a quiet second attempt would leave the user told
+  // one thing while the file says another.
+  if (FSaveFailed) return;
   try {
     Save();
   } catch (...) {
@@ -38,8 +41,14 @@ TXMLConfig::~TXMLConfig() {
 void TXMLConfig::Save() {
   if (!FModified) return;
   if (FBackup) copyFile(FFileName, FFileName + ".bak");
-  replaceFileAtomically(FFileName, FXMLDoc->save());
+  try {
+    replaceFileAtomically(FFileName, FXMLDoc->save());
+  } catch (...) {
+    FSaveFailed = true;
+    throw;
+  }
   FModified = false;
+  FSaveFailed = false;
 }
 
 std::string TXMLConfig::ReadString(const std::string& Section, const std::string& Key,

@@ -23,9 +23,11 @@ class TXMLConfig {
   TXMLConfig();
   TXMLConfig(const TXMLConfig&) = delete;
   TXMLConfig& operator=(const TXMLConfig&) = delete;
-  // Saves a changed document as a last chance. An exception must not leave a destructor, so a
-  // failure here cannot be reported and is dropped: whoever needs to know whether the settings
-  // reached the disk calls Save() before the store goes away (DoSetup does).
+  // Saves a changed document as a last chance, unless the last explicit Save failed (that
+  // failure was the caller's to report, and the file stays as it was then). An exception must
+  // not leave a destructor, so a failure here cannot be reported and is dropped: whoever needs
+  // to know whether the settings reached the disk calls Save() before the store goes away
+  // (DoSetup does).
   virtual ~TXMLConfig();
 
   bool Backup() const { return FBackup; }
@@ -34,8 +36,8 @@ class TXMLConfig {
   const std::string& FileName() const { return FFileName; }
 
   // Does nothing unless the document changed. With Backup on, first copies the file to
-  // FileName + ".bak" (a failed copy is ignored); then replaces the file in one step. On failure
-  // throws FileError and the store stays marked as changed.
+  // FileName + ".bak" (a failed copy is ignored); then replaces the file in one step
+  // (file_io.h). On failure throws FileError and the store stays marked as changed.
   void Save();
 
   std::string ReadString(const std::string& Section, const std::string& Key,
@@ -67,4 +69,5 @@ class TXMLConfig {
   std::string FFileName;
   std::unique_ptr<XmlDocument> FXMLDoc;
   bool FBackup = true;
+  bool FSaveFailed = false;  // the last explicit Save failed
 };

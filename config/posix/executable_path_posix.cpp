@@ -14,7 +14,7 @@ std::string executablePath() {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0)
       throw ProgramError(std::string("Der Pfad des Programms ist nicht bestimmbar: ") +
-                               std::strerror(errno));
+                         std::strerror(errno));
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
       return buffer;

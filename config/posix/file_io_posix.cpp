@@ -1,14 +1,20 @@
 // File access for POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "config/file_io.h"
+#include "config/temporary_file_name.h"
 
 namespace {
 
@@ -33,9 +39,12 @@ class FileDescriptor {
   int fd_;
 };
 
+std::string message(const std::string& what, const std::string& path, int error) {
+  return "Die Datei '" + path + "' kann nicht " + what + " werden: " + std::strerror(error);
+}
+
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-  throw FileError("Die Datei '" + path + "' kann nicht " + what +
-                  " werden: " + std::strerror(error));
+  throw FileError(message(what, path, error));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -57,17 +66,56 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string fileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Opens a new, uniquely named file next to the target. Created with O_EXCL, so a stale
 // temporary file or one of another process is never reused.
 int createTemporary(const std::string& path, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
+  static std::atomic<std::uint32_t> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    tempPath = temporaryFileName(path, static_cast<std::uint32_t>(::getpid()), counter++);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// The errors of creating a file in a folder that takes no new files.
+bool takesNoNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+bool processRunning(std::uint32_t process) {
+  // Ids that no process can have would name process groups in kill().
+  if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max()))
+    return false;
+  return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+
+// Temporary files of earlier saves of this target whose writer is gone (or is this process,
+// whose own save has finished). Failures are of no consequence and are ignored.
+void removeLeftovers(const std::string& path) {
+  const std::string folder = folderOf(path);
+  DIR* entries = ::opendir(folder.c_str());
+  if (!entries) return;
+  const std::string target = fileNameOf(path);
+  const auto self = static_cast<std::uint32_t>(::getpid());
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::optional<std::uint32_t> process = temporaryFileProcess(entry->d_name, target);
+    if (process && (*process == self || !processRunning(*process)))
+      ::unlink((folder + "/" + entry->d_name).c_str());
+  }
+  ::closedir(entries);
+}
+
+// The old way, for a folder that takes no new files: not in one step, but the only one left.
+void writeInPlace(const std::string& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (!fd) fail("gespeichert", path, errno);
+  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) fail("gespeichert", path, errno);
+  if (fd.close() != 0) fail("gespeichert", path, errno);
 }
 
 }  // namespace
@@ -103,10 +151,24 @@ bool copyFile(const std::string& source, const std::string& target) noexcept {
   }
 }
 
+void createFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) fail("angelegt", path, errno);
+}
+
 void replaceFileAtomically(const std::string& path, std::string_view bytes) {
   std::string tempPath;
   FileDescriptor fd(createTemporary(path, tempPath));
-  if (!fd) fail("gespeichert", path, errno);
+  if (!fd) {
+    const int error = errno;
+    if (takesNoNewFiles(error)) {
+      if (fileExists(path)) {
+        writeInPlace(path, bytes);
+        return;
+      }
+      throw FileError(message("gespeichert", path, error), FileError::Cause::FolderTakesNoNewFiles);
+    }
+    fail("gespeichert", path, error);
+  }
 
   auto discard = [&](int error) {
     ::unlink(tempPath.c_str());
@@ -129,4 +191,5 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
   // Make the new directory entry durable too; a failure here no longer endangers the content.
   FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.get());
+  removeLeftovers(path);
 }

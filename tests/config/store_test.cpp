@@ -13,6 +13,8 @@
 #include "config/executable_path.h"
 #include "config/file_io.h"
 #include "config/str_to_int.h"
+#include "config/temporary_file_name.h"
+#include "tests/config/platform_files.h"
 #include "tests/config/save_fault.h"
 #include "tests/config/test_files.h"
 
@@ -374,12 +376,80 @@ TEST_F(XmlConfigTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(readBytes(pathOf(path)), original);
   EXPECT_EQ(readBytes(oldBytes), original);
-  EXPECT_EQ(folderEntries(folder.path()), (std::set<std::string>{"old.xml", "settings.xml"}));
+  EXPECT_EQ(platform_files::withoutSystemLeftovers(folderEntries(folder.path())),
+            (std::set<std::string>{"old.xml", "settings.xml"}));
 
   // The store is still marked changed: the next save writes, into a new file.
   config.Save();
   EXPECT_EQ(TXMLConfig(path).ReadString("General", "Long", ""), std::string(4000, 'x'));
   EXPECT_EQ(readBytes(oldBytes), original);
+}
+
+TEST_F(XmlConfigTest, AFailedSaveThatWasReportedIsNotTriedAgainUnseen) {
+  writeBytes(pathOf(path), "<Configuration><General Left=\"1\"/></Configuration>");
+  const std::string original = readBytes(pathOf(path));
+  {
+    TXMLConfig config(path);
+    config.SetBackup(false);
+    config.WriteString("General", "Long", std::string(4000, 'x'));
+    SaveFault fault(path);
+    EXPECT_THROW(config.Save(), FileError);
+  }  // the fault is gone before the store: its destructor could save now, but must not
+  EXPECT_EQ(readBytes(pathOf(path)), original);
+}
+
+TEST_F(XmlConfigTest, ASaveRemovesTheTemporaryFilesThatEarlierSavesLeftBehind) {
+  const std::uint32_t gone = 2147483000;  // beyond every process id in use
+  const std::string leftOver = temporaryFileName("settings.xml", gone, 3);
+  const std::string ownEarlier =
+      temporaryFileName("settings.xml", platform_files::thisProcess(), 99);
+  const std::string ofARunningSave =
+      temporaryFileName("settings.xml", platform_files::otherRunningProcess(), 0);
+  const std::string ofAnotherFile = temporaryFileName("other.xml", gone, 0);
+  for (const std::string& name : {leftOver, ownEarlier, ofARunningSave, ofAnotherFile})
+    writeBytes(folder.path() / pathOf(name), "<Configuration/>");
+  {
+    TXMLConfig config(path);
+    config.WriteInteger("General", "Left", 1);
+  }
+  EXPECT_EQ(folderEntries(folder.path()),
+            (std::set<std::string>{"settings.xml", ofARunningSave, ofAnotherFile}));
+}
+
+TEST_F(XmlConfigTest, ASaveKeepsWhatTheOldFileCarriedBesideItsBytes) {
+  if (!platform_files::replacingKeepsMarks())
+    GTEST_SKIP() << "this system's replace function hands no attributes on";
+  writeBytes(pathOf(path), "<Configuration/>");
+  platform_files::markFile(path);
+  TXMLConfig config(path);
+  config.WriteInteger("General", "Left", 1);
+  config.Save();
+  EXPECT_TRUE(platform_files::fileMarked(path));
+  EXPECT_EQ(TXMLConfig(path).ReadInteger("General", "Left", 0), 1);
+}
+
+TEST_F(XmlConfigTest, AFolderThatTakesNoNewFiles) {
+  writeBytes(pathOf(path), "<Configuration/>");
+  const std::string missing = folder.file("missing.xml");
+  platform_files::NoNewFiles locked(utf8Of(folder.path()));
+  if (!locked.active()) GTEST_SKIP() << "no folder here can be made to refuse new files";
+  // A file that exists and may be written is written in place.
+  {
+    TXMLConfig config(path);
+    config.WriteInteger("General", "Left", 7);
+    config.Save();
+  }
+  EXPECT_EQ(TXMLConfig(path).ReadInteger("General", "Left", 0), 7);
+  // A new file cannot be made, and the error says why, so that a caller can go elsewhere.
+  TXMLConfig config(missing);
+  config.WriteInteger("General", "Left", 7);
+  try {
+    config.Save();
+    ADD_FAILURE() << "a new file was saved";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.cause(), FileError::Cause::FolderTakesNoNewFiles) << error.what();
+  }
+  EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{"settings.xml"});
 }
 
 TEST_F(XmlConfigTest, PathThatIsAFolder) {
@@ -394,8 +464,9 @@ TEST_F(XmlConfigTest, PathThatIsAFolder) {
     } catch (const FileError& error) {
       EXPECT_NE(std::string(error.what()).find("kann nicht gespeichert werden"), std::string::npos)
           << error.what();
+      EXPECT_EQ(error.cause(), FileError::Cause::Other);
     }
-  }  // the destructor's second attempt fails quietly
+  }
   EXPECT_TRUE(std::filesystem::is_directory(pathOf(path)));
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{"settings.xml"});
 }

@@ -10,10 +10,9 @@ struct SaveFault::State {
 };
 
 SaveFault::SaveFault(const std::string& target) : state_(std::make_unique<State>()) {
-  // Others may read and write it, but neither delete it nor rename over it: writing into the
-  // file in place would get through, replacing it does not.
-  state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  // Others may write it, but neither open it to read (as replacing it does), nor delete it, nor
+  // rename over it: writing into the file in place would get through, replacing it does not.
+  state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!state_->file) throwLastError("CreateFileW");
 }
