@@ -34,7 +34,7 @@ void showException(HWND owner, const std::exception& error) noexcept {
 
 void showUnknownException(HWND owner) noexcept { report(owner, L"Unbekannter Fehler"); }
 
-std::string executableFolder() {
+std::wstring executableFolder() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD length =
@@ -42,7 +42,7 @@ std::string executableFolder() {
     if (length == 0) throwLastError("Der Programmpfad konnte nicht ermittelt werden");
     if (length < buffer.size()) {
       std::wstring path(buffer.data(), length);
-      return narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+      return path.substr(0, path.find_last_of(L"\\/") + 1);
     }
     buffer.resize(buffer.size() * 2);
   }

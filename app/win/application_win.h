@@ -15,5 +15,5 @@ void setApplicationTitle(std::wstring title);
 void showException(HWND owner, const std::exception& error) noexcept;
 void showUnknownException(HWND owner) noexcept;
 
-// The executable's folder, ending in a path separator, in UTF-8.
-std::string executableFolder();
+// The executable's folder, ending in a path separator.
+std::wstring executableFolder();

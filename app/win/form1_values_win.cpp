@@ -59,12 +59,16 @@ void TForm1::setHibernate(bool value) {
   setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, value);
 }
 
-std::int32_t TForm1::stunde() const {
-  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Stunde))));
+std::int32_t TForm1::fieldNumber(ControlId id) const {
+  try {
+    return fieldValue(narrow(windowText(control(id))));
+  } catch (const TextConversionError&) {
+    return 0;  // a text that is not even valid Unicode is not a whole number either
+  }
 }
-std::int32_t TForm1::minute() const {
-  return fieldValue(narrow(windowText(control(ControlId::SpinEdit_Minute))));
-}
+
+std::int32_t TForm1::stunde() const { return fieldNumber(ControlId::SpinEdit_Stunde); }
+std::int32_t TForm1::minute() const { return fieldNumber(ControlId::SpinEdit_Minute); }
 
 void TForm1::setStunde(std::int32_t value) {
   const std::wstring text = widen(std::to_string(value));

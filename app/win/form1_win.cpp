@@ -279,7 +279,7 @@ void TForm1::FormCreate() {
   // 8: a settings file that cannot be read is reported, and the steps after it still run, so
   // the window is never left unreachable or with an option it cannot honour.
   try {
-    DoSetup(options_.settingsFolder, kSettingsFileName, true);
+    DoSetup(settingsFolderUtf8(), kSettingsFileName, true);
   } catch (const std::exception& error) {
     showException(window_, error);
   }
@@ -295,7 +295,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   (void)CanClose;  // never vetoed
   // A failed save is reported once; the window closes all the same.
   try {
-    DoSetup(options_.settingsFolder, kSettingsFileName, false);
+    DoSetup(settingsFolderUtf8(), kSettingsFileName, false);
   } catch (const std::exception& error) {
     showException(window_, error);
   }
@@ -306,6 +306,16 @@ bool TForm1::DoSetup(const std::string& Setup_Pfad, const std::string& Setup_Fil
 }
 
 void TForm1::CheckSeiten() { pullOnScreen(*this); }
+
+std::string TForm1::settingsFolderUtf8() const {
+  try {
+    return narrow(options_.settingsFolder);
+  } catch (const TextConversionError&) {
+    throw ProgramError(
+        "Der Ordner der Einstellungsdatei hat einen Namen mit ungültigen Unicode-Zeichen; die "
+        "Einstellungen können dort weder gelesen noch gespeichert werden.");
+  }
+}
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 

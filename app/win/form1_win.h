@@ -21,7 +21,7 @@ constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields {
  public:
   struct Options {
-    std::string settingsFolder;  // UTF-8, ends in a path separator
+    std::wstring settingsFolder;  // ends in a path separator
     bool quitOnDestroy = true;   // the main window ends the message loop when it goes
   };
 
@@ -90,6 +90,11 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   Rect normalBounds() const;
   void expire();
   void ask(const wchar_t* text, bool& proceed);
+
+  // The settings folder in UTF-8, as the settings store takes it.
+  std::string settingsFolderUtf8() const;
+  // The number a delay field shows; a text that is not a whole number reads as 0.
+  std::int32_t fieldNumber(ControlId id) const;
 
   bool checked(ControlId id) const;
   void setChecked(ControlId id, bool value);

@@ -119,6 +119,27 @@ TEST_F(WindowTest, AFailingSaveIsReportedOnceAndTheWindowClosesAnyway) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(WindowTest, ASettingsFolderWhoseNameIsNotValidUnicodeIsReportedAndNothingIsWritten) {
+  // A lone surrogate would otherwise turn into U+FFFD and name another folder.
+  const std::wstring folder = folder_.wstring() + L"\\Ordner\xD800\\";
+  {
+    DialogAnswerer report(IDOK);
+    form_ = std::make_unique<TForm1>(power_, TForm1::Options{folder, false});
+    form_->show(SW_SHOWNORMAL);
+    ASSERT_TRUE(report.answered());
+    EXPECT_NE(report.seen().text.find(L"ungültigen Unicode-Zeichen"), std::wstring::npos);
+  }
+  // The window works; closing reports the same and writes nothing anywhere.
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+  setText(ControlId::SpinEdit_Minute, L"5");
+  {
+    DialogAnswerer report(IDOK);
+    closeWith(form().handle());
+    EXPECT_TRUE(report.answered());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
 TEST_F(WindowTest, AMinimisedWindowKeepsTheLeftAndTopItHasWhenRestored) {
   createForm();
   SetWindowPos(form().handle(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
