@@ -41,8 +41,8 @@ class PowerOsCalls {
  public:
   virtual ~PowerOsCalls() = default;
 
-  // The platform identifier as the run-time library keeps it: read from the version query the
-  // first time it is asked for.
+  // The platform identifier of the running system, read from the version query the first time
+  // it is asked for and kept for the life of the process.
   virtual std::uint32_t platformId() = 0;
   // GetVersionExW with a record of kVersionRecordSize bytes.
   virtual VersionAnswer getVersionEx() = 0;

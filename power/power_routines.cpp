@@ -5,8 +5,8 @@
 
 namespace {
 
-// HibernateAvailable and QueryPowerCapabilities have always spelled the library differently;
-// the system does not care, and the recorded calls keep each spelling.
+// Library names are not case-sensitive on Windows; the two spellings let the recorded calls
+// show which routine loaded the library.
 constexpr wchar_t kHibernateQueryLibrary[] = L"powrprof.dll";
 constexpr wchar_t kCapabilitiesLibrary[] = L"PowrProf.dll";
 constexpr char kIsPwrHibernateAllowed[] = "IsPwrHibernateAllowed";

@@ -12,7 +12,7 @@ constexpr UINT kControlMouseMove = WM_APP + 1;
 
 void registerControlClasses(HINSTANCE instance);
 
-// Frame width in pixels of a panel created with the kPanelFramed style bit.
+// Gives a panel a flat frame of that width in pixels (0: none).
 void setPanelFrame(HWND panel, int width);
 // The picture shown by a picture control; the caller keeps the icon alive.
 void setPicture(HWND picture, HICON icon, int size);

@@ -99,7 +99,7 @@ void TForm1::createControls() {
       spinButtons_[static_cast<size_t>(index)] = arrows;
     }
   }
-  // The two options at design time: "Hibernate" checked.
+  // The options as the layout has them before the settings are read: "Hibernate" checked.
   setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, true);
   SendMessageW(control(ControlId::ProgressBar1), PBM_SETRANGE32, 0, 0);
 }

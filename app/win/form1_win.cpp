@@ -263,32 +263,34 @@ void TForm1::closeWindow() {
 // ---- the handlers ---------------------------------------------------------------------------
 
 void TForm1::FormCreate() {
+  // The title panel's caption names the application: in dialogs and on the task bar button.
   const std::wstring title = windowText(control(ControlId::Panel1));
-  setApplicationTitle(title);              // 1
-  SetWindowTextW(window_, title.c_str());  // 2
+  setApplicationTitle(title);
+  SetWindowTextW(window_, title.c_str());
+  // The window takes the holder's size and the holder fills it. (The window was created
+  // without a system frame and title bar; the title bar is Panel5.)
   const HWND holder = control(ControlId::Panel_Main_Holder);
-  SetWindowPos(holder, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);  // 3
+  SetWindowPos(holder, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT holderRect;
   GetWindowRect(holder, &holderRect);
   setBounds(left(), top(), holderRect.right - holderRect.left,
-            holderRect.bottom - holderRect.top);  // 4
-  holderFillsClient_ = true;                      // 5
+            holderRect.bottom - holderRect.top);
+  holderFillsClient_ = true;
   layoutControls();
-  // 6: the window was created without a system frame and title bar.
-  EnableWindow(control(ControlId::Button_Stop), FALSE);  // 7
-  // 8: a settings file that cannot be read is reported, and the steps after it still run, so
-  // the window is never left unreachable or with an option it cannot honour.
+  EnableWindow(control(ControlId::Button_Stop), FALSE);
+  // A settings file that cannot be read is reported, and the steps after it still run, so the
+  // window is never left unreachable or with an option it cannot honour.
   try {
     DoSetup(settingsFolderUtf8(), kSettingsFileName, true);
   } catch (const std::exception& error) {
     showException(window_, error);
   }
-  if (!power_.HibernateAvailable()) {  // 9
+  if (!power_.HibernateAvailable()) {
     EnableWindow(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), FALSE);
     setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, false);
   }
-  countdown_.reset();  // 10
-  CheckSeiten();       // 11
+  countdown_.reset();
+  CheckSeiten();
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {

@@ -37,7 +37,7 @@ void PrintTo(const WindowValues& v, std::ostream* os) {
       << v.hibernate << ", " << v.stunde << " h, " << v.minute << " min}";
 }
 
-// As the window stands before its settings are read ("Hibernate" and one minute at design time).
+// As the window stands before its settings are read ("Hibernate" and one minute in its layout).
 constexpr WindowValues kDesign{300, 250, false, false, true, 0, 1};
 constexpr WindowValues kDefaults{10, 10, false, true, false, 0, 0};
 
