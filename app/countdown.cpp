@@ -34,11 +34,30 @@ TickResult Countdown::tick() {
     }
   }
   TickResult result{false, statusText(RestTage, RestStunden, RestMinuten, RestSekunden)};
+  const bool lastMinute = RestTage == 0 && RestStunden == 0 &&
+                          (RestMinuten == 0 || (RestMinuten == 1 && RestSekunden == 0));
+  if (lastMinute) result.lastMinuteSeconds = RestMinuten * 60 + RestSekunden;
   --RestSekunden;
   return result;
 }
 
+void Countdown::extendByMinutes(std::int32_t minutes) {
+  RestMinuten += minutes;
+  RestStunden += RestMinuten / 60;
+  RestMinuten %= 60;
+  RestTage += RestStunden / 24;
+  RestStunden %= 24;
+}
+
 void Countdown::reset() { RestTage = RestStunden = RestMinuten = RestSekunden = 0; }
+
+Progress extendedProgress(Progress progress, std::int32_t seconds) {
+  const auto grown = [seconds](std::int32_t value) {
+    const std::int64_t sum = std::int64_t{value} + seconds;
+    return static_cast<std::int32_t>(sum > Countdown::kMaxSeconds ? Countdown::kMaxSeconds : sum);
+  };
+  return Progress{grown(progress.maximum), grown(progress.position)};
+}
 
 namespace {
 

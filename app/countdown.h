@@ -15,6 +15,15 @@ class DelayTooLong : public ProgramError {
 struct TickResult {
   bool expired = false;
   std::string statusText;  // meaningful only when not expired
+  // Once the last minute has begun (the status shows "01:00 " or less): the seconds the status
+  // shows, 60 down to 0 (for the empty text); -1 before.
+  std::int32_t lastMinuteSeconds = -1;
+};
+
+// The progress bar's range and position.
+struct Progress {
+  std::int32_t maximum = 0;
+  std::int32_t position = 0;
 };
 
 class Countdown {
@@ -27,6 +36,8 @@ class Countdown {
   std::int32_t start(std::int32_t hours, std::int32_t minutes);
   // One tick: counts down by one second, or reports expiry when the count is exhausted.
   TickResult tick();
+  // Adds whole minutes to the remaining time, carrying into hours and days as the counters do.
+  void extendByMinutes(std::int32_t minutes);
   // Zeroes the four counters, as window creation does.
   void reset();
 
@@ -49,6 +60,10 @@ class TickGuard {
  private:
   Countdown& countdown_;
 };
+
+// The progress after seconds were added to the remaining time: maximum and position grow by as
+// much, so that the bar goes on smoothly; both stay within the 32-bit range.
+Progress extendedProgress(Progress progress, std::int32_t seconds);
 
 // The status text for the given counters; the first rule that applies wins.
 std::string statusText(std::int32_t tage, std::int32_t stunden, std::int32_t minuten,

@@ -9,4 +9,6 @@ class PowerControl {
   virtual bool HibernateAvailable() = 0;
   virtual bool ShutDownWindows(std::uint32_t Flags) = 0;
   virtual void EnterSleepState(bool Suspend) = 0;
+  // Keeps the system from idle sleep while a countdown runs (PowerRoutines::KeepSystemAwake).
+  virtual void KeepSystemAwake(bool awake) = 0;
 };

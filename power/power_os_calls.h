@@ -36,6 +36,8 @@ constexpr std::uint32_t kTokenQuery = 0x08;             // TOKEN_QUERY
 constexpr std::uint32_t kSePrivilegeEnabled = 2;        // SE_PRIVILEGE_ENABLED
 constexpr std::uint32_t kVersionRecordSize = 276;       // sizeof(OSVERSIONINFOW)
 constexpr wchar_t kShutdownPrivilegeName[] = L"SeShutdownPrivilege";
+constexpr std::uint32_t kEsContinuous = 0x80000000u;      // ES_CONTINUOUS
+constexpr std::uint32_t kEsSystemRequired = 0x00000001u;  // ES_SYSTEM_REQUIRED
 
 class PowerOsCalls {
  public:
@@ -63,6 +65,9 @@ class PowerOsCalls {
   // SetSuspendState of the power-management library, loaded when called; false when the library
   // or the function is missing or the system refused.
   virtual bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) = 0;
+
+  // SetThreadExecutionState for the calling thread.
+  virtual void setThreadExecutionState(std::uint32_t flags) = 0;
 
   // Loads a library of the system folder (never one next to the program); the caller frees the
   // module with freeLibrary (or deliberately keeps it).

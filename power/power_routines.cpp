@@ -94,6 +94,10 @@ bool PowerRoutines::IsNTPlatform() {
   return version.succeeded && version.platformId == kPlatformWin32Nt;
 }
 
+void PowerRoutines::KeepSystemAwake(bool awake) {
+  os_.setThreadExecutionState(awake ? kEsContinuous | kEsSystemRequired : kEsContinuous);
+}
+
 void PowerRoutines::EnterSleepState(bool Suspend) {
   QueryPowerCapabilities();
   if (!IsNTPlatform()) return;

@@ -23,6 +23,9 @@ class PowerRoutines {
   // Hibernates (Suspend false) or suspends (Suspend true) when the machine allows it and the
   // shutdown privilege can be enabled; otherwise does nothing.
   void EnterSleepState(bool Suspend);
+  // While awake is true the system does not fall into idle sleep (the display may still switch
+  // off); false gives that up again. A sleep the user asks for still happens.
+  void KeepSystemAwake(bool awake);
 
   // Capabilities as QueryPowerCapabilities last found them; the one instance of this class lives
   // as long as the program, so they are program-wide.

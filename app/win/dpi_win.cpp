@@ -15,6 +15,7 @@ Function systemFunction(const wchar_t* module, const char* name) {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 }  // namespace
 
@@ -40,4 +41,15 @@ int systemDpi() {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : kDesignDpi;
+}
+
+SIZE windowSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi) {
+  RECT r{0, 0, client.cx, client.cy};
+  // Caption and borders at the window's own resolution, where the system can tell them; the
+  // older call measures them at the primary screen's.
+  static const auto adjustForDpi =
+      systemFunction<AdjustWindowRectExForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+  if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  return SIZE{r.right - r.left, r.bottom - r.top};
 }

@@ -10,5 +10,7 @@ constexpr int kDesignDpi = 96;
 #endif
 
 int dpiForWindow(HWND window);
+// The outer size of a window with that style whose client area has the given size at dpi.
+SIZE windowSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi);
 // The resolution of the primary screen, for sizes needed before a window exists.
 int systemDpi();

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kSpinArrowsWidth = 17;  // at 96 dpi
 
-UniqueFont createTahoma(int pixelHeight, int weight) {
-  UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                              DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
-  if (!font) throwLastError("Die Schrift Tahoma konnte nicht angelegt werden");
-  return font;
-}
-
 UniqueIcon loadIcon(int resourceId, int size) {
   return UniqueIcon(static_cast<HICON>(LoadImageW(moduleInstance(), MAKEINTRESOURCEW(resourceId),
                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));

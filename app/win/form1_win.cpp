@@ -7,6 +7,7 @@
 #include "app/win/application_win.h"
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
+#include "app/power_notice.h"
 #include "app/win/message_dialog_win.h"
 #include "app/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
@@ -117,6 +118,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         dpi_ = dpiForWindow(window_);
         createControls();
         applyDpi(dpi_);
+        allowTaskbarButtonCreated(window_);
       } catch (...) {
         creationError_ = std::current_exception();
         return -1;
@@ -176,15 +178,30 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       FormCloseQuery(canClose);
       return TRUE;
     }
+    case WM_ENDSESSION:
+      // The session ends for certain: the countdown with it.
+      if (wParam) countdownEnds();
+      return 0;
     case WM_DESTROY:
-      Timer1.setEnabled(false);
+      countdownEnds();
       if (options_.quitOnDestroy) PostQuitMessage(0);
+      return 0;
+    case kNoticeCancel:
+      Button_StopClick();
+      return 0;
+    case kNoticeExtend:
+      extendCountdown();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       return 0;
     default:
+      if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
+        options_.taskbar->buttonCreated(window_);
+        if (Timer1.enabled()) showProgressOnTaskbar();
+        return 0;
+      }
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
@@ -273,8 +290,7 @@ void TForm1::FormCreate() {
   SetWindowPos(holder, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT holderRect;
   GetWindowRect(holder, &holderRect);
-  setBounds(left(), top(), holderRect.right - holderRect.left,
-            holderRect.bottom - holderRect.top);
+  setBounds(left(), top(), holderRect.right - holderRect.left, holderRect.bottom - holderRect.top);
   holderFillsClient_ = true;
   layoutControls();
   EnableWindow(control(ControlId::Button_Stop), FALSE);
@@ -339,14 +355,15 @@ void TForm1::SpinEdit_MinuteChange() {
 
 void TForm1::Button_StartClick() {
   const std::int32_t progressMax = countdown_.start(stunde(), minute());
-  const HWND bar = control(ControlId::ProgressBar1);
-  SendMessageW(bar, PBM_SETRANGE32, 0, progressMax);
-  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progressMax), 0);
+  setProgress(Progress{progressMax, progressMax});
   Timer1.setInterval(1000);
   Timer1.setEnabled(true);
   EnableWindow(control(ControlId::Button_Start), FALSE);
   EnableWindow(control(ControlId::Button_Stop), TRUE);
   SetFocus(control(ControlId::Button_Stop));
+  delayAtStart_ = progressMax;
+  // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
+  power_.KeepSystemAwake(true);
 }
 
 void TForm1::Timer1Timer() {
@@ -359,6 +376,65 @@ void TForm1::Timer1Timer() {
   }
   SetWindowTextW(control(ControlId::Panel_Status), widen(tick.statusText).c_str());
   SendMessageW(control(ControlId::ProgressBar1), PBM_DELTAPOS, static_cast<WPARAM>(-1), 0);
+  showProgressOnTaskbar();
+  // The options count as they stand now: the notice comes only where no question will.
+  if (tick.lastMinuteSeconds == 60 && !notice_ &&
+      noticeWanted(delayAtStart_, mitAbfrage(), shutDown(), hibernate()))
+    openNotice();
+  if (notice_ && tick.lastMinuteSeconds >= 0) notice_->setSecondsLeft(tick.lastMinuteSeconds);
+}
+
+void TForm1::openNotice() {
+  notice_ = std::make_unique<NoticeWindow>(
+      window_, shutDown() ? NoticeAction::PowerOff : NoticeAction::Hibernate, applicationTitle());
+  if (IsIconic(window_)) {
+    // The task bar button flashes until the window comes to the front.
+    FLASHWINFO flash{sizeof flash, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
+    flashing_ = true;
+  }
+}
+
+void TForm1::closeNotice() {
+  notice_.reset();
+  if (flashing_) {
+    FLASHWINFO flash{sizeof flash, window_, FLASHW_STOP, 0, 0};
+    FlashWindowEx(&flash);
+    flashing_ = false;
+  }
+}
+
+void TForm1::extendCountdown() {
+  if (!Timer1.enabled()) return;  // the countdown ended before the posted command arrived
+  countdown_.extendByMinutes(kNoticeExtensionMinutes);
+  setProgress(extendedProgress(progress(), kNoticeExtensionMinutes * 60));
+  closeNotice();
+}
+
+Progress TForm1::progress() const {
+  const HWND bar = control(ControlId::ProgressBar1);
+  return Progress{static_cast<std::int32_t>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)),
+                  static_cast<std::int32_t>(SendMessageW(bar, PBM_GETPOS, 0, 0))};
+}
+
+void TForm1::setProgress(Progress progress) {
+  const HWND bar = control(ControlId::ProgressBar1);
+  SendMessageW(bar, PBM_SETRANGE32, 0, progress.maximum);
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
+  showProgressOnTaskbar();
+}
+
+void TForm1::showProgressOnTaskbar() {
+  if (!options_.taskbar) return;
+  const Progress now = progress();
+  options_.taskbar->show(now.position, now.maximum);
+}
+
+void TForm1::countdownEnds() {
+  if (Timer1.enabled()) power_.KeepSystemAwake(false);
+  Timer1.setEnabled(false);
+  closeNotice();
+  if (options_.taskbar) options_.taskbar->hide();
 }
 
 void TForm1::expire() {
@@ -384,7 +460,7 @@ void TForm1::ask(const wchar_t* text, bool& proceed) {
 }
 
 void TForm1::Button_StopClick() {
-  Timer1.setEnabled(false);
+  countdownEnds();
   EnableWindow(control(ControlId::Button_Start), TRUE);
   EnableWindow(control(ControlId::Button_Stop), FALSE);
   SetFocus(control(ControlId::Button_Start));

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app/countdown.h"
 #include "app/delay_entry.h"
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
+#include "app/win/notice_window_win.h"
+#include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
 #include "app/window_settings.h"
 #include "common/win/unique_resource_win.h"
@@ -21,8 +24,9 @@ constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields {
  public:
   struct Options {
-    std::wstring settingsFolder;  // ends in a path separator
-    bool quitOnDestroy = true;   // the main window ends the message loop when it goes
+    std::wstring settingsFolder;         // ends in a path separator
+    bool quitOnDestroy = true;           // the main window ends the message loop when it goes
+    TaskbarProgress* taskbar = nullptr;  // progress on the task bar button; none when null
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -67,6 +71,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void setMinute(std::int32_t value) override;
 
   const Countdown& countdown() const { return countdown_; }
+  // The notice before an unasked power action, while it is open.
+  const NoticeWindow* notice() const { return notice_.get(); }
 
  private:
   // Control identifiers: kFirstControlId + ControlId for the controls, kFirstSpinButtonId + 0/1
@@ -90,6 +96,15 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   Rect normalBounds() const;
   void expire();
   void ask(const wchar_t* text, bool& proceed);
+  // The end of a countdown by Stop, expiry or the window's end: the system may sleep again.
+  void countdownEnds();
+  void openNotice();
+  void closeNotice();
+  // "+10 Min" on the notice: ten more minutes on the counters and the progress bar.
+  void extendCountdown();
+  Progress progress() const;
+  void setProgress(Progress progress);
+  void showProgressOnTaskbar();
 
   // The settings folder in UTF-8, as the settings store takes it.
   std::string settingsFolderUtf8() const;
@@ -118,6 +133,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   UniqueIcon appIconLarge_, appIconSmall_;
   TickTimer Timer1{1};
   Countdown countdown_;
+  std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
+  std::unique_ptr<NoticeWindow> notice_;
+  bool flashing_ = false;  // the task bar button flashes for the notice
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

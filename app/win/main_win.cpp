@@ -17,9 +17,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   InitCommonControlsEx(&controls);
   try {
     SystemPowerControl power;
-    TForm1 form(power, TForm1::Options{executableFolder(), true});
+    SystemTaskbarProgress taskbar;
+    TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar});
     form.show(showCommand);
-    return runMessageLoop(form.handle());
+    return runMessageLoop();
   } catch (const std::exception& error) {
     showException(nullptr, error);
     return 1;

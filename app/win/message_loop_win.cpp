@@ -13,10 +13,11 @@ bool handleDialogKeys(HWND window, MSG& message) {
   return IsDialogMessageW(window, &message) != FALSE;
 }
 
-int runMessageLoop(HWND window) {
+int runMessageLoop() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (handleDialogKeys(window, message)) continue;
+    const HWND topLevel = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (topLevel && handleDialogKeys(topLevel, message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

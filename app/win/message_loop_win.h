@@ -7,5 +7,7 @@
 // that the message must not be dispatched again.
 bool handleDialogKeys(HWND window, MSG& message);
 
-// Runs the message loop until the main window ends it; answers the exit code.
-int runMessageLoop(HWND window);
+// Runs the message loop until the main window ends it; answers the exit code. Keys go to the
+// keyboard navigation of the top-level window they are meant for (the main window or the
+// notice).
+int runMessageLoop();

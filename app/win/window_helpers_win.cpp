@@ -1,5 +1,7 @@
 #include "app/win/window_helpers_win.h"
 
+#include "common/win/win_error_win.h"
+
 HINSTANCE moduleInstance() { return GetModuleHandleW(nullptr); }
 
 std::wstring windowText(HWND window) {
@@ -14,4 +16,12 @@ RECT monitorWorkArea(HWND window) {
   info.cbSize = sizeof info;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
   return info.rcWork;
+}
+
+UniqueFont createTahoma(int pixelHeight, int weight) {
+  UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                              DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+  if (!font) throwLastError("Die Schrift Tahoma konnte nicht angelegt werden");
+  return font;
 }

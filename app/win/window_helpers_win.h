@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "common/win/unique_resource_win.h"
+
 HINSTANCE moduleInstance();
 std::wstring windowText(HWND window);
 // The work area (screen without task bars) of the monitor nearest to window.
 RECT monitorWorkArea(HWND window);
+// The program's typeface at a character height in pixels and a weight (FW_NORMAL, FW_BOLD).
+UniqueFont createTahoma(int pixelHeight, int weight);

@@ -9,6 +9,7 @@ static_assert(VER_PLATFORM_WIN32_NT == kPlatformWin32Nt);
 static_assert((TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY) == (kTokenAdjustPrivileges | kTokenQuery));
 static_assert(SE_PRIVILEGE_ENABLED == kSePrivilegeEnabled);
 static_assert(sizeof(OSVERSIONINFOW) == kVersionRecordSize);
+static_assert(ES_CONTINUOUS == kEsContinuous && ES_SYSTEM_REQUIRED == kEsSystemRequired);
 
 namespace {
 
@@ -90,6 +91,10 @@ bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEve
   if (!proc) return false;
   return procAs<SetSuspendStateFunction>(proc)(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
                                                wakeupEventsDisabled ? TRUE : FALSE) != FALSE;
+}
+
+void WinPowerOsCalls::setThreadExecutionState(std::uint32_t flags) {
+  SetThreadExecutionState(static_cast<EXECUTION_STATE>(flags));
 }
 
 std::optional<ModuleHandle> WinPowerOsCalls::loadLibrary(const wchar_t* name) {

@@ -15,6 +15,7 @@ class WinPowerOsCalls final : public PowerOsCalls {
   bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
   bool setSystemPowerState(bool suspend, bool force) override;
   bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) override;
+  void setThreadExecutionState(std::uint32_t flags) override;
   std::optional<ModuleHandle> loadLibrary(const wchar_t* name) override;
   BooleanProc getProcAddress(ModuleHandle module, const char* name) override;
   void freeLibrary(ModuleHandle module) override;

@@ -15,6 +15,7 @@ class SystemPowerControl final : public PowerControl {
   bool HibernateAvailable() override { return routines_.HibernateAvailable(); }
   bool ShutDownWindows(std::uint32_t Flags) override { return routines_.ShutDownWindows(Flags); }
   void EnterSleepState(bool Suspend) override { routines_.EnterSleepState(Suspend); }
+  void KeepSystemAwake(bool awake) override { routines_.KeepSystemAwake(awake); }
 
  private:
   WinPowerOsCalls os_;

@@ -91,6 +91,9 @@ class FakePowerOsCalls final : public PowerOsCalls {
                     " wakeupEventsDisabled=" + std::to_string(wakeupEventsDisabled));
     return suspendStateChanges;
   }
+  void setThreadExecutionState(std::uint32_t flags) override {
+    calls.push_back("setThreadExecutionState " + hex(flags));
+  }
   std::optional<ModuleHandle> loadLibrary(const wchar_t* name) override {
     calls.push_back("loadLibrary " + ascii(name));
     if (!libraryLoads) return std::nullopt;

@@ -275,4 +275,13 @@ TEST(IsNTPlatform, NeedsASucceededQueryReportingNT) {
   }
 }
 
+TEST(KeepSystemAwake, AsksForTheSystemWhileAwakeAndGivesItUpAfterwards) {
+  Machine machine([](FakePowerOsCalls&) {});
+  machine.routines.KeepSystemAwake(true);
+  machine.routines.KeepSystemAwake(false);
+  // ES_CONTINUOUS | ES_SYSTEM_REQUIRED, then ES_CONTINUOUS alone; never the display.
+  EXPECT_EQ(machine.os.calls,
+            (Calls{"setThreadExecutionState 0x80000001", "setThreadExecutionState 0x80000000"}));
+}
+
 }  // namespace

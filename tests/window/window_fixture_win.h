@@ -22,16 +22,33 @@
 class RecordingPower : public PowerControl {
  public:
   bool hibernateAvailable = true;
-  std::vector<std::string> calls;
+  std::vector<std::string> calls;            // the power actions
+  std::vector<std::string> executionStates;  // what SetThreadExecutionState was asked for
+  bool noticeOpenAtAction = false;           // a notice window existed at the power action
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
     calls.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
+    noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
     return false;
   }
   void EnterSleepState(bool Suspend) override {
     calls.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
+    noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
   }
+  void KeepSystemAwake(bool awake) override {
+    executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");
+  }
+};
+
+class RecordingTaskbar : public TaskbarProgress {
+ public:
+  std::vector<std::string> calls;
+  void buttonCreated(HWND) override { calls.push_back("buttonCreated"); }
+  void show(std::int32_t position, std::int32_t maximum) override {
+    calls.push_back("show " + std::to_string(position) + "/" + std::to_string(maximum));
+  }
+  void hide() override { calls.push_back("hide"); }
 };
 
 // What a message box showed and which button was pressed.
@@ -100,6 +117,7 @@ class WindowTest : public ::testing::Test {
   RECT windowRect() const;
 
   RecordingPower power_;
+  RecordingTaskbar taskbar_;
   std::filesystem::path folder_;
   std::unique_ptr<TForm1> form_;
 };

@@ -1,0 +1,14 @@
+#pragma once
+// The notice before a power action that comes without a question: which countdowns get it.
+// It appears when the last minute begins (TickResult::lastMinuteSeconds is 60), counts down
+// with the status line, and offers to stop or to add kNoticeExtensionMinutes.
+#include <cstdint>
+
+// A countdown started with a shorter delay (in seconds) gets no notice: its user has only just
+// started it.
+constexpr std::int32_t kNoticeMinimumDelaySeconds = 5 * 60;
+constexpr std::int32_t kNoticeExtensionMinutes = 10;
+
+// Whether a countdown started with that delay gets the notice, with the options as they stand
+// when its last minute begins: only when the action will then run without a question.
+bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool shutDown, bool hibernate);

@@ -1,0 +1,178 @@
+#include "app/win/notice_window_win.h"
+
+#include "app/control_layout.h"
+#include "app/win/application_win.h"
+#include "app/win/dpi_win.h"
+#include "app/win/window_helpers_win.h"
+#include "common/win/win_error_win.h"
+
+namespace {
+
+// The layout at 96 dpi: a text line above two buttons at the bottom right.
+constexpr SIZE kClientSize{330, 92};
+constexpr int kMargin = 12;  // around the contents, and to the work area's edges
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 8;
+constexpr int kTextHeight = 32;
+constexpr int kExtendId = 100;  // "+10 Min"; "Abbrechen" is IDCANCEL, so Esc presses it
+constexpr int kTextId = 101;
+
+// A caption without a close box (closing would leave it open what happens to the countdown),
+// no task bar button (WS_EX_TOOLWINDOW), above every window that is not topmost itself.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+
+std::wstring noticeText(NoticeAction action, std::int32_t seconds) {
+  const std::wstring count = std::to_wstring(seconds) + (seconds == 1 ? L" Sekunde" : L" Sekunden");
+  return action == NoticeAction::PowerOff
+             ? L"Der PC wird in " + count + L" ausgeschaltet."
+             : L"Der PC wird in " + count + L" in den Ruhezustand versetzt.";
+}
+
+void registerNoticeClass(WNDPROC procedure) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = moduleInstance();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kNoticeClass;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throwLastError("Die Fensterklasse des Hinweises konnte nicht registriert werden");
+}
+
+}  // namespace
+
+NoticeWindow::NoticeWindow(HWND mainWindow, NoticeAction action, const std::wstring& title)
+    : mainWindow_(mainWindow), action_(action), dpi_(dpiForWindow(mainWindow)) {
+  registerNoticeClass(windowProc);
+  // Not owned by the main window, so that it shows while the main window is minimised.
+  CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
+                  moduleInstance(), this);
+  if (creationError_) std::rethrow_exception(creationError_);
+  if (!window_) throwLastError("Der Hinweis konnte nicht angezeigt werden");
+
+  // Bottom right of the work area of the main window's monitor, at that monitor's resolution.
+  const SIZE size =
+      windowSizeForClient(SIZE{scaleToDpi(kClientSize.cx, dpi_), scaleToDpi(kClientSize.cy, dpi_)},
+                          kStyle, kExStyle, dpi_);
+  const RECT work = monitorWorkArea(mainWindow_);
+  const int margin = scaleToDpi(kMargin, dpi_);
+  // Shown without activation: the user's keystrokes keep going where they went.
+  SetWindowPos(window_, HWND_TOPMOST, work.right - margin - size.cx, work.bottom - margin - size.cy,
+               size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+NoticeWindow::~NoticeWindow() {
+  if (window_) DestroyWindow(window_);
+}
+
+void NoticeWindow::setSecondsLeft(std::int32_t seconds) {
+  SetWindowTextW(text_, noticeText(action_, seconds).c_str());
+}
+
+HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+  const HWND child =
+      CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), moduleInstance(), nullptr);
+  if (!child) throwLastError("Der Hinweis konnte nicht angezeigt werden");
+  return child;
+}
+
+void NoticeWindow::applyDpi(int dpi) {
+  dpi_ = dpi;
+  font_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
+  for (HWND child : {text_, cancel_, extend_})
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  layoutControls();
+}
+
+void NoticeWindow::layoutControls() {
+  const auto s = [this](int value) { return scaleToDpi(value, dpi_); };
+  MoveWindow(text_, s(kMargin), s(kMargin), s(kClientSize.cx - 2 * kMargin), s(kTextHeight), TRUE);
+  const int top = s(kClientSize.cy - kMargin - kButtonHeight);
+  const int extendLeft = s(kClientSize.cx - kMargin - kButtonWidth);
+  const int cancelLeft = s(kClientSize.cx - kMargin - 2 * kButtonWidth - kButtonGap);
+  MoveWindow(cancel_, cancelLeft, top, s(kButtonWidth), s(kButtonHeight), TRUE);
+  MoveWindow(extend_, extendLeft, top, s(kButtonWidth), s(kButtonHeight), TRUE);
+}
+
+LRESULT CALLBACK NoticeWindow::windowProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
+  NoticeWindow* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<NoticeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    return self->handleMessage(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    showException(window, error);
+  } catch (...) {
+    showUnknownException(window);
+  }
+  return 0;
+}
+
+LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      // Controls that cannot all be made fail the window's creation; the constructor passes
+      // the error on.
+      try {
+        text_ =
+            createChild(L"STATIC", noticeText(action_, 60).c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
+        cancel_ =
+            createChild(L"BUTTON", L"Abbrechen", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
+        extend_ = createChild(L"BUTTON", L"+10 Min", BS_PUSHBUTTON | WS_TABSTOP, kExtendId);
+        focused_ = cancel_;
+        applyDpi(dpi_);
+      } catch (...) {
+        creationError_ = std::current_exception();
+        return -1;
+      }
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
+        if (LOWORD(wParam) == IDCANCEL) PostMessageW(mainWindow_, kNoticeCancel, 0, 0);
+        if (LOWORD(wParam) == kExtendId) PostMessageW(mainWindow_, kNoticeExtend, 0, 0);
+      }
+      return 0;
+    case WM_CLOSE:  // Alt+F4, as Esc: the safe way out is to stop
+      PostMessageW(mainWindow_, kNoticeCancel, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      // The focus goes back to the button that had it, so Enter and Tab work at once.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus == cancel_ || focus == extend_) focused_ = focus;
+      } else {
+        SetFocus(focused_);
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DPICHANGED: {
+      const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      applyDpi(LOWORD(wParam));
+      return 0;
+    }
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return result;
+    }
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}

@@ -1,0 +1,115 @@
+// The notice before an unasked power action, as the countdown core decides it: which
+// countdowns get it, when it begins, what it counts, and what "+10 Min" does to the count.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/countdown.h"
+#include "app/power_notice.h"
+
+namespace {
+
+TEST(PowerNotice, OnlyCountdownsOfFiveMinutesOrMoreThatActWithoutAQuestion) {
+  const struct {
+    const char* name;
+    std::int32_t delaySeconds;
+    bool mitAbfrage, shutDown, hibernate;
+    bool wanted;
+  } cases[] = {
+      {"4:59 switching off", 4 * 60 + 59, false, true, false, false},
+      {"5:00 switching off", 5 * 60, false, true, false, true},
+      {"1 h hibernating", 3600, false, false, true, true},
+      {"1 h with the question", 3600, true, true, false, false},
+      {"1 h hibernating with the question", 3600, true, false, true, false},
+      {"1 h with neither option", 3600, false, false, false, false},
+      {"0 switching off", 0, false, true, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(noticeWanted(c.delaySeconds, c.mitAbfrage, c.shutDown, c.hibernate), c.wanted)
+        << c.name;
+}
+
+// The seconds the last minute counts, tick by tick, from a start of 5 minutes: the notice
+// appears with 60 at the tick that shows "01:00 " and counts down with the status line.
+TEST(PowerNotice, TheLastMinuteBeginsAtTheTickThatShowsOneMinute) {
+  Countdown countdown;
+  const std::int32_t delay = countdown.start(0, 5);
+  std::vector<std::int32_t> seconds;  // per tick, from the first that shows "01:00 "
+  int firstTick = 0;
+  for (int tick = 1;; ++tick) {
+    const TickResult result = countdown.tick();
+    if (result.expired) {
+      EXPECT_EQ(tick, delay + 2);
+      break;
+    }
+    if (result.lastMinuteSeconds < 0) continue;
+    if (seconds.empty()) {
+      firstTick = tick;
+      EXPECT_EQ(result.statusText, "01:00 ");
+    }
+    seconds.push_back(result.lastMinuteSeconds);
+  }
+  EXPECT_EQ(firstTick, 4 * 60 + 1);
+  ASSERT_EQ(seconds.size(), 61u);  // 60 down to 0, the tick with the empty status last
+  for (std::size_t i = 0; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], 60 - static_cast<int>(i));
+}
+
+// "+10 Min" at some tick of a running countdown: the counters carry as the countdown carries
+// them, and the countdown expires exactly 600 ticks later than it would have.
+TEST(PowerNotice, TenMoreMinutesMoveTheExpiryByExactly600Ticks) {
+  const struct {
+    const char* name;
+    std::int32_t hours, minutes;
+    int extendAfterTick;
+    std::int32_t tage, stunden, minuten;  // counters right after "+10 Min"
+  } cases[] = {
+      {"at 01:00 of 5 min", 0, 5, 241, 0, 0, 11},
+      {"half way through the last minute", 0, 5, 271, 0, 0, 10},
+      {"at the last shown second", 0, 5, 300, 0, 0, 10},
+      {"at the empty status", 0, 5, 301, 0, 0, 10},
+      {"carrying into the hours", 0, 59, 1, 0, 1, 9},
+      {"carrying into the days", 23, 55, 1, 1, 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Countdown plain, extended;
+    const std::int32_t delay = plain.start(c.hours, c.minutes);
+    extended.start(c.hours, c.minutes);
+    for (int tick = 1; tick <= c.extendAfterTick; ++tick) {
+      plain.tick();
+      extended.tick();
+    }
+    const std::int32_t sekunden = extended.RestSekunden;
+    extended.extendByMinutes(kNoticeExtensionMinutes);
+    EXPECT_EQ(extended.RestTage, c.tage);
+    EXPECT_EQ(extended.RestStunden, c.stunden);
+    EXPECT_EQ(extended.RestMinuten, c.minuten);
+    EXPECT_EQ(extended.RestSekunden, sekunden);
+    int plainExpiry = 0, extendedExpiry = 0;
+    for (int tick = c.extendAfterTick + 1; !plainExpiry || !extendedExpiry; ++tick) {
+      if (!plainExpiry && plain.tick().expired) plainExpiry = tick;
+      if (!extendedExpiry && extended.tick().expired) extendedExpiry = tick;
+      ASSERT_LT(tick, delay + 2 + 700) << "no expiry";
+    }
+    EXPECT_EQ(plainExpiry, delay + 2);
+    EXPECT_EQ(extendedExpiry, plainExpiry + 600);
+  }
+}
+
+TEST(PowerNotice, TheProgressBarGrowsByAsMuchAndStaysInRange) {
+  const struct {
+    Progress before;
+    Progress after;
+  } cases[] = {
+      {{300, 60}, {900, 660}},
+      {{300, 0}, {900, 600}},
+      {{Countdown::kMaxSeconds - 100, 59}, {Countdown::kMaxSeconds, 659}},
+  };
+  for (const auto& c : cases) {
+    const Progress after = extendedProgress(c.before, kNoticeExtensionMinutes * 60);
+    EXPECT_EQ(after.maximum, c.after.maximum);
+    EXPECT_EQ(after.position, c.after.position);
+  }
+}
+
+}  // namespace

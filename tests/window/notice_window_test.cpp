@@ -1,0 +1,218 @@
+// The notice before a power action without a question, no idle sleep while counting, and the
+// progress on the task bar button, through the real window with the recording power interface.
+#include "tests/window/window_fixture_win.h"
+
+#include <commctrl.h>
+
+#include "app/win/message_loop_win.h"
+#include "app/win/notice_window_win.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const char kAwake[] = "ES_CONTINUOUS | ES_SYSTEM_REQUIRED";
+const char kMaySleep[] = "ES_CONTINUOUS";
+
+HWND noticeWindow() { return FindWindowW(kNoticeClass, nullptr); }
+
+HWND noticeChild(const wchar_t* className, const wchar_t* text = nullptr) {
+  return FindWindowExW(noticeWindow(), nullptr, className, text);
+}
+
+int progressPos(HWND bar) { return static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)); }
+int progressMax(HWND bar) { return static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)); }
+
+class NoticeTest : public WindowTest {
+ protected:
+  // Starts a countdown with the options given and ticks up to the tick that shows "01:00 ".
+  void startAndTickToTheLastMinute(int minutes, bool shutDown, bool mitAbfrage) {
+    createForm();
+    setChecked(shutDown ? ControlId::RadioGroup_ShutDownVariante_ShutDown
+                        : ControlId::RadioGroup_ShutDownVariante_Hibernate);
+    SendMessageW(control(ControlId::CheckBox_MitAbfrage), BM_SETCHECK, mitAbfrage, 0);
+    setText(ControlId::SpinEdit_Minute, std::to_wstring(minutes));
+    click(ControlId::Button_Start);
+    ticks((minutes - 1) * 60 + 1);
+    ASSERT_EQ(text(control(ControlId::Panel_Status)), L"01:00 ");
+  }
+  void setChecked(ControlId option) { click(option); }
+  void ticks(int count) {
+    for (int i = 0; i < count; ++i) tick();
+  }
+  // The notice's buttons post their command to the main window.
+  void pressOnNotice(const wchar_t* caption) {
+    SendMessageW(noticeChild(L"Button", caption), BM_CLICK, 0, 0);
+    pump(milliseconds(20));
+  }
+};
+
+TEST_F(NoticeTest, AppearsAtTheLastMinuteWithoutTakingTheFocusAndCountsDown) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  ASSERT_NE(notice, nullptr) << "no notice at 01:00";
+  EXPECT_EQ(text(notice), L"Veskaro 2024");
+  EXPECT_TRUE(IsWindowVisible(notice));
+  EXPECT_EQ(GetWindow(notice, GW_OWNER), nullptr);
+  const LONG exStyle = GetWindowLongW(notice, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);  // no task bar button of its own
+  EXPECT_EQ(text(noticeChild(L"Static")), L"Der PC wird in 60 Sekunden ausgeschaltet.");
+  EXPECT_NE(noticeChild(L"Button", L"Abbrechen"), nullptr);
+  EXPECT_NE(noticeChild(L"Button", L"+10 Min"), nullptr);
+  // The focus stays where the user works: here, where it was after Start.
+  EXPECT_NE(GetActiveWindow(), notice);
+  EXPECT_EQ(GetFocus(), control(ControlId::Button_Stop));
+  // Bottom right of the work area, 12 pixels from its edges.
+  RECT r;
+  GetWindowRect(notice, &r);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(r.right, work.right - 12);
+  EXPECT_EQ(r.bottom, work.bottom - 12);
+
+  tick();
+  EXPECT_EQ(text(noticeChild(L"Static")), L"Der PC wird in 59 Sekunden ausgeschaltet.");
+  ticks(58);
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"1");
+  EXPECT_EQ(text(noticeChild(L"Static")), L"Der PC wird in 1 Sekunde ausgeschaltet.");
+  click(ControlId::Button_Stop);
+}
+
+TEST_F(NoticeTest, AbbrechenStopsTheCountdown) {
+  startAndTickToTheLastMinute(5, true, false);
+  pressOnNotice(L"Abbrechen");
+  EXPECT_EQ(noticeWindow(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+  EXPECT_FALSE(IsWindowEnabled(control(ControlId::Button_Stop)));
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Status..");
+  EXPECT_EQ(progressPos(control(ControlId::ProgressBar1)), 0);
+  ticks(70);
+  EXPECT_TRUE(power_.calls.empty());
+  EXPECT_EQ(text(control(ControlId::SpinEdit_Minute)), L"5");  // the fields stay as they were
+}
+
+TEST_F(NoticeTest, TenMoreMinutesCloseItGrowTheBarAndMoveTheExpiryBy600Ticks) {
+  startAndTickToTheLastMinute(5, false, false);  // hibernate
+  EXPECT_EQ(text(noticeChild(L"Static")),
+            L"Der PC wird in 60 Sekunden in den Ruhezustand versetzt.");
+  const HWND bar = control(ControlId::ProgressBar1);
+  ASSERT_EQ(progressMax(bar), 300);
+  ASSERT_EQ(progressPos(bar), 59);
+  pressOnNotice(L"+10 Min");
+  EXPECT_EQ(noticeWindow(), nullptr);
+  EXPECT_EQ(progressMax(bar), 900);
+  EXPECT_EQ(progressPos(bar), 659);
+  EXPECT_EQ(text(control(ControlId::SpinEdit_Minute)), L"5");
+  tick();
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"10:59 ");
+  // Tick 241 showed "01:00 "; without "+10 Min" tick 302 would have expired.
+  ticks(599);  // up to tick 841, which shows "01:00 " again
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"01:00 ");
+  EXPECT_NE(noticeWindow(), nullptr) << "the notice comes again at the next minute";
+  ticks(60);  // tick 901: the empty status
+  EXPECT_TRUE(power_.calls.empty());
+  tick();  // tick 902 = 302 + 600
+  EXPECT_EQ(power_.calls, std::vector<std::string>{"EnterSleepState(false)"});
+  EXPECT_FALSE(power_.noticeOpenAtAction) << "the notice was still open at the power action";
+  EXPECT_EQ(noticeWindow(), nullptr);
+}
+
+TEST_F(NoticeTest, IsGoneBeforeThePowerActionAtExpiry) {
+  startAndTickToTheLastMinute(5, true, false);
+  ticks(61);
+  EXPECT_EQ(power_.calls, std::vector<std::string>{"ShutDownWindows(12)"});
+  EXPECT_FALSE(power_.noticeOpenAtAction);
+  EXPECT_EQ(noticeWindow(), nullptr);
+}
+
+TEST_F(NoticeTest, NoneWithTheQuestionAndNoneForShortCountdowns) {
+  const struct {
+    const char* name;
+    int minutes;
+    bool mitAbfrage;
+  } cases[] = {{"with the question", 5, true}, {"four minutes", 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAndTickToTheLastMinute(c.minutes, true, c.mitAbfrage);
+    EXPECT_EQ(noticeWindow(), nullptr);
+    ticks(10);
+    EXPECT_EQ(noticeWindow(), nullptr);
+    click(ControlId::Button_Stop);
+    destroyForm();
+  }
+}
+
+TEST_F(NoticeTest, TabMovesBetweenTheButtonsEnterPressesAndEscapeIsAbbrechen) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  const auto press = [](HWND window, WPARAM key) {
+    MSG down{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    if (!handleDialogKeys(window, down)) {
+      TranslateMessage(&down);
+      DispatchMessageW(&down);
+    }
+    MSG up{GetFocus(), WM_KEYUP, key, 0, 0, {}};
+    if (!handleDialogKeys(window, up)) DispatchMessageW(&up);
+    pump(milliseconds(20));
+  };
+  const HWND cancel = noticeChild(L"Button", L"Abbrechen");
+  const HWND extend = noticeChild(L"Button", L"+10 Min");
+  SetFocus(cancel);
+  press(notice, VK_TAB);
+  EXPECT_EQ(GetFocus(), extend);
+  press(notice, VK_TAB);
+  EXPECT_EQ(GetFocus(), cancel);
+  // Enter on "+10 Min" adds ten minutes and closes the notice.
+  SetFocus(extend);
+  press(notice, VK_RETURN);
+  EXPECT_EQ(noticeWindow(), nullptr);
+  EXPECT_EQ(progressMax(control(ControlId::ProgressBar1)), 900);
+  // At the next last minute, Esc stops.
+  ticks(600);
+  ASSERT_NE(noticeWindow(), nullptr);
+  SetFocus(noticeChild(L"Button", L"+10 Min"));
+  press(noticeWindow(), VK_ESCAPE);
+  EXPECT_EQ(noticeWindow(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+}
+
+// Each way a countdown ends gives up the request to stay awake, once; starting asks for it.
+TEST_F(NoticeTest, NoIdleSleepWhileCountingAndTheRequestEndsOnEveryWayOut) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {{"Stop", [this] { click(ControlId::Button_Stop); }},
+               {"Abbrechen on the notice", [this] { pressOnNotice(L"Abbrechen"); }},
+               {"expiry", [this] { ticks(61); }},
+               {"closing the window", [this] { SendMessageW(form().handle(), WM_CLOSE, 0, 0); }},
+               {"log-off", [this] {
+                  SendMessageW(form().handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                  SendMessageW(form().handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    power_.executionStates.clear();
+    startAndTickToTheLastMinute(5, true, false);
+    EXPECT_EQ(power_.executionStates, std::vector<std::string>{kAwake});
+    c.end();
+    EXPECT_EQ(power_.executionStates, (std::vector<std::string>{kAwake, kMaySleep}));
+    EXPECT_EQ(noticeWindow(), nullptr);
+    destroyForm();
+    EXPECT_EQ(power_.executionStates, (std::vector<std::string>{kAwake, kMaySleep}));
+  }
+}
+
+TEST_F(NoticeTest, TheTaskBarButtonShowsTheBarsProgressWhileCounting) {
+  createForm();
+  SendMessageW(form().handle(), RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
+  setText(ControlId::SpinEdit_Minute, L"2");
+  click(ControlId::Button_Start);
+  tick();
+  tick();
+  click(ControlId::Button_Stop);
+  EXPECT_EQ(taskbar_.calls, (std::vector<std::string>{"buttonCreated", "show 120/120",
+                                                      "show 119/120", "show 118/120", "hide"}));
+}
+
+}  // namespace
