@@ -1,5 +1,6 @@
-"""Takes the pictures of the window for the README: the real program under Wine at 96 and at
-144 dpi, cropped to the window. Not a test; run it on an X display, for example
+"""Takes the pictures for the README: the real program's window under Wine at 96 and at 144
+dpi, and the notice before a power-off at 96 dpi (after a real five-minute countdown), each
+cropped to its window. Not a test; run it on an X display, for example
 
     scripts/wine-session.sh python3 tests/e2e/screenshots.py \\
         build/e2e-mingw64/app/win/ShutdownTimer.exe \\
@@ -10,12 +11,23 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
-from timer_e2e import WineSession, settings_xml, xdotool
+from timer_e2e import WineSession, settings_xml, wait_until, xdotool
 
 # A delay entered and the question ticked, so that the picture shows the window in use.
 SETTINGS = settings_xml(left=100, top=100, mit_abfrage=1, shut_down=1, hibernate=0, stunde=1,
                         minute=30)
+
+
+def crop_screen(rect, path):
+    left, top, right, bottom = rect
+    with tempfile.TemporaryDirectory() as folder:
+        screen = os.path.join(folder, "screen.png")
+        subprocess.run(["import", "-window", "root", screen], check=True)
+        subprocess.run(["convert", screen, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                        "+repage", "-strip", path], check=True)
+    print(f"{path}: {right - left} x {bottom - top}")
 
 
 def take(timer_exe, probe_exe, dpi, path):
@@ -24,20 +36,30 @@ def take(timer_exe, probe_exe, dpi, path):
             f.write(SETTINGS)
         wine.start()
         xdotool("mousemove", "1270", "790")   # keep the pointer out of the picture
-        left, top, right, bottom = wine.window().rect
-        with tempfile.TemporaryDirectory() as folder:
-            screen = os.path.join(folder, "screen.png")
-            subprocess.run(["import", "-window", "root", screen], check=True)
-            subprocess.run(["convert", screen, "-crop",
-                            f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
-                            "-strip", path], check=True)
-        print(f"{path}: {right - left} x {bottom - top} at {dpi} dpi")
+        crop_screen(wine.window().rect, path)
+
+
+def take_notice(timer_exe, probe_exe, path):
+    """Five minutes without a question: the notice appears when one minute is left."""
+    with WineSession(timer_exe, probe_exe) as wine:
+        with open(wine.settings_path, "w") as f:
+            f.write(settings_xml(left=100, top=100, mit_abfrage=0, shut_down=1, hibernate=0,
+                                 stunde=0, minute=5))
+        wine.start()
+        wine.click(wine.control(text="Start", cls="Button"))
+        xdotool("mousemove", "10", "10")
+        if not wait_until(lambda: wine.notice(), 300, interval=1):
+            raise SystemExit("no notice within five minutes")
+        time.sleep(3)  # a few seconds into the last minute
+        crop_screen(wine.notice()[0].rect, path)
+        wine.click(wine.control(text="Stop", cls="Button"))
 
 
 def main():
     timer_exe, probe_exe, out_dir = sys.argv[1:4]
     for dpi in (96, 144):
         take(timer_exe, probe_exe, dpi, os.path.join(out_dir, f"window-{dpi}dpi.png"))
+    take_notice(timer_exe, probe_exe, os.path.join(out_dir, "notice-96dpi.png"))
 
 
 main()

@@ -155,6 +155,19 @@ class WineSession:
     def dialog(self):
         return self.probe("dialog")
 
+    def notice(self):
+        """The notice before a power action and its controls (window first), or []."""
+        return self.probe("notice")
+
+    def foreground_class(self):
+        """The window class of the foreground window, as the notice probe reports it."""
+        result = subprocess.run([WINE, self.probe_exe, "notice"], env=self.env,
+                                capture_output=True, timeout=60)
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            if line.startswith("foreground\t"):
+                return line.split("\t", 1)[1]
+        return None
+
     def message_box(self):
         """The open message box as (caption, text, button texts), or None."""
         controls = self.dialog()

@@ -1,7 +1,8 @@
 """A user's way through the program, with real input and the real settings file, in one Wine
 session whose steps build on each other: first start, entering and spinning a delay, choosing
 the options, moving the window, closing and starting again, a countdown, the question at
-expiry, a broken settings file, and at last a power-off that ends the session."""
+expiry, the notice before a power-off without a question, a broken settings file, and at last a
+power-off that ends the session."""
 import os
 import sys
 import time
@@ -170,6 +171,36 @@ class Journey:
         expect_idle(wine, ("0", "1"))
         close_with_x(wine)
 
+    def notice_before_an_unasked_power_off(self):
+        """Five minutes, "Ausschalten" without a question: the notice appears at the last minute
+        without taking the focus, and a real click on "Abbrechen" stops the countdown."""
+        wine = self.wine
+        wine.start()
+        wine.click(button(wine, "Mit Abfrage"))
+        wine.click(button(wine, "Ausschalten"))
+        assert button(wine, "Mit Abfrage").checked == 0, "Mit Abfrage is still ticked"
+        set_delay(wine, "0", "5")
+        wine.click(button(wine, "Start"))
+        assert wait_until(lambda: wine.notice(), 300, interval=1), "no notice within 5 minutes"
+        notice = wine.notice()
+        window, children = notice[0], notice[1:]
+        assert window.text == TITLE and window.visible, f"notice window {window}"
+        texts = {c.text for c in children}
+        assert {"Abbrechen", "+10 Min"} <= texts, f"notice controls {texts}"
+        assert any(t.startswith("Der PC wird in ") and t.endswith(" ausgeschaltet.")
+                   for t in texts), f"notice text in {texts}"
+        assert wine.foreground_class() == "TForm1", \
+            f"the notice took the focus from {wine.foreground_class()!r}"
+        left, top, right, bottom = window.rect
+        assert (right, bottom) == (SCREEN[2] - 12, SCREEN[3] - 12), \
+            f"notice at {window.rect}, not at the bottom right"
+        wine.click(next(c for c in children if c.text == "Abbrechen"))
+        assert wait_until(lambda: not wine.notice(), 10), "the notice stayed open"
+        expect_idle(wine, ("0", "5"))
+        time.sleep(2)
+        assert wine.window() is not None, "Abbrechen did not leave the program running"
+        close_with_x(wine)
+
     def malformed_settings_file(self):
         wine = self.wine
         broken = settings_xml(left=437, top=311).replace("/>", ">")   # General never closed
@@ -228,6 +259,8 @@ def main():
             suite.check(f"question at expiry with {option}, answered No",
                         lambda: journey.question_at_expiry(option))
         suite.check("a new countdown after No ticks", journey.new_countdown_after_no)
+        suite.check("the notice before an unasked power-off, Abbrechen clicked",
+                    journey.notice_before_an_unasked_power_off)
         suite.check("a broken settings file is reported and left alone",
                     journey.malformed_settings_file)
         suite.check("Yes to the question powers off", journey.yes_powers_off)

@@ -6,6 +6,9 @@
 //   window_probe press <id>       presses button <id> (1 OK, 6 Yes, 7 No) of the open message box
 //   window_probe move <x> <y>     moves the window's top-left corner there, as another program
 //                                 would (SetWindowPos, size kept)
+//   window_probe notice           the notice before a power action and its controls, as state
+//                                 does, then a line "foreground" naming the class of the
+//                                 foreground window
 #include <windows.h>
 #include <commctrl.h>
 
@@ -91,6 +94,16 @@ int wmain(int argc, wchar_t** argv) {
     if (!window) return 2;
     printWindow(window, L"window");
     EnumChildWindows(window, printChild, 0);
+    return 0;
+  }
+  if (command == L"notice") {
+    const HWND notice = FindWindowW(L"TNotice", nullptr);
+    if (!notice) return 2;
+    printWindow(notice, L"window");
+    EnumChildWindows(notice, printChild, 0);
+    std::fputs("foreground\t", stdout);
+    printUtf8(classOf(GetForegroundWindow()));
+    std::fputs("\n", stdout);
     return 0;
   }
   if (command == L"move" && argc > 3) {
