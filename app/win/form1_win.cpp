@@ -8,7 +8,9 @@
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
 #include "app/power_notice.h"
+#include "app/win/command_line_win.h"
 #include "app/win/message_dialog_win.h"
+#include "app/win/running_copy_win.h"
 #include "app/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
+// Posted to itself to apply switches that another copy handed over.
+constexpr UINT kApplyHandedOver = WM_APP + 4;
 
 constexpr wchar_t kAboutText[] =
     L"Veskaro 2024\n\n"
@@ -192,11 +196,30 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kNoticeExtend:
       extendCountdown();
       return 0;
+    case WM_COPYDATA: {
+      // Switches handed over by a copy started later. They are applied after the sender got
+      // its answer, so that no message box of this copy keeps it waiting.
+      const auto words = handedOverWords(*reinterpret_cast<COPYDATASTRUCT*>(lParam));
+      if (!words) return FALSE;
+      const ParsedCommandLine parsed = parseCommandLine(*words);
+      if (parsed.error || !parsed.commands.any() || parsed.commands.help) return FALSE;
+      handedOver_.push_back(parsed.commands);
+      PostMessageW(window_, kApplyHandedOver, 0, 0);
+      return TRUE;
+    }
+    case kApplyHandedOver:
+      if (!handedOver_.empty()) {
+        const Commands commands = handedOver_.front();
+        handedOver_.pop_front();
+        applyCommands(commands);
+      }
+      return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       return 0;
     default:
+      if (message == runningTimerQuestion()) return kRunningTimerAnswer;
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
         if (Timer1.enabled()) showProgressOnTaskbar();
@@ -297,7 +320,9 @@ void TForm1::FormCreate() {
   // A settings file that cannot be read is reported, and the steps after it still run, so the
   // window is never left unreachable or with an option it cannot honour.
   try {
-    DoSetup(settingsFolderUtf8(), kSettingsFileName, true);
+    const SettingsFolders folders = settingsFolders();
+    settingsReadFolder_ = settingsFolderToRead(folders, kSettingsFileName);
+    readWindowSettings(*this, folders, settingsReadFolder_, kSettingsFileName);
   } catch (const std::exception& error) {
     showException(window_, error);
   }
@@ -313,7 +338,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   (void)CanClose;  // never vetoed
   // A failed save is reported once; the window closes all the same.
   try {
-    DoSetup(settingsFolderUtf8(), kSettingsFileName, false);
+    saveWindowSettings(*this, settingsFolders(), settingsReadFolder_, kSettingsFileName);
   } catch (const std::exception& error) {
     showException(window_, error);
   }
@@ -325,14 +350,40 @@ bool TForm1::DoSetup(const std::string& Setup_Pfad, const std::string& Setup_Fil
 
 void TForm1::CheckSeiten() { pullOnScreen(*this); }
 
-std::string TForm1::settingsFolderUtf8() const {
+SettingsFolders TForm1::settingsFolders() const {
+  SettingsFolders folders;
   try {
-    return narrow(options_.settingsFolder);
+    folders.program = narrow(options_.programFolder);
   } catch (const TextConversionError&) {
     throw ProgramError(
         "Der Ordner der Einstellungsdatei hat einen Namen mit ungültigen Unicode-Zeichen; die "
         "Einstellungen können dort weder gelesen noch gespeichert werden.");
   }
+  try {
+    folders.user = narrow(options_.userFolder);
+  } catch (const TextConversionError&) {
+    // Only the way out of a read-only program folder is lost; the program's folder still serves.
+  }
+  return folders;
+}
+
+void TForm1::applyCommands(const Commands& commands) {
+  if (commands.power == PowerAction::PowerOff) setShutDown(true);
+  if (commands.power == PowerAction::Hibernate) {
+    if (!IsWindowEnabled(control(ControlId::RadioGroup_ShutDownVariante_Hibernate)))
+      throw ProgramError(narrow(hibernateUnavailableText()));
+    setHibernate(true);
+  }
+  if (commands.ask != AskBeforeActing::Unchanged)
+    setMitAbfrage(commands.ask == AskBeforeActing::Ask);
+  if (commands.stop && Timer1.enabled()) Button_StopClick();
+  std::optional<Delay> delay = commands.start;
+  if (commands.at) delay = delayUntilClockTime(*commands.at);
+  if (!delay) return;
+  if (Timer1.enabled()) Button_StopClick();
+  setStunde(delay->hours);
+  setMinute(delay->minutes);
+  Button_StartClick();
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }

@@ -4,14 +4,17 @@
 #include <windows.h>
 
 #include <array>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/countdown.h"
 #include "app/delay_entry.h"
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
+#include "app/settings_location.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
@@ -24,9 +27,12 @@ constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields {
  public:
   struct Options {
-    std::wstring settingsFolder;         // ends in a path separator
+    std::wstring programFolder;          // where the settings file is kept; ends in a separator
     bool quitOnDestroy = true;           // the main window ends the message loop when it goes
     TaskbarProgress* taskbar = nullptr;  // progress on the task bar button; none when null
+    // Where the settings go when the program's folder takes no new files; ends in a separator.
+    // Empty: nowhere else.
+    std::wstring userFolder;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -40,6 +46,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void show(int showCommand);
 
   bool DoSetup(const std::string& Setup_Pfad, const std::string& Setup_File, bool Lesen);
+  // Applies switches of the command line as if the user had set them: the options first, then
+  // Stop, then the delay and Start (a running countdown is stopped first).
+  void applyCommands(const Commands& commands);
   void CheckSeiten();
 
   // Event handlers, bound to their controls by the message handling below.
@@ -106,8 +115,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void setProgress(Progress progress);
   void showProgressOnTaskbar();
 
-  // The settings folder in UTF-8, as the settings store takes it.
-  std::string settingsFolderUtf8() const;
+  // The settings folders in UTF-8, as the settings store takes them.
+  SettingsFolders settingsFolders() const;
   // The number a delay field shows; a text that is not a whole number reads as 0.
   std::int32_t fieldNumber(ControlId id) const;
 
@@ -135,7 +144,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   Countdown countdown_;
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
   std::unique_ptr<NoticeWindow> notice_;
-  bool flashing_ = false;  // the task bar button flashes for the notice
+  bool flashing_ = false;            // the task bar button flashes for the notice
+  std::string settingsReadFolder_;   // the folder whose settings file was read; empty: none
+  std::deque<Commands> handedOver_;  // from other copies, applied one by one
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

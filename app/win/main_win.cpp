@@ -1,24 +1,86 @@
-// Process entry: creates the main window and runs the message loop until it closes.
+// Process entry: reads the command line, hands it to a copy that already runs, or creates the
+// main window and runs the message loop until it closes.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/win/application_win.h"
+#include "app/win/command_line_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
+#include "app/win/running_copy_win.h"
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
+#include "common/win/wide_string_win.h"
 #include "power/win/system_power_control_win.h"
+
+namespace {
+
+// Exit codes for scripts and the Task Scheduler.
+constexpr int kDone = 0;
+constexpr int kNothingToStop = 1;  // also: the running copy did not take the switches
+constexpr int kBadCommandLine = 2;
+
+int refuse(const std::wstring& what) {
+  MessageBoxW(nullptr, (what + L"\n\n" + commandLineUsage()).c_str(), applicationTitle().c_str(),
+              MB_OK | MB_ICONERROR);
+  return kBadCommandLine;
+}
+
+// Where the settings go when the program's folder takes no new files:
+// %LOCALAPPDATA%\Abschalt-Timer\, or nowhere when the variable is not set.
+std::wstring userSettingsFolder() {
+  const DWORD size = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring folder(size, L'\0');
+  folder.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), size));
+  if (folder.empty()) return {};
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder + L"Abschalt-Timer\\";
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   restrictLibrarySearchToSystem();
-  ComApartment com;  // the settings store's XML parser is a COM object
+  std::vector<std::string> words;
+  try {
+    words = processCommandLineWords();
+  } catch (const TextConversionError&) {
+    return refuse(L"Die Befehlszeile enthält ungültige Unicode-Zeichen.");
+  }
+  const ParsedCommandLine parsed = parseCommandLine(words);
+  if (parsed.error) return refuse(commandLineErrorText(*parsed.error));
+  const Commands& commands = parsed.commands;
+  if (commands.help) {
+    MessageBoxW(nullptr, commandLineUsage().c_str(), applicationTitle().c_str(),
+                MB_OK | MB_ICONINFORMATION);
+    return kDone;
+  }
+
+  ComApartment com;  // the settings store's XML parser and the task bar are COM objects
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   try {
     SystemPowerControl power;
+    if (commands.power == PowerAction::Hibernate && !power.HibernateAvailable())
+      return refuse(hibernateUnavailableText());
+    if (commands.any()) {
+      if (const HWND running = findRunningTimer())
+        return handOverCommandLine(running, words) ? kDone : kNothingToStop;
+      if (commands.stop) return kNothingToStop;
+    }
     SystemTaskbarProgress taskbar;
-    TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar});
+    TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar, userSettingsFolder()});
+    try {
+      form.applyCommands(commands);
+    } catch (const std::exception& error) {
+      showException(form.handle(), error);
+    }
     form.show(showCommand);
     return runMessageLoop();
   } catch (const std::exception& error) {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "app/delay_entry.h"
+#include "app/settings_location.h"
 #include "common/program_error.h"
+#include "config/file_io.h"
 #include "config/xml_config.h"
+#include "tests/config/platform_files.h"
 #include "tests/config/test_files.h"
 
 namespace {
@@ -386,5 +389,95 @@ INSTANTIATE_TEST_SUITE_P(Files, DoSetupInputTest, ::testing::ValuesIn(kInputCase
                          [](const ::testing::TestParamInfo<InputCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Where the file lives: beside the program, or in the user's folder when the program's folder
+// takes no new files.
+class SettingsLocationTest : public ::testing::Test {
+ protected:
+  SettingsLocationTest() {
+    std::filesystem::create_directories(folder.path() / "Programm");
+    std::filesystem::create_directories(folder.path() / "Benutzer");
+  }
+  std::filesystem::path programFile() const { return folder.path() / "Programm" / kFileName; }
+  std::filesystem::path userFile() const {
+    return folder.path() / "Benutzer" / "Abschalt-Timer" / kFileName;
+  }
+
+  TempFolder folder;
+  // The user's folder does not exist until something is saved there.
+  SettingsFolders folders{utf8Of(folder.path() / "Programm") + "/",
+                          utf8Of(folder.path() / "Benutzer" / "Abschalt-Timer") + "/"};
+};
+
+TEST_F(SettingsLocationTest, TheFileBesideTheProgramComesFirstThenTheUsersThenNone) {
+  const struct {
+    const char* name;
+    bool inProgram, inUser;
+    std::string expected;
+  } cases[] = {{"beside the program", true, false, folders.program},
+               {"in the user's folder", false, true, folders.user},
+               {"in both", true, true, folders.program},
+               {"nowhere", false, false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(programFile());
+    std::filesystem::remove_all(userFile().parent_path());
+    if (c.inProgram) writeBytes(programFile(), settingsFile());
+    if (c.inUser) {
+      std::filesystem::create_directories(userFile().parent_path());
+      writeBytes(userFile(), settingsFile());
+    }
+    EXPECT_EQ(settingsFolderToRead(folders, kFileName), c.expected);
+  }
+}
+
+TEST_F(SettingsLocationTest, TheSettingsGoBackToTheFileThatWasRead) {
+  std::filesystem::create_directories(userFile().parent_path());
+  writeBytes(userFile(), settingsFile());
+  const std::string readFrom = settingsFolderToRead(folders, kFileName);
+  FakeWindow window;
+  readWindowSettings(window, folders, readFrom, kFileName);
+  EXPECT_EQ(window.values().left, 100);
+  window.setLeft(222);
+  saveWindowSettings(window, folders, readFrom, kFileName);
+  EXPECT_EQ(TXMLConfig(utf8Of(userFile())).ReadInteger("General", "Left", 0), 222);
+  EXPECT_FALSE(std::filesystem::exists(programFile()));
+}
+
+TEST_F(SettingsLocationTest, ANewFileGoesBesideTheProgram) {
+  FakeWindow window;
+  readWindowSettings(window, folders, "", kFileName);
+  EXPECT_EQ(window.values(), kDefaults);
+  saveWindowSettings(window, folders, "", kFileName);
+  EXPECT_TRUE(std::filesystem::exists(programFile()));
+  EXPECT_FALSE(std::filesystem::exists(userFile().parent_path()));
+}
+
+TEST_F(SettingsLocationTest, AProgramFolderThatTakesNoNewFilesSendsThemToTheUsersFolder) {
+  const WindowValues values{300, 200, true, false, true, 2, 30};
+  {
+    platform_files::NoNewFiles locked(utf8Of(folder.path() / "Programm"));
+    if (!locked.active()) GTEST_SKIP() << "no folder here can be made to refuse new files";
+    FakeWindow window(values);
+    saveWindowSettings(window, folders, "", kFileName);  // no error
+    EXPECT_FALSE(std::filesystem::exists(programFile()));
+    EXPECT_TRUE(std::filesystem::exists(userFile()));
+  }
+  // The next start finds them there.
+  const std::string readFrom = settingsFolderToRead(folders, kFileName);
+  EXPECT_EQ(readFrom, folders.user);
+  FakeWindow next;
+  readWindowSettings(next, folders, readFrom, kFileName);
+  EXPECT_EQ(next.values(), values);
+}
+
+TEST_F(SettingsLocationTest, ASettingsPathThatIsAFolderIsStillAnError) {
+  std::filesystem::create_directory(programFile());
+  FakeWindow window;
+  const std::string readFrom = settingsFolderToRead(folders, kFileName);
+  EXPECT_EQ(readFrom, "");
+  EXPECT_THROW(saveWindowSettings(window, folders, readFrom, kFileName), FileError);
+  EXPECT_FALSE(std::filesystem::exists(userFile().parent_path()));
+}
 
 }  // namespace

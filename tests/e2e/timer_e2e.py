@@ -40,7 +40,8 @@ def parse_probe(output):
             continue
         controls.append(Control(parts[0], parts[1], parts[2] == "1", parts[3] == "1",
                                 parts[4] == "1", int(parts[5]), int(parts[6]), int(parts[7]),
-                                tuple(int(v) for v in parts[8:12]), "\t".join(parts[12:])))
+                                tuple(int(v) for v in parts[8:12]),
+                                "\t".join(parts[12:]).replace("\\n", "\n")))
     return controls
 
 
@@ -87,12 +88,32 @@ class WineSession:
 
     # ---- the program ----------------------------------------------------------------------
 
-    def start(self):
-        self.process = subprocess.Popen([WINE, self.exe], env=self.env, cwd=self.app_dir,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start(self, *switches):
+        self.process = self.launch(*switches)
         if not wait_until(lambda: self.window() is not None, 60):
             raise AssertionError("the main window did not appear")
         time.sleep(0.5)
+
+    def launch(self, *switches):
+        """Starts a copy of the program with switches and returns its process at once."""
+        return subprocess.Popen([WINE, self.exe, *switches], env=self.env, cwd=self.app_dir,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def run_copy(self, *switches, timeout=60):
+        """Starts another copy with switches, waits for it to end, and answers its exit code."""
+        return subprocess.run([WINE, self.exe, *switches], env=self.env, cwd=self.app_dir,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=timeout).returncode
+
+    @property
+    def user_settings_path(self):
+        """Where the program keeps its settings when its own folder takes no new files."""
+        users = os.path.join(self.env["WINEPREFIX"], "drive_c", "users")
+        for user in os.listdir(users):
+            local = os.path.join(users, user, "AppData", "Local")
+            if os.path.isdir(local):
+                return os.path.join(local, "Abschalt-Timer", "setup_shutdown.qel")
+        raise AssertionError("no AppData\\Local folder in the prefix")
 
     def wait_exit(self, timeout):
         try:

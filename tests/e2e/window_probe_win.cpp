@@ -27,20 +27,20 @@ std::wstring classOf(HWND window) {
 }
 
 std::wstring textOf(HWND window) {
-  wchar_t buffer[512] = {};
+  wchar_t buffer[4096] = {};
   // From another process GetWindowText reads only the text stored with the window, which an
   // edit control does not keep up to date: ask the edit itself for what it shows.
   DWORD_PTR copied = 0;
   if (classOf(window) == L"Edit" &&
-      SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer),
+      SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
                           SMTO_ABORTIFHUNG, 5000, &copied))
     return buffer;
-  GetWindowTextW(window, buffer, 512);
+  GetWindowTextW(window, buffer, 4096);
   return buffer;
 }
 
 void printUtf8(const std::wstring& text) {
-  char buffer[2048];
+  char buffer[16384];
   const int n =
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
   if (n > 0) std::fputs(buffer, stdout);
@@ -62,7 +62,15 @@ void printWindow(HWND window, const wchar_t* kind) {
                 IsIconic(window) ? 1 : 0, checked, position, maximum, r.left, r.top, r.right,
                 r.bottom);
   printUtf8(line);
-  printUtf8(textOf(window));
+  // One line per window: line breaks in a text (a message box's) are written as "\n".
+  std::wstring text;
+  for (wchar_t c : textOf(window)) {
+    if (c == L'\n')
+      text += L"\\n";
+    else if (c != L'\r')
+      text += c;
+  }
+  printUtf8(text);
   std::fputs("\n", stdout);
 }
 

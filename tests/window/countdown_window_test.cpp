@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 
-
 namespace {
 
 using std::chrono::milliseconds;
@@ -66,7 +65,7 @@ TEST_F(WindowTest, AWindowWhoseControlsCannotAllBeCreatedDoesNotOpen) {
   DialogAnswerer report(IDOK);  // answers a report that the window showed itself
   std::wstring folder = folder_.wstring() + L"\\";
   try {
-    TForm1 form(power_, TForm1::Options{folder, false});
+    TForm1 form(power_, TForm1::Options{folder, false, nullptr, L""});
     ADD_FAILURE() << "a window without its progress bar was created";
   } catch (const std::exception& error) {
     // The error reaches whoever creates the window, which reports it once.

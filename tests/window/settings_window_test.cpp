@@ -124,7 +124,7 @@ TEST_F(WindowTest, ASettingsFolderWhoseNameIsNotValidUnicodeIsReportedAndNothing
   const std::wstring folder = folder_.wstring() + L"\\Ordner\xD800\\";
   {
     DialogAnswerer report(IDOK);
-    form_ = std::make_unique<TForm1>(power_, TForm1::Options{folder, false});
+    form_ = std::make_unique<TForm1>(power_, TForm1::Options{folder, false, nullptr, L""});
     form_->show(SW_SHOWNORMAL);
     ASSERT_TRUE(report.answered());
     EXPECT_NE(report.seen().text.find(L"ungültigen Unicode-Zeichen"), std::wstring::npos);

@@ -1,0 +1,140 @@
+#include "app/win/command_line_win.h"
+
+#include <shellapi.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "common/win/system_library_win.h"
+#include "common/win/wide_string_win.h"
+
+namespace {
+
+// The part of the command line after the program's name: the name ends at its closing quote
+// when it is quoted, otherwise at the first blank.
+const wchar_t* afterProgramName(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line && *line != L'"') ++line;
+    if (*line) ++line;
+  } else {
+    while (*line && *line != L' ' && *line != L'\t') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
+struct LocalMemoryDeleter {
+  void operator()(wchar_t** words) const { ::LocalFree(words); }
+};
+
+std::uint64_t ticksOf(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+FILETIME fileTimeOf(std::uint64_t ticks) {
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+
+}  // namespace
+
+std::vector<std::string> processCommandLineWords() {
+  const wchar_t* line = GetCommandLineW();
+  // Without words the shell's library is not needed; it stays unloaded, as at every plain start.
+  if (!*afterProgramName(line)) return {};
+  using CommandLineToArgvFn = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+  const HMODULE shell = loadSystemLibrary(L"shell32.dll");  // stays loaded: the process is short
+  const auto split = shell ? reinterpret_cast<CommandLineToArgvFn>(reinterpret_cast<void*>(
+                                 GetProcAddress(shell, "CommandLineToArgvW")))
+                           : nullptr;
+  int count = 0;
+  std::unique_ptr<LPWSTR, LocalMemoryDeleter> words(split ? split(line, &count) : nullptr);
+  std::vector<std::string> result;
+  for (int i = 1; words && i < count; ++i) result.push_back(narrow(words.get()[i]));
+  return result;
+}
+
+std::wstring commandLineUsage() {
+  return L"Aufruf: ShutdownTimer.exe [Schalter]\n\n"
+         L"/start H:MM\tWartezeit in Stunden und Minuten einstellen und starten\n"
+         L"/start M\tWartezeit in Minuten einstellen und starten\n"
+         L"/at HH:MM\tbis zur nächsten Uhrzeit HH:MM warten und starten\n"
+         L"/poweroff\t\u201EAusschalten\u201C wählen\n"
+         L"/hibernate\t\u201EHibernate\u201C wählen\n"
+         L"/ask\t\t\u201EMit Abfrage\u201C einschalten\n"
+         L"/noask\t\t\u201EMit Abfrage\u201C ausschalten\n"
+         L"/stop\t\teinen laufenden Countdown anhalten\n"
+         L"/?\t\tdiese Hilfe zeigen\n\n"
+         L"Schalter beginnen mit \u201E/\u201C oder \u201E-\u201C; Groß- und Kleinschreibung "
+         L"ist gleich. Läuft der Timer schon, übernimmt er die Schalter.\n\n"
+         L"Beispiel: ShutdownTimer.exe /at 23:00 /hibernate /noask";
+}
+
+std::wstring commandLineErrorText(const CommandLineError& error) {
+  const std::wstring word = widen(error.word);
+  const std::wstring other = widen(error.other);
+  switch (error.kind) {
+    case CommandLineErrorKind::UnknownSwitch:
+      return L"Der Schalter \u201E" + word + L"\u201C ist unbekannt.";
+    case CommandLineErrorKind::MissingValue:
+      return L"Nach \u201E" + word + L"\u201C fehlt der Wert.";
+    case CommandLineErrorKind::BadValue:
+      return L"\u201E" + word + L"\u201C ist kein gültiger Wert für \u201E" + other + L"\u201C.";
+    case CommandLineErrorKind::DelayTooLong:
+      return L"Die Wartezeit \u201E" + word +
+             L"\u201C ist zu lang: höchstens 596523 Stunden und 14 Minuten sind möglich.";
+    case CommandLineErrorKind::ExtraWord:
+      return L"\u201E" + word + L"\u201C gehört zu keinem Schalter.";
+    case CommandLineErrorKind::Repeated:
+      return L"Der Schalter \u201E" + word + L"\u201C ist mehr als einmal angegeben.";
+    case CommandLineErrorKind::Conflict:
+      return L"Die Schalter \u201E" + word + L"\u201C und \u201E" + other +
+             L"\u201C schließen einander aus.";
+  }
+  return {};
+}
+
+std::wstring hibernateUnavailableText() {
+  return L"\u201E/hibernate\u201C geht nicht: Dieser PC kann nicht in den Ruhezustand versetzt "
+         L"werden.";
+}
+
+Delay delayUntilClockTime(ClockTime target) {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  FILETIME nowUtc;
+  GetSystemTimeAsFileTime(&nowUtc);
+  const std::int64_t wallSeconds =
+      wallSecondsUntil(ClockTime{local.wHour, local.wMinute, local.wSecond}, target);
+  if (wallSeconds <= 0) return Delay{0, 0};  // that minute has come
+
+  // The target as a local date and time: today, or tomorrow when it is earlier than now.
+  SYSTEMTIME targetLocal = local;
+  targetLocal.wHour = static_cast<WORD>(target.hour);
+  targetLocal.wMinute = static_cast<WORD>(target.minute);
+  targetLocal.wSecond = 0;
+  targetLocal.wMilliseconds = 0;
+  FILETIME asFileTime;
+  SystemTimeToFileTime(&targetLocal, &asFileTime);
+  const std::uint64_t nowSecondOfDay = local.wHour * 3600u + local.wMinute * 60u + local.wSecond;
+  const std::uint64_t targetSecondOfDay = target.hour * 3600u + target.minute * 60u;
+  if (targetSecondOfDay < nowSecondOfDay)
+    asFileTime = fileTimeOf(ticksOf(asFileTime) + 24 * 3600 * kTicksPerSecond);
+  FileTimeToSystemTime(&asFileTime, &targetLocal);
+
+  // That local time in real time (UTC), with the daylight saving rule of its own date.
+  SYSTEMTIME targetUtc;
+  FILETIME targetUtcFileTime;
+  std::int64_t seconds = wallSeconds;
+  if (TzSpecificLocalTimeToSystemTime(nullptr, &targetLocal, &targetUtc) &&
+      SystemTimeToFileTime(&targetUtc, &targetUtcFileTime)) {
+    const std::int64_t difference =
+        static_cast<std::int64_t>(ticksOf(targetUtcFileTime) - ticksOf(nowUtc));
+    // Whole seconds, rounded up: never early.
+    seconds = difference / static_cast<std::int64_t>(kTicksPerSecond) +
+              (difference % static_cast<std::int64_t>(kTicksPerSecond) > 0 ? 1 : 0);
+  }
+  return delayFromMinutes(minutesRoundedUp(seconds));
+}

@@ -1,0 +1,77 @@
+#include "app/win/running_copy_win.h"
+
+#include "common/win/wide_string_win.h"
+
+namespace {
+
+// Marks the data of a hand-over: the words, each ended by a null character, in UTF-16.
+constexpr ULONG_PTR kHandOverTag = 0x544D5243;
+constexpr DWORD kMaxHandOverBytes = 64 * 1024;
+constexpr UINT kAnswerTimeoutMs = 5000;
+
+struct Search {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findTimer(HWND window, LPARAM param) {
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() || lstrcmpW(className, L"TForm1") != 0) return TRUE;
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
+                          &answer) &&
+      static_cast<LRESULT>(answer) == kRunningTimerAnswer) {
+    reinterpret_cast<Search*>(param)->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+UINT runningTimerQuestion() {
+  static const UINT message = RegisterWindowMessageW(L"Abschalt-Timer: laufende Kopie?");
+  return message;
+}
+
+HWND findRunningTimer() {
+  Search search;
+  EnumWindows(findTimer, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool handOverCommandLine(HWND running, const std::vector<std::string>& words) {
+  std::wstring data;
+  for (const std::string& word : words) {
+    data += widen(word);
+    data += L'\0';
+  }
+  COPYDATASTRUCT copy{kHandOverTag, static_cast<DWORD>(data.size() * sizeof(wchar_t)), data.data()};
+  DWORD_PTR accepted = FALSE;
+  return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                             SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &accepted) &&
+         accepted == TRUE;
+}
+
+std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data) {
+  // Anything else that reaches the window this way is not ours to act on.
+  if (data.dwData != kHandOverTag || !data.lpData || data.cbData == 0 ||
+      data.cbData > kMaxHandOverBytes || data.cbData % sizeof(wchar_t) != 0)
+    return std::nullopt;
+  const std::wstring_view text(static_cast<const wchar_t*>(data.lpData),
+                               data.cbData / sizeof(wchar_t));
+  if (text.back() != L'\0') return std::nullopt;
+  std::vector<std::string> words;
+  try {
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find(L'\0', start);
+      words.push_back(narrow(text.substr(start, end - start)));
+      start = end + 1;
+    }
+  } catch (const TextConversionError&) {
+    return std::nullopt;
+  }
+  return words;
+}
