@@ -1,9 +1,8 @@
 #include "app/countdown.h"
 
-DelayTooLong::DelayTooLong()
-    : ProgramError(
-          "Die Wartezeit ist zu lang: höchstens 2147483647 Sekunden (596523 Stunden und 14 "
-          "Minuten) sind möglich.") {}
+#include "common/texts.h"
+
+DelayTooLong::DelayTooLong() : ProgramError(text(IDS_DELAY_TOO_LONG)) {}
 
 std::int32_t Countdown::start(std::int32_t hours, std::int32_t minutes) {
   const std::int32_t tage = hours / 24;
@@ -73,10 +72,10 @@ std::string twoDigits(std::int32_t value) {
 
 std::string statusText(std::int32_t tage, std::int32_t stunden, std::int32_t minuten,
                        std::int32_t sekunden) {
-  if (tage > 0) return "Tage: " + std::to_string(tage) + " .. Sekunden: " + twoDigits(sekunden);
+  if (tage > 0) return formatText(IDS_STATUS_DAYS, {std::to_string(tage), twoDigits(sekunden)});
   if (stunden > 0)
-    return "Stunden: " + std::to_string(stunden) + " .. Sekunden: " + twoDigits(sekunden);
-  if (minuten > 0) return twoDigits(minuten) + ":" + twoDigits(sekunden) + " ";
-  if (sekunden > 0) return std::to_string(sekunden);
+    return formatText(IDS_STATUS_HOURS, {std::to_string(stunden), twoDigits(sekunden)});
+  if (minuten > 0) return formatText(IDS_STATUS_MINUTES, {twoDigits(minuten), twoDigits(sekunden)});
+  if (sekunden > 0) return formatText(IDS_STATUS_SECONDS, {std::to_string(sekunden)});
   return {};
 }

@@ -65,6 +65,7 @@ class TickGuard {
 // much, so that the bar goes on smoothly; both stay within the 32-bit range.
 Progress extendedProgress(Progress progress, std::int32_t seconds);
 
-// The status text for the given counters; the first rule that applies wins.
+// The status text for the given counters, in the formats of the string table; the first rule
+// that applies wins.
 std::string statusText(std::int32_t tage, std::int32_t stunden, std::int32_t minuten,
                        std::int32_t sekunden);

@@ -46,12 +46,15 @@ struct ControlSpec {
   ControlKind kind;
   ControlId parent;
   LayoutItem layout;
-  const char* caption;  // UTF-8
+  int caption;  // the string table's id of the caption (kNoCaption: none)
   FontKind font;
   int tabOrder;  // within the parent; -1 for controls that take no part
   CursorKind cursor;
-  bool dragsWindow;  // pressing the left button on it and moving drags the window
+  bool dragsWindow;   // pressing the left button on it and moving drags the window
+  int spinValue = 0;  // a spin edit's value before the settings are read
 };
+
+constexpr int kNoCaption = 0;
 
 constexpr int kControlCount = static_cast<int>(ControlId::None);
 

@@ -1,15 +1,16 @@
 #include "config/str_to_int.h"
 
 #include <cstddef>
+#include <utility>
+
+#include "common/texts.h"
 
 namespace {
 
 constexpr std::size_t kMaxHexDigits = 8;
 constexpr std::uint32_t kInt32Max = 0x7FFFFFFFu;
 
-[[noreturn]] void fail(std::string_view text) {
-  throw ConversionError("'" + std::string(text) + "' ist kein gültiger ganzzahliger Wert");
-}
+[[noreturn]] void fail(std::string_view text) { throw ConversionError(std::string(text)); }
 
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,6 +26,9 @@ std::int32_t fromBits(std::uint32_t bits) {
 }
 
 }  // namespace
+
+ConversionError::ConversionError(std::string text)
+    : ProgramError(formatText(IDS_NOT_A_WHOLE_NUMBER, {text})), text_(std::move(text)) {}
 
 std::int32_t strToInt(std::string_view text) {
   std::size_t pos = 0;

@@ -3,13 +3,22 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/program_error.h"
 
-// A text that is not a whole number; the message is German and quotes the text.
+// A text that is not a whole number; the message quotes it.
 class ConversionError : public ProgramError {
  public:
-  using ProgramError::ProgramError;
+  explicit ConversionError(std::string text);
+  // With a message that says more, where the text was found.
+  ConversionError(std::string text, std::string message)
+      : ProgramError(std::move(message)), text_(std::move(text)) {}
+  // The text that is not a whole number.
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 // Accepts leading spaces, an optional "-" or "+", then decimal digits (signed 32-bit range) or

@@ -4,6 +4,7 @@
 
 #include "config/executable_path.h"
 #include "config/file_io.h"
+#include "common/texts.h"
 #include "config/str_to_int.h"
 
 namespace {
@@ -20,8 +21,7 @@ TXMLConfig::TXMLConfig(const std::string& FileName)
   try {
     FXMLDoc->load(bytes);
   } catch (const XmlError& error) {
-    throw XmlError("Die Einstellungsdatei '" + FFileName +
-                   "' kann nicht gelesen werden: " + error.what());
+    throw XmlError(formatText(IDS_SETTINGS_NOT_READ, {FFileName, error.what()}));
   }
 }
 
@@ -75,8 +75,8 @@ std::int32_t TXMLConfig::ReadInteger(const std::string& Section, const std::stri
   try {
     return strToInt(text);
   } catch (const ConversionError& error) {
-    throw ConversionError(std::string(error.what()) + " (Abschnitt '" + Section + "', Schlüssel '" +
-                          Key + "' in '" + FFileName + "')");
+    throw ConversionError(error.text(), formatText(IDS_NOT_A_WHOLE_NUMBER_AT,
+                                                   {error.text(), Section, Key, FFileName}));
   }
 }
 

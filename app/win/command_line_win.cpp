@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/texts.h"
 #include "common/win/system_library_win.h"
 #include "common/win/wide_string_win.h"
 
@@ -56,49 +57,26 @@ std::vector<std::string> processCommandLineWords() {
   return result;
 }
 
-std::wstring commandLineUsage() {
-  return L"Aufruf: ShutdownTimer.exe [Schalter]\n\n"
-         L"/start H:MM\tWartezeit in Stunden und Minuten einstellen und starten\n"
-         L"/start M\tWartezeit in Minuten einstellen und starten\n"
-         L"/at HH:MM\tbis zur nächsten Uhrzeit HH:MM warten und starten\n"
-         L"/poweroff\t\u201EAusschalten\u201C wählen\n"
-         L"/hibernate\t\u201EHibernate\u201C wählen\n"
-         L"/ask\t\t\u201EMit Abfrage\u201C einschalten\n"
-         L"/noask\t\t\u201EMit Abfrage\u201C ausschalten\n"
-         L"/stop\t\teinen laufenden Countdown anhalten\n"
-         L"/?\t\tdiese Hilfe zeigen\n\n"
-         L"Schalter beginnen mit \u201E/\u201C oder \u201E-\u201C; Groß- und Kleinschreibung "
-         L"ist gleich. Läuft der Timer schon, übernimmt er die Schalter.\n\n"
-         L"Beispiel: ShutdownTimer.exe /at 23:00 /hibernate /noask";
-}
-
-std::wstring commandLineErrorText(const CommandLineError& error) {
-  const std::wstring word = widen(error.word);
-  const std::wstring other = widen(error.other);
+std::string commandLineErrorText(const CommandLineError& error) {
+  const std::string& word = error.word;
+  const std::string& other = error.other;
   switch (error.kind) {
     case CommandLineErrorKind::UnknownSwitch:
-      return L"Der Schalter \u201E" + word + L"\u201C ist unbekannt.";
+      return formatText(IDS_CMD_UNKNOWN_SWITCH, {word});
     case CommandLineErrorKind::MissingValue:
-      return L"Nach \u201E" + word + L"\u201C fehlt der Wert.";
+      return formatText(IDS_CMD_MISSING_VALUE, {word});
     case CommandLineErrorKind::BadValue:
-      return L"\u201E" + word + L"\u201C ist kein gültiger Wert für \u201E" + other + L"\u201C.";
+      return formatText(IDS_CMD_BAD_VALUE, {word, other});
     case CommandLineErrorKind::DelayTooLong:
-      return L"Die Wartezeit \u201E" + word +
-             L"\u201C ist zu lang: höchstens 596523 Stunden und 14 Minuten sind möglich.";
+      return formatText(IDS_CMD_DELAY_TOO_LONG, {word});
     case CommandLineErrorKind::ExtraWord:
-      return L"\u201E" + word + L"\u201C gehört zu keinem Schalter.";
+      return formatText(IDS_CMD_EXTRA_WORD, {word});
     case CommandLineErrorKind::Repeated:
-      return L"Der Schalter \u201E" + word + L"\u201C ist mehr als einmal angegeben.";
+      return formatText(IDS_CMD_REPEATED, {word});
     case CommandLineErrorKind::Conflict:
-      return L"Die Schalter \u201E" + word + L"\u201C und \u201E" + other +
-             L"\u201C schließen einander aus.";
+      return formatText(IDS_CMD_CONFLICT, {word, other});
   }
   return {};
-}
-
-std::wstring hibernateUnavailableText() {
-  return L"\u201E/hibernate\u201C geht nicht: Dieser PC kann nicht in den Ruhezustand versetzt "
-         L"werden.";
 }
 
 Delay delayUntilClockTime(ClockTime target) {

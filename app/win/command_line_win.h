@@ -12,12 +12,9 @@
 // UTF-8. Throws TextConversionError for words that are not valid Unicode.
 std::vector<std::string> processCommandLineWords();
 
-// How to use the command line.
-std::wstring commandLineUsage();
-// What is wrong with a command line, as a whole sentence.
-std::wstring commandLineErrorText(const CommandLineError& error);
-// The sentence for "/hibernate" where this machine cannot hibernate.
-std::wstring hibernateUnavailableText();
+// What is wrong with a command line, as a whole sentence of the string table. (How to use the
+// command line is the text IDS_USAGE.)
+std::string commandLineErrorText(const CommandLineError& error);
 
 // The delay from now until the local clock next shows target, in whole minutes rounded up, so
 // that the action never comes early and at most 59 s late. Measured in real time, so that a

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/texts.h"
 #include "common/win/win_error_win.h"
 
 namespace {
@@ -154,7 +155,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = name;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError("Fensterklasse konnte nicht registriert werden");
+    throwLastError(text(IDS_CONTROL_CLASS_FAILED));
 }
 
 }  // namespace

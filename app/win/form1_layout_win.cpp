@@ -5,6 +5,8 @@
 
 #include "app/win/control_classes_win.h"
 #include "app/win/window_helpers_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 #include "resources/resource_ids.h"
@@ -23,7 +25,10 @@ UniqueIcon loadIcon(int resourceId, int size) {
 void TForm1::createControls() {
   for (const ControlSpec& entry : mainWindowControls()) {
     const HWND parent = entry.parent == ControlId::None ? window_ : control(entry.parent);
-    const std::wstring caption = widen(entry.caption);
+    const std::wstring caption = entry.kind == ControlKind::SpinEdit
+                                     ? std::to_wstring(entry.spinValue)
+                                 : entry.caption == kNoCaption ? std::wstring()
+                                                               : wideText(entry.caption);
     // Every control opens a tab group except the second option, which shares the first's group.
     const DWORD group = entry.id == ControlId::RadioGroup_ShutDownVariante_Hibernate ? 0 : WS_GROUP;
     const wchar_t* className = kPanelClass;
@@ -64,9 +69,7 @@ void TForm1::createControls() {
         exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(entry.id))),
         moduleInstance(), nullptr);
-    if (!child)
-      throwLastError(std::string("Das Steuerelement ") + entry.name +
-                     " konnte nicht erzeugt werden");
+    if (!child) throwLastError(formatText(IDS_CONTROL_FAILED, {entry.name}));
     controls_[static_cast<int>(entry.id)] = child;
     if (entry.dragsWindow && entry.kind != ControlKind::Panel &&
         entry.kind != ControlKind::FramedPanel && entry.kind != ControlKind::Picture)
@@ -78,7 +81,7 @@ void TForm1::createControls() {
           0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
           moduleInstance(), nullptr);
-      if (!arrows) throwLastError("Die Pfeiltasten des Eingabefelds konnten nicht erzeugt werden");
+      if (!arrows) throwLastError(text(IDS_SPIN_ARROWS_FAILED));
       // A small range around a fixed position: the arrows report every press, at any value.
       SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
       SendMessageW(arrows, UDM_SETPOS32, 0, 0);

@@ -12,6 +12,8 @@
 #include "app/win/message_dialog_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/window_helpers_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 #include "resources/resource_ids.h"
@@ -24,12 +26,6 @@ constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
 // Posted to itself to apply switches that another copy handed over.
 constexpr UINT kApplyHandedOver = WM_APP + 4;
-
-constexpr wchar_t kAboutText[] =
-    L"Veskaro 2024\n\n"
-    L"Abschalt-Timer\n"
-    L"Schaltet den PC nach der eingestellten Zeit aus oder versetzt ihn in den Ruhezustand.\n\n"
-    L"https://abschalt-timer.example.org";
 
 std::int32_t saturatingAdd(std::int32_t value, int delta) {
   const std::int64_t sum = std::int64_t{value} + delta;
@@ -66,7 +62,7 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
   wc.lpszClassName = kFormClass;
   wc.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(IDI_APP_ICON));
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError("Die Fensterklasse konnte nicht registriert werden");
+    throwLastError(text(IDS_WINDOW_CLASS_FAILED));
 
   // Frameless from the start: the title bar is Panel5. WS_SYSMENU and WS_MINIMIZEBOX let the
   // task bar button minimise and restore the window.
@@ -77,7 +73,7 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
                   scaleToDpi(kDesignClientSize.height, dpi), nullptr, nullptr, moduleInstance(),
                   this);
   if (creationError_) std::rethrow_exception(creationError_);
-  if (!window_) throwLastError("Das Hauptfenster konnte nicht erzeugt werden");
+  if (!window_) throwLastError(text(IDS_MAIN_WINDOW_FAILED));
 }
 
 TForm1::~TForm1() {
@@ -355,9 +351,7 @@ SettingsFolders TForm1::settingsFolders() const {
   try {
     folders.program = narrow(options_.programFolder);
   } catch (const TextConversionError&) {
-    throw ProgramError(
-        "Der Ordner der Einstellungsdatei hat einen Namen mit ungültigen Unicode-Zeichen; die "
-        "Einstellungen können dort weder gelesen noch gespeichert werden.");
+    throw ProgramError(text(IDS_SETTINGS_FOLDER_NOT_UNICODE));
   }
   try {
     folders.user = narrow(options_.userFolder);
@@ -371,7 +365,7 @@ void TForm1::applyCommands(const Commands& commands) {
   if (commands.power == PowerAction::PowerOff) setShutDown(true);
   if (commands.power == PowerAction::Hibernate) {
     if (!IsWindowEnabled(control(ControlId::RadioGroup_ShutDownVariante_Hibernate)))
-      throw ProgramError(narrow(hibernateUnavailableText()));
+      throw ProgramError(text(IDS_CMD_NO_HIBERNATION));
     setHibernate(true);
   }
   if (commands.ask != AskBeforeActing::Unchanged)
@@ -390,7 +384,9 @@ void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
 void TForm1::Button_MinimizeClick() { ShowWindow(window_, SW_MINIMIZE); }
 
-void TForm1::Button_AboutClick() { showMessageCentered(window_, kAboutText, applicationTitle()); }
+void TForm1::Button_AboutClick() {
+  showMessageCentered(window_, wideText(IDS_ABOUT), applicationTitle());
+}
 
 void TForm1::Panel5MouseMove(WPARAM shift) {
   if (!(shift & MK_LBUTTON)) return;
@@ -494,9 +490,9 @@ void TForm1::expire() {
   bool proceed = true;
   if (checked(ControlId::CheckBox_MitAbfrage)) {
     if (checked(ControlId::RadioGroup_ShutDownVariante_ShutDown))
-      ask(L"Diesen PC jetzt ausschalten?", proceed);
+      ask(IDS_ASK_SHUTDOWN, proceed);
     else if (checked(ControlId::RadioGroup_ShutDownVariante_Hibernate))
-      ask(L"Diesen PC jetzt in den Ruhezustand versetzen?", proceed);
+      ask(IDS_ASK_HIBERNATE, proceed);
   }
   if (!proceed) return;
   // The options count as they stand now, not as they stood at Start.
@@ -506,8 +502,9 @@ void TForm1::expire() {
     power_.EnterSleepState(false);
 }
 
-void TForm1::ask(const wchar_t* text, bool& proceed) {
-  proceed = MessageBoxW(window_, text, L"Bestätigen", MB_YESNO) == IDYES;
+void TForm1::ask(int question, bool& proceed) {
+  proceed = MessageBoxW(window_, wideText(question).c_str(), wideText(IDS_CONFIRM_CAPTION).c_str(),
+                        MB_YESNO) == IDYES;
 }
 
 void TForm1::Button_StopClick() {
@@ -516,5 +513,5 @@ void TForm1::Button_StopClick() {
   EnableWindow(control(ControlId::Button_Stop), FALSE);
   SetFocus(control(ControlId::Button_Start));
   SendMessageW(control(ControlId::ProgressBar1), PBM_SETPOS, 0, 0);
-  SetWindowTextW(control(ControlId::Panel_Status), L"Status..");
+  SetWindowTextW(control(ControlId::Panel_Status), wideText(IDS_STATUS_IDLE).c_str());
 }

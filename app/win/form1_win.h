@@ -104,7 +104,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void setBounds(int left, int top, int width, int height);
   Rect normalBounds() const;
   void expire();
-  void ask(const wchar_t* text, bool& proceed);
+  // The question of that text id, with the buttons Yes and No; proceed: Yes was pressed.
+  void ask(int question, bool& proceed);
   // The end of a countdown by Stop, expiry or the window's end: the system may sleep again.
   void countdownEnds();
   void openNotice();

@@ -12,6 +12,8 @@
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
 #include "app/win/running_copy_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
@@ -24,9 +26,10 @@ constexpr int kDone = 0;
 constexpr int kNothingToStop = 1;  // also: the running copy did not take the switches
 constexpr int kBadCommandLine = 2;
 
-int refuse(const std::wstring& what) {
-  MessageBoxW(nullptr, (what + L"\n\n" + commandLineUsage()).c_str(), applicationTitle().c_str(),
-              MB_OK | MB_ICONERROR);
+// What is wrong, then how to use the command line.
+int refuse(const std::string& what) {
+  MessageBoxW(nullptr, wideFormat(IDS_REFUSED_COMMAND_LINE, {what, text(IDS_USAGE)}).c_str(),
+              applicationTitle().c_str(), MB_OK | MB_ICONERROR);
   return kBadCommandLine;
 }
 
@@ -46,17 +49,18 @@ std::wstring userSettingsFolder() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   restrictLibrarySearchToSystem();
+  useStringTable();
   std::vector<std::string> words;
   try {
     words = processCommandLineWords();
   } catch (const TextConversionError&) {
-    return refuse(L"Die Befehlszeile enthält ungültige Unicode-Zeichen.");
+    return refuse(text(IDS_CMD_NOT_UNICODE));
   }
   const ParsedCommandLine parsed = parseCommandLine(words);
   if (parsed.error) return refuse(commandLineErrorText(*parsed.error));
   const Commands& commands = parsed.commands;
   if (commands.help) {
-    MessageBoxW(nullptr, commandLineUsage().c_str(), applicationTitle().c_str(),
+    MessageBoxW(nullptr, wideText(IDS_USAGE).c_str(), applicationTitle().c_str(),
                 MB_OK | MB_ICONINFORMATION);
     return kDone;
   }
@@ -68,7 +72,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
     SystemPowerControl power;
     if (commands.power == PowerAction::Hibernate && !power.HibernateAvailable())
-      return refuse(hibernateUnavailableText());
+      return refuse(text(IDS_CMD_NO_HIBERNATION));
     if (commands.any()) {
       if (const HWND running = findRunningTimer())
         return handOverCommandLine(running, words) ? kDone : kNothingToStop;

@@ -4,6 +4,8 @@
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/window_helpers_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
 #include "common/win/win_error_win.h"
 
 namespace {
@@ -24,10 +26,11 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 
 std::wstring noticeText(NoticeAction action, std::int32_t seconds) {
-  const std::wstring count = std::to_wstring(seconds) + (seconds == 1 ? L" Sekunde" : L" Sekunden");
-  return action == NoticeAction::PowerOff
-             ? L"Der PC wird in " + count + L" ausgeschaltet."
-             : L"Der PC wird in " + count + L" in den Ruhezustand versetzt.";
+  const bool one = seconds == 1;
+  const int id = action == NoticeAction::PowerOff
+                     ? (one ? IDS_NOTICE_SHUTDOWN_ONE_SECOND : IDS_NOTICE_SHUTDOWN_SECONDS)
+                     : (one ? IDS_NOTICE_HIBERNATE_ONE_SECOND : IDS_NOTICE_HIBERNATE_SECONDS);
+  return wideFormat(id, {std::to_string(seconds)});
 }
 
 void registerNoticeClass(WNDPROC procedure) {
@@ -39,7 +42,7 @@ void registerNoticeClass(WNDPROC procedure) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kNoticeClass;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError("Die Fensterklasse des Hinweises konnte nicht registriert werden");
+    throwLastError(text(IDS_NOTICE_CLASS_FAILED));
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ NoticeWindow::NoticeWindow(HWND mainWindow, NoticeAction action, const std::wstr
   CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
                   moduleInstance(), this);
   if (creationError_) std::rethrow_exception(creationError_);
-  if (!window_) throwLastError("Der Hinweis konnte nicht angezeigt werden");
+  if (!window_) throwLastError(text(IDS_NOTICE_FAILED));
 
   // Bottom right of the work area of the main window's monitor, at that monitor's resolution.
   const SIZE size =
@@ -72,11 +75,12 @@ void NoticeWindow::setSecondsLeft(std::int32_t seconds) {
   SetWindowTextW(text_, noticeText(action_, seconds).c_str());
 }
 
-HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* caption, DWORD style,
+                               int id) {
   const HWND child =
-      CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+      CreateWindowExW(0, className, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), moduleInstance(), nullptr);
-  if (!child) throwLastError("Der Hinweis konnte nicht angezeigt werden");
+  if (!child) throwLastError(text(IDS_NOTICE_FAILED));
   return child;
 }
 
@@ -127,9 +131,10 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       try {
         text_ =
             createChild(L"STATIC", noticeText(action_, 60).c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
-        cancel_ =
-            createChild(L"BUTTON", L"Abbrechen", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
-        extend_ = createChild(L"BUTTON", L"+10 Min", BS_PUSHBUTTON | WS_TABSTOP, kExtendId);
+        cancel_ = createChild(L"BUTTON", wideText(IDS_NOTICE_CANCEL).c_str(),
+                              BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
+        extend_ = createChild(L"BUTTON", wideText(IDS_NOTICE_EXTEND).c_str(),
+                              BS_PUSHBUTTON | WS_TABSTOP, kExtendId);
         focused_ = cancel_;
         applyDpi(dpi_);
       } catch (...) {

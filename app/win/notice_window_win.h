@@ -37,7 +37,7 @@ class NoticeWindow {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void applyDpi(int dpi);
   void layoutControls();
-  HWND createChild(const wchar_t* className, const wchar_t* text, DWORD style, int id);
+  HWND createChild(const wchar_t* className, const wchar_t* caption, DWORD style, int id);
 
   HWND mainWindow_;
   NoticeAction action_;

@@ -32,7 +32,7 @@ BOOL CALLBACK findTimer(HWND window, LPARAM param) {
 }  // namespace
 
 UINT runningTimerQuestion() {
-  static const UINT message = RegisterWindowMessageW(L"Abschalt-Timer: laufende Kopie?");
+  static const UINT message = RegisterWindowMessageW(L"Abschalt-Timer.RunningTimerQuestion");
   return message;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "common/program_error.h"
+#include "common/texts.h"
 
 #if defined(__GLIBCXX__)
 namespace __gnu_cxx {
@@ -29,13 +30,13 @@ namespace std {
 void __throw_bad_alloc() { throw bad_alloc(); }
 void __throw_bad_array_new_length() { throw bad_alloc(); }
 void __throw_length_error(const char* what) {
-  throw ProgramError(string("Interner Fehler: ") + what);
+  throw ProgramError(formatText(IDS_INTERNAL_ERROR, {what}));
 }
 void __throw_logic_error(const char* what) {
-  throw ProgramError(string("Interner Fehler: ") + what);
+  throw ProgramError(formatText(IDS_INTERNAL_ERROR, {what}));
 }
 void __throw_out_of_range_fmt(const char* format, ...) {
-  throw ProgramError(string("Interner Fehler: ") + format);
+  throw ProgramError(formatText(IDS_INTERNAL_ERROR, {format}));
 }
 }  // namespace std
 #endif

@@ -1,5 +1,6 @@
 #include "app/win/tick_timer_win.h"
 
+#include "common/texts.h"
 #include "common/win/win_error_win.h"
 
 namespace {
@@ -35,5 +36,5 @@ bool TickTimer::fired() {
 
 void TickTimer::arm(std::uint32_t delayMs) {
   if (!SetTimer(owner_, id_, delayMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delayMs, nullptr))
-    throwLastError("Der Zeitgeber konnte nicht gestartet werden");
+    throwLastError(text(IDS_TIMER_FAILED));
 }

@@ -1,5 +1,6 @@
 #include "app/win/window_helpers_win.h"
 
+#include "common/texts.h"
 #include "common/win/win_error_win.h"
 
 HINSTANCE moduleInstance() { return GetModuleHandleW(nullptr); }
@@ -22,6 +23,6 @@ UniqueFont createTahoma(int pixelHeight, int weight) {
   UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                               DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
-  if (!font) throwLastError("Die Schrift Tahoma konnte nicht angelegt werden");
+  if (!font) throwLastError(text(IDS_FONT_FAILED));
   return font;
 }

@@ -1,5 +1,6 @@
 #include "common/win/win_error_win.h"
 
+#include "common/texts.h"
 #include "common/win/wide_string_win.h"
 
 std::string systemMessage(DWORD code) {
@@ -11,12 +12,12 @@ std::string systemMessage(DWORD code) {
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
-  if (text.empty()) return "Fehlercode " + std::to_string(code);
+  if (text.empty()) return formatText(IDS_ERROR_CODE, {std::to_string(code)});
   return narrow(text);
 }
 
 WinError::WinError(const std::string& what, DWORD code)
-    : ProgramError(what + ": " + systemMessage(code)), code_(code) {}
+    : ProgramError(formatText(IDS_SYSTEM_FAILURE, {what, systemMessage(code)})), code_(code) {}
 
 void throwLastError(const std::string& what) { throw WinError(what, GetLastError()); }
 

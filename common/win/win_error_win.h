@@ -15,7 +15,8 @@ class WinError : public ProgramError {
   DWORD code_;
 };
 
-// Throws WinError for GetLastError(), prefixed with what the program tried to do.
+// Throws WinError for GetLastError(): what the program tried to do (a text of the string
+// table) with the system's reason.
 [[noreturn]] void throwLastError(const std::string& what);
 // Throws WinError for a failed HRESULT.
 void checkHresult(HRESULT result, const std::string& what);

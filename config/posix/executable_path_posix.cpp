@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/program_error.h"
+#include "common/texts.h"
 #include "config/executable_path.h"
 
 std::string executablePath() {
@@ -13,8 +14,7 @@ std::string executablePath() {
   for (;;) {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0)
-      throw ProgramError(std::string("Der Pfad des Programms ist nicht bestimmbar: ") +
-                         std::strerror(errno));
+      throw ProgramError(formatText(IDS_PROGRAM_PATH_UNKNOWN_BECAUSE, {std::strerror(errno)}));
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
       return buffer;

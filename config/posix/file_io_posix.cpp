@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/texts.h"
 #include "config/file_io.h"
 #include "config/temporary_file_name.h"
 
@@ -39,12 +40,13 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string message(const std::string& what, const std::string& path, int error) {
-  return "Die Datei '" + path + "' kann nicht " + what + " werden: " + std::strerror(error);
+// The message of the text with the file and the system's reason.
+std::string message(int textId, const std::string& path, int error) {
+  return formatText(textId, {path, std::strerror(error)});
 }
 
-[[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-  throw FileError(message(what, path, error));
+[[noreturn]] void fail(int textId, const std::string& path, int error) {
+  throw FileError(message(textId, path, error));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -113,9 +115,9 @@ void removeLeftovers(const std::string& path) {
 // The old way, for a folder that takes no new files: not in one step, but the only one left.
 void writeInPlace(const std::string& path, std::string_view bytes) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (!fd) fail("gespeichert", path, errno);
-  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) fail("gespeichert", path, errno);
-  if (fd.close() != 0) fail("gespeichert", path, errno);
+  if (!fd) fail(IDS_FILE_NOT_SAVED, path, errno);
+  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) fail(IDS_FILE_NOT_SAVED, path, errno);
+  if (fd.close() != 0) fail(IDS_FILE_NOT_SAVED, path, errno);
 }
 
 }  // namespace
@@ -127,14 +129,14 @@ bool fileExists(const std::string& path) {
 
 std::string readFileBytes(const std::string& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) fail("gelesen", path, errno);
+  if (!fd) fail(IDS_FILE_NOT_READ, path, errno);
   std::string bytes;
   char buffer[65536];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
-      fail("gelesen", path, errno);
+      fail(IDS_FILE_NOT_READ, path, errno);
     }
     if (count == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(count));
@@ -152,7 +154,8 @@ bool copyFile(const std::string& source, const std::string& target) noexcept {
 }
 
 void createFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) fail("angelegt", path, errno);
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+    fail(IDS_FOLDER_NOT_CREATED, path, errno);
 }
 
 void replaceFileAtomically(const std::string& path, std::string_view bytes) {
@@ -165,14 +168,15 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
         writeInPlace(path, bytes);
         return;
       }
-      throw FileError(message("gespeichert", path, error), FileError::Cause::FolderTakesNoNewFiles);
+      throw FileError(message(IDS_FILE_NOT_SAVED, path, error),
+                      FileError::Cause::FolderTakesNoNewFiles);
     }
-    fail("gespeichert", path, error);
+    fail(IDS_FILE_NOT_SAVED, path, error);
   }
 
   auto discard = [&](int error) {
     ::unlink(tempPath.c_str());
-    fail("gespeichert", path, error);
+    fail(IDS_FILE_NOT_SAVED, path, error);
   };
 
   // Keep the permissions of the file being replaced.

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/texts.h"
 #include "config/xml_document.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool isBlank(const char* text) {
 }
 
 pugi::xml_node checked(pugi::xml_node node) {
-  if (!node) throw XmlError("Der XML-Knoten kann nicht angelegt werden");
+  if (!node) throw XmlError(text(IDS_XML_NODE_NOT_CREATED));
   return node;
 }
 
@@ -49,7 +50,7 @@ bool isXmlChar(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-[[noreturn]] void badCharacter() { throw XmlError("Ungültiges Zeichen im XML-Dokument"); }
+[[noreturn]] void badCharacter() { throw XmlError(text(IDS_XML_BAD_CHARACTER)); }
 
 // Well-formed UTF-8 of characters XML allows.
 void checkCharacters(std::string_view text) {
@@ -133,7 +134,7 @@ std::string decodeReferences(std::string_view raw) {
       continue;
     }
     const std::size_t end = raw.find(';', i);
-    if (end == std::string_view::npos) throw XmlError("Unvollständiger Verweis ('&' ohne ';')");
+    if (end == std::string_view::npos) throw XmlError(text(IDS_XML_INCOMPLETE_REFERENCE));
     const std::string_view ref = raw.substr(i + 1, end - i - 1);
     if (ref == "lt") {
       out += '<';
@@ -148,7 +149,7 @@ std::string decodeReferences(std::string_view raw) {
     } else if (!ref.empty() && ref[0] == '#') {
       appendUtf8(out, characterReference(ref));
     } else {
-      throw XmlError("Unbekannter Entitätsverweis '&" + std::string(ref.substr(0, 40)) + ";'");
+      throw XmlError(formatText(IDS_XML_UNKNOWN_ENTITY, {ref.substr(0, 40)}));
     }
     i = end + 1;
   }
@@ -162,18 +163,18 @@ void checkAndDecode(pugi::xml_document& doc) {
   for (pugi::xml_node child : doc.children()) {
     switch (child.type()) {
       case pugi::node_doctype:
-        throw XmlError("Dokumenttyp-Deklarationen (DTD) sind nicht erlaubt");
+        throw XmlError(text(IDS_XML_NO_DTD));
       case pugi::node_element:
         ++rootElements;
         break;
       case pugi::node_pcdata:
       case pugi::node_cdata:
-        throw XmlError("Text außerhalb des Wurzelelements");
+        throw XmlError(text(IDS_XML_TEXT_OUTSIDE_ROOT));
       default:
         break;
     }
   }
-  if (rootElements != 1) throw XmlError("Das Dokument muss genau ein Wurzelelement haben");
+  if (rootElements != 1) throw XmlError(text(IDS_XML_ONE_ROOT));
 
   // Iterative walk: the nesting depth comes from the file and must not reach the stack.
   std::unordered_set<std::string_view> names;
@@ -188,10 +189,9 @@ void checkAndDecode(pugi::xml_document& doc) {
           const std::string_view raw = attr.value();
           checkCharacters(raw);
           if (raw.find('<') != std::string_view::npos)
-            throw XmlError("'<' im Wert des Attributs '" + std::string(attr.name()) + "'");
+            throw XmlError(formatText(IDS_XML_LESS_THAN_IN_ATTRIBUTE, {attr.name()}));
           if (!names.insert(attr.name()).second)
-            throw XmlError(std::string("Das Attribut '") + attr.name() + "' kommt im Element '" +
-                           node.name() + "' mehrfach vor");
+            throw XmlError(formatText(IDS_XML_ATTRIBUTE_TWICE, {attr.name(), node.name()}));
         }
         // Decoded only now: the set above refers to the names, which stay as they are.
         for (pugi::xml_attribute attr : node.attributes())
@@ -229,8 +229,7 @@ class PugiElement final : public XmlElement {
   std::string childName(int index) const override { return nodeName(child(index)); }
 
   void deleteChild(int index) override {
-    if (!node_.remove_child(child(index)))
-      throw XmlError("Der XML-Knoten kann nicht gelöscht werden");
+    if (!node_.remove_child(child(index))) throw XmlError(text(IDS_XML_NODE_NOT_DELETED));
   }
 
   std::unique_ptr<XmlElement> childElement(const std::string& name) const override {
@@ -241,8 +240,7 @@ class PugiElement final : public XmlElement {
 
   void deleteChildElement(const std::string& name) override {
     pugi::xml_node found = firstElement(name);
-    if (found && !node_.remove_child(found))
-      throw XmlError("Der XML-Knoten kann nicht gelöscht werden");
+    if (found && !node_.remove_child(found)) throw XmlError(text(IDS_XML_NODE_NOT_DELETED));
   }
 
   std::unique_ptr<XmlElement> appendElement(const std::string& name) override {
@@ -271,7 +269,7 @@ class PugiElement final : public XmlElement {
   std::string attributeName(int index) const override {
     pugi::xml_attribute attr = node_.first_attribute();
     for (int i = 0; attr && i < index; ++i) attr = attr.next_attribute();
-    if (!attr || index < 0) throw XmlError("Attributindex außerhalb des gültigen Bereichs");
+    if (!attr || index < 0) throw XmlError(text(IDS_XML_ATTRIBUTE_INDEX));
     return attr.name();
   }
 
@@ -285,7 +283,7 @@ class PugiElement final : public XmlElement {
     pugi::xml_attribute attr = node_.attribute(name.c_str());
     if (!attr) attr = node_.append_attribute(name.c_str());
     if (!attr || !attr.set_value(value.c_str()))
-      throw XmlError("Das Attribut '" + name + "' kann nicht gesetzt werden");
+      throw XmlError(formatText(IDS_XML_ATTRIBUTE_NOT_SET, {name}));
   }
 
  private:
@@ -300,7 +298,7 @@ class PugiElement final : public XmlElement {
   pugi::xml_node child(int index) const {
     pugi::xml_node node = node_.first_child();
     for (int i = 0; node && i < index; ++i) node = node.next_sibling();
-    if (!node || index < 0) throw XmlError("Knotenindex außerhalb des gültigen Bereichs");
+    if (!node || index < 0) throw XmlError(text(IDS_XML_NODE_INDEX));
     return node;
   }
 
@@ -329,8 +327,8 @@ class PugiDocument final : public XmlDocument {
     const pugi::xml_parse_result result =
         doc->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
     if (!result)
-      throw XmlError("Kein wohlgeformtes XML (Position " + std::to_string(result.offset) +
-                     "): " + result.description());
+      throw XmlError(formatText(IDS_XML_NOT_WELL_FORMED_AT_OFFSET,
+                                {std::to_string(result.offset), result.description()}));
     checkAndDecode(*doc);
     doc_ = std::move(doc);
   }
@@ -343,7 +341,7 @@ class PugiDocument final : public XmlDocument {
 
   std::unique_ptr<XmlElement> documentElement() const override {
     pugi::xml_node root = doc_->document_element();
-    if (!root) throw XmlError("Das XML-Dokument hat kein Wurzelelement");
+    if (!root) throw XmlError(text(IDS_XML_NO_ROOT));
     return std::make_unique<PugiElement>(root);
   }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/texts.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 #include "config/executable_path.h"
@@ -12,7 +13,7 @@ std::string executablePath() {
   for (;;) {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) throwLastError("Der Pfad des Programms ist nicht bestimmbar");
+    if (length == 0) throwLastError(text(IDS_PROGRAM_PATH_UNKNOWN));
     // A full buffer means the path may have been cut off.
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/texts.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
@@ -14,12 +15,13 @@
 
 namespace {
 
-std::string message(const std::string& what, const std::string& path, DWORD error) {
-  return "Die Datei '" + path + "' kann nicht " + what + " werden: " + systemMessage(error);
+// The message of the text with the file and the system's reason.
+std::string message(int textId, const std::string& path, DWORD error) {
+  return formatText(textId, {path, systemMessage(error)});
 }
 
-[[noreturn]] void fail(const std::string& what, const std::string& path, DWORD error) {
-  throw FileError(message(what, path, error));
+[[noreturn]] void fail(int textId, const std::string& path, DWORD error) {
+  throw FileError(message(textId, path, error));
 }
 
 // Writes in pieces a DWORD can count.
@@ -90,9 +92,9 @@ void removeLeftovers(const std::string& path) {
 void writeInPlace(const std::string& path, std::string_view bytes) {
   UniqueFileHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) fail("gespeichert", path, GetLastError());
+  if (!file) fail(IDS_FILE_NOT_SAVED, path, GetLastError());
   if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get()))
-    fail("gespeichert", path, GetLastError());
+    fail(IDS_FILE_NOT_SAVED, path, GetLastError());
 }
 
 // Puts the written temporary file in the target's place in one step. An existing target is
@@ -125,13 +127,13 @@ std::string readFileBytes(const std::string& path) {
   UniqueFileHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) fail("gelesen", path, GetLastError());
+  if (!file) fail(IDS_FILE_NOT_READ, path, GetLastError());
   std::string bytes;
   char buffer[65536];
   for (;;) {
     DWORD count = 0;
     if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr))
-      fail("gelesen", path, GetLastError());
+      fail(IDS_FILE_NOT_READ, path, GetLastError());
     if (count == 0) break;
     bytes.append(buffer, count);
   }
@@ -148,7 +150,7 @@ bool copyFile(const std::string& source, const std::string& target) noexcept {
 
 void createFolder(const std::string& path) {
   if (!CreateDirectoryW(widen(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    fail("angelegt", path, GetLastError());
+    fail(IDS_FOLDER_NOT_CREATED, path, GetLastError());
 }
 
 void replaceFileAtomically(const std::string& path, std::string_view bytes) {
@@ -161,15 +163,16 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
         writeInPlace(path, bytes);
         return;
       }
-      throw FileError(message("gespeichert", path, error), FileError::Cause::FolderTakesNoNewFiles);
+      throw FileError(message(IDS_FILE_NOT_SAVED, path, error),
+                      FileError::Cause::FolderTakesNoNewFiles);
     }
-    fail("gespeichert", path, error);
+    fail(IDS_FILE_NOT_SAVED, path, error);
   }
 
   auto discard = [&](DWORD error) {
     file.reset();
     DeleteFileW(tempPath.c_str());
-    fail("gespeichert", path, error);
+    fail(IDS_FILE_NOT_SAVED, path, error);
   };
   if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) discard(GetLastError());
   file.reset();

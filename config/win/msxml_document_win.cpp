@@ -11,6 +11,7 @@
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
+#include "common/texts.h"
 #include "config/xml_document.h"
 
 namespace {
@@ -86,14 +87,20 @@ VARIANT boolean(bool value) {
 }
 
 // Anything but S_OK (S_FALSE means "not there" for the calls used here) is a failure.
-void check(HRESULT result, const char* what) {
-  checkHresult(result, std::string("MSXML: ") + what);
-  if (result != S_OK) throw XmlError(std::string("MSXML: ") + what + " ohne Ergebnis");
+// What a call was for: a text of the string table, or the name of the property it set.
+std::string operation(int textId) { return text(textId); }
+
+// The call of MSXML for an operation, as an error names it.
+std::string call(const std::string& what) { return formatText(IDS_MSXML_CALL, {what}); }
+
+void check(HRESULT result, const std::string& what) {
+  checkHresult(result, call(what));
+  if (result != S_OK) throw XmlError(formatText(IDS_MSXML_NO_RESULT, {what}));
 }
 
 std::string nodeName(IXMLDOMNode* node) {
   Bstr name;
-  check(node->get_nodeName(name.put()), "Knotenname");
+  check(node->get_nodeName(name.put()), operation(IDS_MSXML_NODE_NAME));
   return name.utf8();
 }
 
@@ -101,7 +108,7 @@ bool isBlankText(IXMLDOMNode* node) {
   DOMNodeType type = NODE_INVALID;
   if (!node || node->get_nodeType(&type) != S_OK || type != NODE_TEXT) return false;
   Bstr text;
-  check(node->get_text(text.put()), "Knotentext");
+  check(node->get_text(text.put()), operation(IDS_MSXML_NODE_TEXT));
   // get_text trims, so a blank text node reads as empty.
   for (wchar_t c : text.view()) {
     if (c != L' ' && c != L'\n' && c != L'\r' && c != L'\t') return false;
@@ -111,11 +118,11 @@ bool isBlankText(IXMLDOMNode* node) {
 
 ComPtr<IXMLDOMDocument2> newDocument() {
   CLSID clsid;
-  checkHresult(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid), "MSXML 6.0 ist nicht verfügbar");
+  checkHresult(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid), text(IDS_MSXML_MISSING));
   ComPtr<IXMLDOMDocument2> doc;
   checkHresult(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, kIidXmlDomDocument2,
                                 reinterpret_cast<void**>(doc.put())),
-               "MSXML 6.0 ist nicht verfügbar");
+               text(IDS_MSXML_MISSING));
   // Synchronous, no DTDs, nothing resolved or fetched, no validation; whitespace-only text
   // between elements is dropped.
   check(doc->put_async(VARIANT_FALSE), "async");
@@ -134,7 +141,7 @@ class MsxmlElement final : public XmlElement {
 
   int childCount() const override {
     long length = 0;
-    check(children()->get_length(&length), "Anzahl der Kindknoten");
+    check(children()->get_length(&length), operation(IDS_MSXML_CHILD_COUNT));
     return static_cast<int>(length);
   }
 
@@ -147,7 +154,7 @@ class MsxmlElement final : public XmlElement {
     if (!node) return nullptr;
     ComPtr<IXMLDOMElement> element;
     check(node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(element.put())),
-          "Element");
+          operation(IDS_MSXML_ELEMENT));
     return std::make_unique<MsxmlElement>(std::move(element));
   }
 
@@ -159,12 +166,12 @@ class MsxmlElement final : public XmlElement {
   std::unique_ptr<XmlElement> appendElement(const std::string& name) override {
     const int level = depth();
     ComPtr<IXMLDOMDocument> doc;
-    check(element_->get_ownerDocument(doc.put()), "Dokument");
+    check(element_->get_ownerDocument(doc.put()), operation(IDS_MSXML_DOCUMENT));
     ComPtr<IXMLDOMElement> element;
-    check(doc->createElement(Bstr(name).get(), element.put()), "Element anlegen");
+    check(doc->createElement(Bstr(name).get(), element.put()), operation(IDS_MSXML_CREATE_ELEMENT));
 
     ComPtr<IXMLDOMNode> last;
-    checkHresult(element_->get_lastChild(last.put()), "MSXML: letzter Kindknoten");
+    checkHresult(element_->get_lastChild(last.put()), call(operation(IDS_MSXML_LAST_CHILD)));
     if (isBlankText(last.get())) {
       // The closing indentation is already there: the new line goes before it. The element
       // first, so that the new text node never touches another one (some DOMs merge them).
@@ -180,45 +187,46 @@ class MsxmlElement final : public XmlElement {
 
   int attributeCount() const override {
     long length = 0;
-    check(attributes()->get_length(&length), "Anzahl der Attribute");
+    check(attributes()->get_length(&length), operation(IDS_MSXML_ATTRIBUTE_COUNT));
     return static_cast<int>(length);
   }
 
   std::string attributeName(int index) const override {
     ComPtr<IXMLDOMNode> attr;
-    check(attributes()->get_item(index, attr.put()), "Attribut");
+    check(attributes()->get_item(index, attr.put()), operation(IDS_MSXML_ATTRIBUTE));
     return nodeName(attr.get());
   }
 
   std::optional<std::string> attribute(const std::string& name) const override {
     Variant value;
     const HRESULT result = element_->getAttribute(Bstr(name).get(), value.put());
-    checkHresult(result, "MSXML: Attribut lesen");
+    checkHresult(result, call(operation(IDS_MSXML_READ_ATTRIBUTE)));
     if (result == S_FALSE || value.get().vt != VT_BSTR) return std::nullopt;
     return narrow({value.get().bstrVal, SysStringLen(value.get().bstrVal)});
   }
 
   void setAttribute(const std::string& name, const std::string& value) override {
     const Bstr text(value);
-    check(element_->setAttribute(Bstr(name).get(), borrowed(text)), "Attribut setzen");
+    check(element_->setAttribute(Bstr(name).get(), borrowed(text)),
+          operation(IDS_MSXML_SET_ATTRIBUTE));
   }
 
  private:
   ComPtr<IXMLDOMNodeList> children() const {
     ComPtr<IXMLDOMNodeList> list;
-    check(element_->get_childNodes(list.put()), "Kindknoten");
+    check(element_->get_childNodes(list.put()), operation(IDS_MSXML_CHILD_NODES));
     return list;
   }
 
   ComPtr<IXMLDOMNamedNodeMap> attributes() const {
     ComPtr<IXMLDOMNamedNodeMap> map;
-    check(element_->get_attributes(map.put()), "Attribute");
+    check(element_->get_attributes(map.put()), operation(IDS_MSXML_ATTRIBUTES));
     return map;
   }
 
   ComPtr<IXMLDOMNode> child(int index) const {
     ComPtr<IXMLDOMNode> node;
-    check(children()->get_item(index, node.put()), "Kindknoten");
+    check(children()->get_item(index, node.put()), operation(IDS_MSXML_CHILD_NODES));
     return node;
   }
 
@@ -226,15 +234,15 @@ class MsxmlElement final : public XmlElement {
     const std::wstring wanted = widen(name);
     const ComPtr<IXMLDOMNodeList> list = children();
     long length = 0;
-    check(list->get_length(&length), "Anzahl der Kindknoten");
+    check(list->get_length(&length), operation(IDS_MSXML_CHILD_COUNT));
     for (long i = 0; i < length; ++i) {
       ComPtr<IXMLDOMNode> node;
-      check(list->get_item(i, node.put()), "Kindknoten");
+      check(list->get_item(i, node.put()), operation(IDS_MSXML_CHILD_NODES));
       DOMNodeType type = NODE_INVALID;
-      check(node->get_nodeType(&type), "Knotentyp");
+      check(node->get_nodeType(&type), operation(IDS_MSXML_NODE_TYPE));
       if (type != NODE_ELEMENT) continue;
       Bstr nodeName;
-      check(node->get_nodeName(nodeName.put()), "Knotenname");
+      check(node->get_nodeName(nodeName.put()), operation(IDS_MSXML_NODE_NAME));
       if (nodeName.view() == wanted) return node;
     }
     return ComPtr<IXMLDOMNode>();
@@ -242,36 +250,37 @@ class MsxmlElement final : public XmlElement {
 
   void remove(IXMLDOMNode* node) {
     ComPtr<IXMLDOMNode> removed;
-    check(element_->removeChild(node, removed.put()), "Knoten löschen");
+    check(element_->removeChild(node, removed.put()), operation(IDS_MSXML_DELETE_NODE));
   }
 
   static ComPtr<IXMLDOMText> text(IXMLDOMDocument* doc, const std::string& content) {
     ComPtr<IXMLDOMText> node;
-    check(doc->createTextNode(Bstr(content).get(), node.put()), "Textknoten anlegen");
+    check(doc->createTextNode(Bstr(content).get(), node.put()), operation(IDS_MSXML_CREATE_TEXT));
     return node;
   }
 
   void append(IXMLDOMNode* node) {
     ComPtr<IXMLDOMNode> added;
-    check(element_->appendChild(node, added.put()), "Knoten anfügen");
+    check(element_->appendChild(node, added.put()), operation(IDS_MSXML_APPEND_NODE));
   }
 
   void insertBefore(IXMLDOMNode* node, IXMLDOMNode* before) {
     ComPtr<IXMLDOMNode> added;
-    check(element_->insertBefore(node, borrowed(before), added.put()), "Knoten einfügen");
+    check(element_->insertBefore(node, borrowed(before), added.put()),
+          operation(IDS_MSXML_INSERT_NODE));
   }
 
   int depth() const {
     int level = 0;
     ComPtr<IXMLDOMNode> parent;
-    checkHresult(element_->get_parentNode(parent.put()), "MSXML: Elternknoten");
+    checkHresult(element_->get_parentNode(parent.put()), call(operation(IDS_MSXML_PARENT)));
     while (parent) {
       DOMNodeType type = NODE_INVALID;
-      check(parent->get_nodeType(&type), "Knotentyp");
+      check(parent->get_nodeType(&type), operation(IDS_MSXML_NODE_TYPE));
       if (type == NODE_DOCUMENT) break;
       ++level;
       ComPtr<IXMLDOMNode> next;
-      checkHresult(parent->get_parentNode(next.put()), "MSXML: Elternknoten");
+      checkHresult(parent->get_parentNode(next.put()), call(operation(IDS_MSXML_PARENT)));
       parent = std::move(next);
     }
     return level;
@@ -292,8 +301,8 @@ class MsxmlDocument final : public XmlDocument {
     const HRESULT result = doc->load(borrowed(stream.get()), &loaded);
     if (result != S_OK || loaded != VARIANT_TRUE) throw parseError(doc.get());
     ComPtr<IXMLDOMDocumentType> doctype;
-    checkHresult(doc->get_doctype(doctype.put()), "MSXML: Dokumenttyp");
-    if (doctype) throw XmlError("Dokumenttyp-Deklarationen (DTD) sind nicht erlaubt");
+    checkHresult(doc->get_doctype(doctype.put()), call(operation(IDS_MSXML_DOCUMENT_TYPE)));
+    if (doctype) throw XmlError(text(IDS_XML_NO_DTD));
     setUtf8Declaration(doc.get());
     doc_ = std::move(doc);
   }
@@ -302,31 +311,33 @@ class MsxmlDocument final : public XmlDocument {
     ComPtr<IXMLDOMDocument2> doc = newDocument();
     setUtf8Declaration(doc.get());
     ComPtr<IXMLDOMElement> root;
-    check(doc->createElement(Bstr(rootName).get(), root.put()), "Element anlegen");
+    check(doc->createElement(Bstr(rootName).get(), root.put()),
+          operation(IDS_MSXML_CREATE_ELEMENT));
     ComPtr<IXMLDOMNode> added;
-    check(doc->appendChild(root.get(), added.put()), "Knoten anfügen");
+    check(doc->appendChild(root.get(), added.put()), operation(IDS_MSXML_APPEND_NODE));
     doc_ = std::move(doc);
   }
 
   std::unique_ptr<XmlElement> documentElement() const override {
     ComPtr<IXMLDOMElement> root;
-    checkHresult(doc_->get_documentElement(root.put()), "MSXML: Wurzelelement");
-    if (!root) throw XmlError("Das XML-Dokument hat kein Wurzelelement");
+    checkHresult(doc_->get_documentElement(root.put()), call(operation(IDS_MSXML_ROOT)));
+    if (!root) throw XmlError(text(IDS_XML_NO_ROOT));
     return std::make_unique<MsxmlElement>(std::move(root));
   }
 
   std::string save() const override {
     ComPtr<IStream> stream;
-    checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()), "MSXML: Speicherstrom");
-    check(doc_->save(borrowed(stream.get())), "Dokument speichern");
+    checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()),
+                 call(operation(IDS_MSXML_STREAM)));
+    check(doc_->save(borrowed(stream.get())), operation(IDS_MSXML_SAVE));
     ULARGE_INTEGER size{};
     LARGE_INTEGER zero{};
-    checkHresult(stream->Seek(zero, STREAM_SEEK_CUR, &size), "MSXML: Speicherstrom");
-    checkHresult(stream->Seek(zero, STREAM_SEEK_SET, nullptr), "MSXML: Speicherstrom");
+    checkHresult(stream->Seek(zero, STREAM_SEEK_CUR, &size), call(operation(IDS_MSXML_STREAM)));
+    checkHresult(stream->Seek(zero, STREAM_SEEK_SET, nullptr), call(operation(IDS_MSXML_STREAM)));
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     ULONG read = 0;
     checkHresult(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read),
-                 "MSXML: Speicherstrom");
+                 call(operation(IDS_MSXML_STREAM)));
     bytes.resize(read);
     return bytes;
   }
@@ -334,12 +345,13 @@ class MsxmlDocument final : public XmlDocument {
  private:
   static ComPtr<IStream> streamOf(std::string_view bytes) {
     ComPtr<IStream> stream;
-    checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()), "MSXML: Speicherstrom");
+    checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()),
+                 call(operation(IDS_MSXML_STREAM)));
     ULONG written = 0;
     checkHresult(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written),
-                 "MSXML: Speicherstrom");
+                 call(operation(IDS_MSXML_STREAM)));
     LARGE_INTEGER zero{};
-    checkHresult(stream->Seek(zero, STREAM_SEEK_SET, nullptr), "MSXML: Speicherstrom");
+    checkHresult(stream->Seek(zero, STREAM_SEEK_SET, nullptr), call(operation(IDS_MSXML_STREAM)));
     return stream;
   }
 
@@ -350,19 +362,20 @@ class MsxmlDocument final : public XmlDocument {
     check(
         doc->createProcessingInstruction(
             Bstr("xml").get(), Bstr("version=\"1.0\" encoding=\"UTF-8\"").get(), declaration.put()),
-        "XML-Deklaration");
+        operation(IDS_MSXML_DECLARATION));
     ComPtr<IXMLDOMNode> first;
-    checkHresult(doc->get_firstChild(first.put()), "MSXML: erster Knoten");
+    checkHresult(doc->get_firstChild(first.put()), call(operation(IDS_MSXML_FIRST_NODE)));
     ComPtr<IXMLDOMNode> result;
     DOMNodeType type = NODE_INVALID;
     if (first && first->get_nodeType(&type) == S_OK && type == NODE_PROCESSING_INSTRUCTION &&
         nodeName(first.get()) == "xml") {
-      check(doc->replaceChild(declaration.get(), first.get(), result.put()), "XML-Deklaration");
+      check(doc->replaceChild(declaration.get(), first.get(), result.put()),
+            operation(IDS_MSXML_DECLARATION));
     } else if (first) {
       check(doc->insertBefore(declaration.get(), borrowed(first.get()), result.put()),
-            "XML-Deklaration");
+            operation(IDS_MSXML_DECLARATION));
     } else {
-      check(doc->appendChild(declaration.get(), result.put()), "XML-Deklaration");
+      check(doc->appendChild(declaration.get(), result.put()), operation(IDS_MSXML_DECLARATION));
     }
   }
 
@@ -380,11 +393,15 @@ class MsxmlDocument final : public XmlDocument {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
       text.pop_back();
     // Some parsers report neither a place nor a reason worth showing ("error" at line 0).
-    std::string message = "Kein wohlgeformtes XML";
-    if (line > 0)
-      message += " (Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column) + ")";
-    if (!text.empty() && text != "error") message += ": " + text;
-    return XmlError(message);
+    const bool place = line > 0;
+    const bool because = !text.empty() && text != "error";
+    const std::string lineText = std::to_string(line);
+    const std::string columnText = std::to_string(column);
+    if (place && because)
+      return XmlError(formatText(IDS_XML_NOT_WELL_FORMED_AT_BECAUSE, {lineText, columnText, text}));
+    if (place) return XmlError(formatText(IDS_XML_NOT_WELL_FORMED_AT, {lineText, columnText}));
+    if (because) return XmlError(formatText(IDS_XML_NOT_WELL_FORMED_BECAUSE, {text}));
+    return XmlError(::text(IDS_XML_NOT_WELL_FORMED));
   }
 
   // Declared first: COM stays initialised until the document and its nodes are released.
