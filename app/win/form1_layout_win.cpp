@@ -26,7 +26,7 @@ void TForm1::createControls() {
   for (const ControlSpec& entry : mainWindowControls()) {
     const HWND parent = entry.parent == ControlId::None ? window_ : control(entry.parent);
     const std::wstring caption = entry.kind == ControlKind::SpinEdit
-                                     ? std::to_wstring(entry.spinValue)
+                                     ? widen(std::to_string(entry.spinValue))
                                  : entry.caption == kNoCaption ? std::wstring()
                                                                : wideText(entry.caption);
     // Every control opens a tab group except the second option, which shares the first's group.

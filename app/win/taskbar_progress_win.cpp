@@ -4,6 +4,15 @@
 
 #include "common/win/unique_resource_win.h"
 
+namespace {
+// Spelled out here: the system's GUID library keeps all of its GUIDs in one object, which would
+// bring some 60 KB of other GUIDs into the program.
+const CLSID kClsidTaskbarList = {
+    0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
+const IID kIidTaskbarList3 = {
+    0xea1afb91, 0x9e28, 0x4b86, {0x90, 0xe9, 0x9e, 0x9f, 0x8a, 0x5e, 0xef, 0xaf}};
+}  // namespace
+
 struct SystemTaskbarProgress::State {
   HWND window = nullptr;
   ComPtr<ITaskbarList3> taskbar;
@@ -18,7 +27,7 @@ void SystemTaskbarProgress::buttonCreated(HWND window) {
   // Asked for after the button exists, as the task bar wants it; a new button (after Explorer
   // restarted) gets a fresh interface.
   state_->taskbar.reset();
-  if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+  if (FAILED(CoCreateInstance(kClsidTaskbarList, nullptr, CLSCTX_INPROC_SERVER, kIidTaskbarList3,
                               reinterpret_cast<void**>(state_->taskbar.put()))) ||
       FAILED(state_->taskbar->HrInit()))
     state_->taskbar.reset();
