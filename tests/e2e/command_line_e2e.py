@@ -81,8 +81,8 @@ class CommandLine:
     def second_copy_restarts_it(self):
         wine = self.wine
         assert wine.run_copy("/start", "0:02", "/hibernate") == 0, "exit code of /start handed over"
-        assert wait_until(lambda: wine.status().startswith("01:5") or wine.status() == "02:00 ",
-                          10), f"no new countdown: status {wine.status()!r}"
+        assert wait_until(lambda: (wine.status() or "").startswith("01:5") or
+                          wine.status() == "02:00 ", 10), f"no new countdown: status {wine.status()!r}"
         assert wine.delay() == ("0", "2"), f"delay fields {wine.delay()}"
         assert button(wine, "Hibernate").checked == 1, "Hibernate is not selected"
         assert wine.run_copy("/stop") == 0

@@ -169,9 +169,10 @@ class WineSession:
         return min(panels, key=lambda c: c.rect[1])
 
     def status(self):
-        # The status line is the panel under the spin edits; its text is the countdown.
+        """The status line: the panel under the spin edits; its text is the countdown. None
+        when the window could not be read just now (it may be busy starting)."""
         panels = [c for c in self.controls() if c.cls == "TPanel"]
-        return max(panels, key=lambda c: c.rect[1]).text
+        return max(panels, key=lambda c: c.rect[1]).text if panels else None
 
     def dialog(self):
         return self.probe("dialog")

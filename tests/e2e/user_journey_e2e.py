@@ -49,6 +49,9 @@ def watch_status(wine, until, timeout=20):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         text = wine.status()
+        if text is None:  # not readable just now
+            time.sleep(0.05)
+            continue
         if not seen or seen[-1] != text:
             seen.append(text)
         if text == until:
