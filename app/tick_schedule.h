@@ -31,3 +31,18 @@ class TickSchedule {
   std::uint64_t startMs_ = 0;
   std::uint64_t ticksDone_ = 0;
 };
+
+// How far the next expiry of a periodic timer may miss the next tick's due time before the
+// timer is set again.
+constexpr std::uint32_t kRetimeToleranceMs = 10;
+
+// A periodic timer keeps expiring at the period it was last set to. After a tick, the next
+// expiry comes about periodMs from now and the next tick is due delayMs from now; the timer needs
+// setting again (to delayMs) only when the two are more than toleranceMs apart. Each tick is
+// judged against the schedule's fixed grid, so keeping the period never lets an error add up:
+// a tick misses its due time by at most the tolerance plus the timer's own slack.
+inline bool needsRetiming(std::uint32_t periodMs, std::uint32_t delayMs,
+                          std::uint32_t toleranceMs = kRetimeToleranceMs) {
+  const std::uint32_t miss = periodMs > delayMs ? periodMs - delayMs : delayMs - periodMs;
+  return miss > toleranceMs;
+}

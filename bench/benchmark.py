@@ -4,8 +4,10 @@ medians to docs/benchmarks.md. Prints figures; never passes or fails on time.
 
 Runs inside one private Wine prefix and X display (bench/run.sh starts it through
 scripts/wine-session.sh). Every program is copied into a folder of its own and started by
-bench_driver.exe from inside the prefix, so the timer, the empty-window floor and the naive
-counter are all started, found and timed the same way.
+bench_driver.exe from inside the prefix, so the timer, its floors and the naive counter are all
+started, found and timed the same way. The plain window (bench_plain_window) is the timer's own
+window written in plain Win32: it has the timer's title and buttons and reads the same settings
+file, so it is started, counted and stopped exactly as the timer is.
 """
 import argparse
 import datetime
@@ -172,12 +174,30 @@ def find_xvfb():
 
 
 def cpu_seconds(pid):
-    """utime + stime of all threads of a process, in seconds."""
+    """Time on the CPU of all threads of a process, in seconds: from the scheduler's own account
+    (/proc/<pid>/task/*/schedstat, nanoseconds) where the kernel keeps it, else utime + stime
+    (clock ticks of 10 ms, too coarse for a process that runs a millisecond per second)."""
     if pid is None:
         return float("nan")
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                continue  # the thread ended meanwhile
+        return total / 1e9
+    except OSError:
+        pass
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+CPU_SOURCE = ("the scheduler's run time (`/proc/<pid>/task/*/schedstat`, nanoseconds)"
+              if os.path.exists("/proc/self/schedstat") else
+              "utime + stime (`/proc/<pid>/stat`, clock ticks of 10 ms)")
 
 
 def status_fields(pid, *names):
@@ -233,10 +253,13 @@ def count_wakeups(pid, seconds, work, name):
             elif duration >= 0.010:
                 other_waits += 1
     # The wait pipe is read 16 bytes at a time and never 64; the server's reply pipe is read
-    # 64 bytes at a time plus any variable-length rest (which can also be 16 bytes).
+    # 64 bytes at a time plus any variable-length rest (which can also be 16 bytes). Every call
+    # into wineserver reads exactly one 64-byte reply, so those reads count the calls.
     reply_fds = {fd for fd, size in reads if size == "64"}
     pipe_waits = sum(1 for fd, size in reads if size == "16" and fd not in reply_fds)
-    return pipe_waits / seconds, other_waits / seconds, len(tids)
+    server_calls = sum(1 for fd, size in reads if size == "64")
+    return {"wakeups": pipe_waits / seconds, "other": other_waits / seconds,
+            "threads": len(tids), "server_calls": server_calls / seconds}
 
 
 # ---- load -----------------------------------------------------------------------------------
@@ -365,20 +388,26 @@ def cpu_window(pids, seconds):
     return cpu, switches
 
 
-def measure_cpu(driver, root, timer_exe, naive_exe, window, repeats):
-    """CPU time per minute and wake-ups per second: the timer idle, the timer counting, the naive
-    counter counting; wineserver's and the X server's time in the same windows."""
+def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
+    """CPU time per minute, context switches and wake-ups per second: everything idle, then the
+    timer, the plain window and the naive counter each counting alone while the others stay
+    idle; wineserver's and the X server's time in the same windows. The timer and the plain
+    window take turns at going first, so that drift during a round falls on both."""
     timer = Program(root, "cpu-timer", timer_exe, TIMER_TITLE)
     timer.write_timer_settings(minutes=600)
-    rows = {k: [] for k in ("idle", "timer", "naive")}
-    switches = {k: [] for k in ("idle", "timer", "naive")}
+    plain = Program(root, "cpu-plain", plain_exe, TIMER_TITLE)
+    plain.write_timer_settings(minutes=600)
+    keys = ("idle", "timer", "plain", "naive")
+    rows = {k: [] for k in keys}
+    switches = {k: [] for k in keys}
     wakeups = {}
     for round_ in range(repeats):
         naive = Program(root, f"cpu-naive-{round_}", naive_exe, NAIVE_TITLE, ["36000", NAIVE_TITLE])
         driver.start(timer)
+        driver.start(plain)
         driver.start(naive)
         time.sleep(3)
-        pids = {"timer": timer.linux_pid, "naive": naive.linux_pid,
+        pids = {"timer": timer.linux_pid, "plain": plain.linux_pid, "naive": naive.linux_pid,
                 "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
         log(f"  round {round_ + 1}: idle")
         if round_ == 0:
@@ -386,25 +415,23 @@ def measure_cpu(driver, root, timer_exe, naive_exe, window, repeats):
         cpu, sw = cpu_window(pids, window)
         rows["idle"].append(cpu)
         switches["idle"].append(sw)
-        log(f"  round {round_ + 1}: timer counting")
-        driver.press(timer, "Start")
-        time.sleep(2)
-        cpu, sw = cpu_window(pids, window)
-        rows["timer"].append(cpu)
-        switches["timer"].append(sw)
-        if round_ == 0:
-            wakeups["timer counting"] = count_wakeups(timer.linux_pid, window, root, "timer")
-        driver.press(timer, "Stop")
-        log(f"  round {round_ + 1}: naive counter counting")
-        driver.press(naive, "Start")
-        time.sleep(2)
-        cpu, sw = cpu_window(pids, window)
-        rows["naive"].append(cpu)
-        switches["naive"].append(sw)
-        if round_ == 0:
-            wakeups["naive counter counting"] = count_wakeups(naive.linux_pid, window, root,
-                                                              "naive")
-        driver.close(naive)
+        counting = [("timer", timer), ("plain", plain)]
+        if round_ % 2:
+            counting.reverse()
+        for key, program in counting + [("naive", naive)]:
+            log(f"  round {round_ + 1}: {key} counting")
+            driver.press(program, "Start")
+            time.sleep(2)
+            cpu, sw = cpu_window(pids, window)
+            rows[key].append(cpu)
+            switches[key].append(sw)
+            if round_ == 0:
+                wakeups[f"{key} counting"] = count_wakeups(program.linux_pid, window, root, key)
+            if key == "naive":
+                driver.close(naive)
+            else:
+                driver.press(program, "Stop")
+        driver.close(plain)
         driver.close(timer)
         time.sleep(1)
     return rows, switches, wakeups
@@ -529,11 +556,13 @@ def main():
     timer64 = exe(args.build64, "app", "win", "ShutdownTimer.exe")
     minimal64 = exe(args.build64, "bench", "bench_minimal_window.exe")
     libs64 = exe(args.build64, "bench", "bench_minimal_window_libs.exe")
+    plain64 = exe(args.build64, "bench", "bench_plain_window.exe")
     naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
     naive6_64 = exe(args.build64, "bench", "bench_naive_counter_libs.exe")
     driver_exe = exe(args.build64, "bench", "bench_driver.exe")
     timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
     minimal32 = exe(args.build32, "bench", "bench_minimal_window.exe")
+    plain32 = exe(args.build32, "bench", "bench_plain_window.exe")
 
     root = tempfile.mkdtemp(prefix="timer-bench-")
     driver = Driver(driver_exe, root)
@@ -545,22 +574,26 @@ def main():
     sizes = {
         ("i686", "timer"): stripped_size(timer32, "i686", root),
         ("i686", "floor"): stripped_size(minimal32, "i686", root),
+        ("i686", "plain"): stripped_size(plain32, "i686", root),
         ("x86_64", "timer"): stripped_size(timer64, "x86_64", root),
         ("x86_64", "floor"): stripped_size(minimal64, "x86_64", root),
+        ("x86_64", "plain"): stripped_size(plain64, "x86_64", root),
     }
     breakdown = size_breakdown(args.build32, root)
 
     log(f"start-up and memory, {startup_repeats} starts each")
     programs = {"timer": Program(root, "start-timer", timer64, TIMER_TITLE),
+                "plain": Program(root, "start-plain", plain64, TIMER_TITLE),
                 "floor": Program(root, "start-floor", minimal64, MINIMAL_TITLE, [MINIMAL_TITLE]),
                 "libs": Program(root, "start-libs", libs64, MINIMAL_TITLE, [MINIMAL_TITLE])}
     programs["timer"].write_timer_settings(minutes=5)
+    programs["plain"].write_timer_settings(minutes=5)
     startup = measure_startup(driver, programs, startup_repeats)
     load_samples.append(("after start-up", loadavg()))
 
     log(f"CPU time and wake-ups, {cpu_repeats} rounds of {cpu_window_s} s windows")
-    cpu_rows, switch_rows, wakeups = measure_cpu(driver, root, timer64, naive64, cpu_window_s,
-                                                 cpu_repeats)
+    cpu_rows, switch_rows, wakeups = measure_cpu(driver, root, timer64, plain64, naive64,
+                                                 cpu_window_s, cpu_repeats)
     load_samples.append(("after CPU", loadavg()))
 
     lateness = {}
@@ -593,12 +626,13 @@ def main():
 
     L.append("## Executable size (stripped, release)")
     L.append("")
-    L.append("| build | timer | empty-window floor | target |")
-    L.append("|---|---:|---:|---|")
-    L.append(f"| i686 (shipped) | {fmt(sizes[('i686', 'timer')] / 1024, 1)} KB | "
-             f"{fmt(sizes[('i686', 'floor')] / 1024, 1)} KB | under 250 KB |")
-    L.append(f"| x86_64 | {fmt(sizes[('x86_64', 'timer')] / 1024, 1)} KB | "
-             f"{fmt(sizes[('x86_64', 'floor')] / 1024, 1)} KB | — |")
+    L.append("| build | timer | plain window | empty-window floor | target |")
+    L.append("|---|---:|---:|---:|---|")
+    for arch, target in (("i686", "under 250 KB"), ("x86_64", "—")):
+        name = "i686 (shipped)" if arch == "i686" else arch
+        L.append(f"| {name} | {fmt(sizes[(arch, 'timer')] / 1024, 1)} KB | "
+                 f"{fmt(sizes[(arch, 'plain')] / 1024, 1)} KB | "
+                 f"{fmt(sizes[(arch, 'floor')] / 1024, 1)} KB | {target} |")
     L.append("")
     if breakdown:
         L.append("Where the i686 bytes come from (input sections by origin, from a link map; "
@@ -615,70 +649,126 @@ def main():
             shown += size
         L.append("")
 
+    # Each counting program's CPU and context switches in the window where it counts alone.
+    def counting(key, what):
+        source = cpu_rows if what == "cpu" else switch_rows
+        return median([r[key] for r in source[key]])
+
+    def server_rise(key):
+        return median([r["wineserver"] for r in cpu_rows[key]]) - \
+            median([r["wineserver"] for r in cpu_rows["idle"]])
+
+    t, pl = startup["timer"], startup["plain"]
+    L.append("## The timer against its true floor")
+    L.append("")
+    L.append("The plain window (`bench/plain_timer_window_win.cpp`) is the timer's window written "
+             "in plain Win32 in one file, without the program's layers: the same frameless popup "
+             "with the same real child controls, fonts, manifest and icons; before it shows, it "
+             "reads the same settings file through MSXML 6.0 and asks the power library about "
+             "hibernation; Start counts down on one periodic 1000 ms `SetTimer` that sets the "
+             "status text and steps the progress bar each second. Both are started, found, "
+             "pressed and measured the same way (details in the sections below).")
+    L.append("")
+    L.append("| figure | timer | plain window | timer / plain |")
+    L.append("|---|---:|---:|---:|")
+    summary = [
+        ("start-up, ms", median(t["startup"]), median(pl["startup"]), 1),
+        ("resident memory (VmRSS), KB", median(t["rss"]), median(pl["rss"]), 0),
+        ("private resident memory (RssAnon), KB", median(t["anon"]), median(pl["anon"]), 0),
+        ("CPU time while counting, ms per minute", counting("timer", "cpu"),
+         counting("plain", "cpu"), 1),
+        ("wineserver's CPU time caused while counting, ms per minute", server_rise("timer"),
+         server_rise("plain"), 1),
+        ("context switches per second while counting", counting("timer", "sw"),
+         counting("plain", "sw"), 1),
+    ]
+    if "timer counting" in wakeups and "plain counting" in wakeups:
+        summary.append(("calls into wineserver per second (one tick) while counting",
+                        wakeups["timer counting"]["server_calls"],
+                        wakeups["plain counting"]["server_calls"], 1))
+    for label, a, b, digits in summary:
+        L.append(f"| {label} | {fmt(a, digits)} | {fmt(b, digits)} | {ratio(a, b)} |")
+    L.append("")
+
     L.append(f"## Start-up and memory ({startup_repeats} starts each, x86_64 under Wine)")
     L.append("")
     L.append("Start-up: from `CreateProcess` in `bench_driver.exe` (inside the same prefix) "
              "until a visible top-level window of that process with the expected title exists, "
-             "looked for every millisecond. Both programs are found the same way; neither "
+             "looked for every millisecond. All programs are found the same way; none "
              "prints anything. Memory: `VmRSS` and `RssAnon` of the program's Linux process "
-             "3 s after its window appeared (shared Wine libraries are in VmRSS for both).")
+             "3 s after its window appeared (shared Wine libraries are in VmRSS for all). The "
+             "programs start in turn, each round beginning with the next one.")
     L.append("")
-    L.append("The second floor is the same empty window after loading what the timer loads from "
+    L.append("Three floors: the plain window (the timer's window in plain Win32, above); an empty "
+             "window; and the same empty window after loading what the timer loads from "
              "the platform before its window shows (COM apartment, an MSXML 6.0 document, common "
-             "controls 6 through the timer's manifest, the power and DPI libraries): the timer "
-             "against it is the cost of the timer's own code.")
+             "controls 6 through the timer's manifest, the power and DPI libraries).")
     L.append("")
-    L.append("| figure | timer | empty-window floor | ratio | floor with the platform libraries "
-             "| timer against it | target |")
-    L.append("|---|---:|---:|---:|---:|---:|---|")
-    t, f, b = startup["timer"], startup["floor"], startup["libs"]
+    L.append("| figure | timer | plain window | timer / plain | empty window | timer / empty "
+             "| empty window with the platform libraries | timer / it | target |")
+    L.append("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+    f, b = startup["floor"], startup["libs"]
     for label, key, digits in (("start-up, ms", "startup", 1),
                                ("resident memory (VmRSS), KB", "rss", 0),
                                ("private resident memory (RssAnon), KB", "anon", 0)):
         target = "within 1.2× of the empty window" if key != "anon" else "—"
-        L.append(f"| {label} | {fmt(median(t[key]), digits)} | {fmt(median(f[key]), digits)} | "
-                 f"{ratio(median(t[key]), median(f[key]))} | {fmt(median(b[key]), digits)} | "
-                 f"{ratio(median(t[key]), median(b[key]))} | {target} |")
+        mt = median(t[key])
+        L.append(f"| {label} | {fmt(mt, digits)} | {fmt(median(pl[key]), digits)} | "
+                 f"{ratio(mt, median(pl[key]))} | {fmt(median(f[key]), digits)} | "
+                 f"{ratio(mt, median(f[key]))} | {fmt(median(b[key]), digits)} | "
+                 f"{ratio(mt, median(b[key]))} | {target} |")
     L.append("")
     L.append("Single start-up times, ms: " + "; ".join(
         f"{name} " + ", ".join(fmt(v, 0) for v in startup[key]["startup"])
-        for name, key in (("timer", "timer"), ("empty window", "floor"),
+        for name, key in (("timer", "timer"), ("plain window", "plain"),
+                          ("empty window", "floor"),
                           ("with the platform libraries", "libs"))) + ".")
     L.append("")
 
     L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
              "scaled to one minute)")
     L.append("")
-    L.append("CPU: utime + stime of all threads from `/proc/<pid>/stat`, in ms per minute. "
-             "The idle window has the timer idle and the naive counter idle; then the timer counts "
-             "alone (the naive counter idle), then the naive counter counts alone (the timer "
-             "stopped). wineserver and Xvfb serve every program of the session, so their rise "
-             "over the idle window is the share the counting program causes.")
+    L.append(f"CPU: {CPU_SOURCE}, all threads, in ms per minute. All three programs run at "
+             "once with a 600-minute delay; in the first window all are idle, then each counts "
+             "alone while the others are idle (the timer and the plain window take turns at "
+             "going first). wineserver and Xvfb serve every program of the session, so their "
+             "rise over the idle window is the share the counting program causes.")
     L.append("")
-    L.append("| window | timer process | naive counter process | wineserver | Xvfb |")
-    L.append("|---|---:|---:|---:|---:|")
-    names = {"idle": "both idle", "timer": "timer counting", "naive": "naive counter counting"}
-    for key in ("idle", "timer", "naive"):
+    L.append("| window | timer process | plain window process | naive counter process | "
+             "wineserver | Xvfb |")
+    L.append("|---|---:|---:|---:|---:|---:|")
+    names = {"idle": "all idle", "timer": "timer counting", "plain": "plain window counting",
+             "naive": "naive counter counting"}
+    for key in ("idle", "timer", "plain", "naive"):
         cells = [fmt(median([r[k] for r in cpu_rows[key]]), 1)
-                 for k in ("timer", "naive", "wineserver", "Xvfb")]
+                 for k in ("timer", "plain", "naive", "wineserver", "Xvfb")]
         L.append(f"| {names[key]} | " + " | ".join(cells) + " |")
     L.append("")
     L.append("Wake-ups: returns from a blocking wait of the program's threads, counted by tracing "
              "their system calls (`strace`) for one window: a Wine thread waits for messages and "
-             "timers in a 16-byte read from its wait pipe; other blocking calls are listed apart when "
-             "they blocked for 10 ms or more. Context switches (voluntary + involuntary, all threads, "
-             "from `/proc/<pid>/task/*/status`) are higher because every call into wineserver "
-             "blocks briefly for its reply.")
+             "timers in a 16-byte read from its wait pipe; other blocking calls are listed apart "
+             "when they blocked for 10 ms or more. Calls into wineserver: the 64-byte reads of "
+             "the server's replies in the same trace (each call reads one). Context switches "
+             "(voluntary + involuntary, all threads, from `/proc/<pid>/task/*/status`, untraced "
+             "windows) are higher than the wake-ups because every call into wineserver, and "
+             "every X request that waits for its reply, blocks briefly.")
     L.append("")
     L.append("| program, state | wake-ups per second (wait pipe) | other blocking waits per "
-             "second | threads | context switches per second |")
-    L.append("|---|---:|---:|---:|---:|")
+             "second | calls into wineserver per second | threads | context switches per second |")
+    L.append("|---|---:|---:|---:|---:|---:|")
     sw_of = {"timer idle": ("idle", "timer"), "timer counting": ("timer", "timer"),
-             "naive counter counting": ("naive", "naive")}
-    for name, (rate, other, threads) in wakeups.items():
+             "plain counting": ("plain", "plain"), "naive counting": ("naive", "naive")}
+    row_names = {"timer idle": "timer idle", "timer counting": "timer counting",
+                 "plain counting": "plain window counting",
+                 "naive counting": "naive counter counting"}
+    for name in ("timer idle", "timer counting", "plain counting", "naive counting"):
+        if name not in wakeups:
+            continue
+        w = wakeups[name]
         window_key, proc = sw_of[name]
         sw = median([s[proc] for s in switch_rows[window_key]])
-        L.append(f"| {name} | {rate:.2f} | {other:.2f} | {threads} | {sw:.1f} |")
+        L.append(f"| {row_names[name]} | {w['wakeups']:.2f} | {w['other']:.2f} | "
+                 f"{w['server_calls']:.1f} | {w['threads']} | {sw:.1f} |")
     L.append("")
 
     L.append(f"## Expiry lateness ({late_repeats} timers and {late_repeats} of each naive "

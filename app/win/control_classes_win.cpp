@@ -1,7 +1,5 @@
 #include "app/win/control_classes_win.h"
 
-#include <commctrl.h>
-
 #include "common/texts.h"
 #include "common/win/win_error_win.h"
 
@@ -138,11 +136,16 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
-LRESULT CALLBACK mouseMoveSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR) noexcept {
+// Takes the place of a standard control's window procedure and passes every message on to the
+// procedure of the control's class, which is the one it replaced (forwardMouseMoves installs it
+// right after the control is created). The class's procedure is at hand in the process; the
+// common controls' subclassing instead looks its chain up in a window property with every
+// message, a call into the window server under Wine, and the progress bar gets messages on every
+// tick of the countdown.
+LRESULT CALLBACK mouseMoveProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_MOUSEMOVE) reportMouseMove(window, wParam);
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, mouseMoveSubclass, 0);
-  return DefSubclassProc(window, message, wParam, lParam);
+  const auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+  return CallWindowProcW(classProc, window, message, wParam, lParam);
 }
 
 void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
@@ -177,4 +180,6 @@ void setPicture(HWND picture, HICON icon, int size) {
   InvalidateRect(picture, nullptr, TRUE);
 }
 
-void forwardMouseMoves(HWND control) { SetWindowSubclass(control, mouseMoveSubclass, 0, 0); }
+void forwardMouseMoves(HWND control) {
+  SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mouseMoveProc));
+}

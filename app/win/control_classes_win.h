@@ -17,5 +17,6 @@ void setPanelFrame(HWND panel, int width);
 // The picture shown by a picture control; the caller keeps the icon alive.
 void setPicture(HWND picture, HICON icon, int size);
 
-// Makes a standard control report its mouse moves to the top-level window.
+// Makes a standard control report its mouse moves to the top-level window. Called right after
+// the control is created, before anything else replaces its window procedure.
 void forwardMouseMoves(HWND control);

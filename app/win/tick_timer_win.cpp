@@ -30,11 +30,15 @@ void TickTimer::setEnabled(bool enabled) {
 
 bool TickTimer::fired() {
   if (!enabled_) return false;
-  arm(schedule_.tickDone(unbiasedMilliseconds()));
+  // The timer is periodic: while its period brings the next tick close enough to its due time,
+  // it is left running, which spares a call into the system on every tick.
+  const std::uint32_t delayMs = schedule_.tickDone(unbiasedMilliseconds());
+  if (needsRetiming(periodMs_, delayMs)) arm(delayMs);
   return true;
 }
 
 void TickTimer::arm(std::uint32_t delayMs) {
-  if (!SetTimer(owner_, id_, delayMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delayMs, nullptr))
-    throwLastError(text(IDS_TIMER_FAILED));
+  const std::uint32_t periodMs = delayMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delayMs;
+  if (!SetTimer(owner_, id_, periodMs, nullptr)) throwLastError(text(IDS_TIMER_FAILED));
+  periodMs_ = periodMs;
 }

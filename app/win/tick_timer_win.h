@@ -20,7 +20,7 @@ class TickTimer {
   bool enabled() const { return enabled_; }
   UINT_PTR id() const { return id_; }
   // Called for this timer's WM_TIMER: answers whether the tick is to be handled, and
-  // schedules the next one first.
+  // schedules the next one first (by setting the timer again only when its period would miss).
   bool fired();
 
  private:
@@ -30,6 +30,7 @@ class TickTimer {
   UINT_PTR id_;
   bool enabled_ = false;
   TickSchedule schedule_;
+  std::uint32_t periodMs_ = 0;  // what the running timer was last set to
 };
 
 // Milliseconds of a monotonic clock that does not advance during system sleep.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+
 namespace {
 
 // Each row: the clock reading when the tick is handled, and the delay the next tick must get.
@@ -34,5 +38,86 @@ TEST(TickSchedule, RestartBeginsANewGrid) {
   EXPECT_EQ(schedule.ticksDone(), 0u);
   EXPECT_EQ(schedule.tickDone(2240), 994u);
 }
+
+// Each row: the period the timer runs at, the delay until the next tick's due time, and
+// whether the timer must be set again.
+TEST(TickSchedule, APeriodicTimerIsSetAgainOnlyWhenItWouldMissTheGrid) {
+  struct Row {
+    std::uint32_t periodMs;
+    std::uint32_t delayMs;
+    bool retime;
+  };
+  const Row rows[] = {
+      {1000, 998, false},   // handled 2 ms after the due time: the period brings the next one
+      {1000, 990, false},   // 10 ms late: still within the tolerance
+      {1000, 989, true},    // 11 ms late
+      {1000, 1010, false},  // 10 ms early
+      {1000, 1011, true},   // 11 ms early
+      {985, 999, true},     // after a correction the period goes back to the interval
+      {1000, 0, true},      // overdue ticks follow at once
+      {10, 0, false},       // and keep following while overdue
+      {10, 600, true},      // back on the grid
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(needsRetiming(row.periodMs, row.delayMs), row.retime)
+        << row.periodMs << " ms period, " << row.delayMs << " ms to the next tick";
+}
+
+// Ten minutes of ticks on a simulated periodic timer, set again only when needsRetiming says so.
+// A timer that re-arms itself from its due time (as Wine's server does) never needs setting
+// again; one that also rounds each expiry up to a coarse clock (as plain periodic timers on
+// Windows do) would drift by seconds, and the rule keeps every tick near its due time instead.
+struct SimulatedTimer {
+  const char* name;
+  bool roundsUp;             // each expiry rounded up to a clock of 15.6 ms
+  std::uint32_t handlingMs;  // from expiry until the tick is handled
+  std::int64_t earliestMs;   // bounds of each tick's distance from its due time
+  std::int64_t latestMs;
+  bool setOnlyAtStart;
+};
+
+void PrintTo(const SimulatedTimer& timer, std::ostream* out) { *out << timer.name; }
+
+class PeriodicTimer : public ::testing::TestWithParam<SimulatedTimer> {};
+
+TEST_P(PeriodicTimer, TicksStayOnTheGridOverALongCountdown) {
+  const SimulatedTimer& timer = GetParam();
+  constexpr std::uint32_t kMinimumMs = 10;  // the shortest period a timer can be set to
+  TickSchedule schedule;
+  schedule.start(0);
+  std::uint32_t period = schedule.firstDelay(0);
+  std::uint64_t expiry = period;
+  int timesSet = 0;
+  for (std::uint64_t k = 1; k <= 600; ++k) {
+    // Rounding up to a 15.6 ms clock adds 0 to 15 ms to an expiry.
+    const std::uint64_t slack = timer.roundsUp ? (k * 7) % 16 : 0;
+    const std::uint64_t now = expiry + timer.handlingMs;
+    const std::int64_t error = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(k * 1000);
+    ASSERT_GE(error, timer.earliestMs) << "tick " << k;
+    ASSERT_LE(error, timer.latestMs) << "tick " << k;
+    const std::uint32_t delay = schedule.tickDone(now);
+    if (needsRetiming(period, delay)) {
+      period = std::max(delay, kMinimumMs);
+      expiry = now + period + slack;
+      ++timesSet;
+    } else {
+      expiry += period + slack;
+    }
+  }
+  if (timer.setOnlyAtStart) {
+    EXPECT_EQ(timesSet, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodicTimer,
+    ::testing::Values(
+        SimulatedTimer{"RearmsFromDueTime", false, 2, 2, 2, true},
+        SimulatedTimer{"RearmsFromDueTimeHandledLate", false, 9, 9, 9, true},
+        // Bounds: the tolerance either side, plus one clock's slack and the handling late.
+        SimulatedTimer{"RoundsUpToACoarseClock", true, 1, -10, 10 + 15 + 1, false},
+        // Handled later than the tolerance every time: set again often, still on the grid.
+        SimulatedTimer{"RearmsFromDueTimeHandledVeryLate", false, 25, 0, 25, false}),
+    [](const ::testing::TestParamInfo<SimulatedTimer>& info) { return info.param.name; });
 
 }  // namespace
