@@ -1,7 +1,8 @@
 #pragma once
 // Tick k of a countdown is due k intervals after Start on a monotonic clock, so timer slack
 // does not add up over a long countdown and a tick delayed by load does not push back the
-// ticks after it.
+// ticks after it. The clock does not run while the system sleeps, so a sleep pauses the
+// countdown: after waking, the ticks still due are those that were due before.
 #include <cstdint>
 
 class TickSchedule {
@@ -18,6 +19,21 @@ class TickSchedule {
   std::uint32_t tickDone(std::uint64_t nowMs) {
     ++ticksDone_;
     return delayUntil(dueMs(ticksDone_ + 1), nowMs);
+  }
+
+  // A timer firing more than this before the next tick is due is not that tick. Right after
+  // the system woke up a timer may fire at once, because its own clock counted the sleep.
+  static constexpr std::uint32_t kEarlyFiringMs = 250;
+
+  struct Firing {
+    bool tick;                  // a tick is due: it is counted
+    std::uint32_t nextDelayMs;  // until the next tick is due
+  };
+  // The timer fired at nowMs: a tick when the next one is due (or nearly), else none.
+  Firing fired(std::uint64_t nowMs) {
+    const std::uint64_t due = dueMs(ticksDone_ + 1);
+    if (nowMs + kEarlyFiringMs < due) return Firing{false, delayUntil(due, nowMs)};
+    return Firing{true, tickDone(nowMs)};
   }
   std::uint64_t ticksDone() const { return ticksDone_; }
 

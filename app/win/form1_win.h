@@ -80,6 +80,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void setMinute(std::int32_t value) override;
 
   const Countdown& countdown() const { return countdown_; }
+  // Whether the countdown's timer runs.
+  bool counting() const { return Timer1.enabled(); }
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 

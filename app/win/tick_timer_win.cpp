@@ -30,11 +30,12 @@ void TickTimer::setEnabled(bool enabled) {
 
 bool TickTimer::fired() {
   if (!enabled_) return false;
+  const TickSchedule::Firing firing = schedule_.fired(unbiasedMilliseconds());
   // The timer is periodic: while its period brings the next tick close enough to its due time,
-  // it is left running, which spares a call into the system on every tick.
-  const std::uint32_t delayMs = schedule_.tickDone(unbiasedMilliseconds());
-  if (needsRetiming(periodMs_, delayMs)) arm(delayMs);
-  return true;
+  // it is left running, which spares a call into the system on every tick. A firing that was
+  // no tick (right after waking) sets it to the tick's due time.
+  if (!firing.tick || needsRetiming(periodMs_, firing.nextDelayMs)) arm(firing.nextDelayMs);
+  return firing.tick;
 }
 
 void TickTimer::arm(std::uint32_t delayMs) {

@@ -39,6 +39,36 @@ TEST(TickSchedule, RestartBeginsANewGrid) {
   EXPECT_EQ(schedule.tickDone(2240), 994u);
 }
 
+// A sleep the user asks for (the lid, the power button): the schedule's clock stands still
+// while the system sleeps, so the countdown pauses and, after waking, has the time it had left.
+// The timer, whose own clock counted the sleep, may fire at once on waking: that is no tick.
+TEST(TickSchedule, ASleepPausesTheCountdownAndLeavesTheTimeThatWasLeft) {
+  TickSchedule schedule;
+  schedule.start(0);
+  struct Row {
+    std::uint64_t firedAt;  // on the schedule's clock
+    bool tick;
+    std::uint32_t nextDelay;
+  };
+  const Row rows[] = {
+      {1000, true, 1000},
+      {2003, true, 997},
+      // Asleep from 2400 for an hour of wall-clock time; the clock stands at 2400 meanwhile.
+      {2401, false, 599},  // the timer fires at once on waking: not tick 3
+      {3000, true, 1000},  // tick 3 comes when it was due before the sleep
+      {3750, true, 1250},  // a timer firing 250 ms early still counts as tick 4
+      {4999, true, 1001},  // and one 1 ms early as tick 5
+      {5749, false, 251},  // 251 ms early is not tick 6
+      {6000, true, 1000},
+  };
+  for (const Row& row : rows) {
+    const TickSchedule::Firing firing = schedule.fired(row.firedAt);
+    EXPECT_EQ(firing.tick, row.tick) << "at " << row.firedAt;
+    EXPECT_EQ(firing.nextDelayMs, row.nextDelay) << "at " << row.firedAt;
+  }
+  EXPECT_EQ(schedule.ticksDone(), 6u);
+}
+
 // Each row: the period the timer runs at, the delay until the next tick's due time, and
 // whether the timer must be set again.
 TEST(TickSchedule, APeriodicTimerIsSetAgainOnlyWhenItWouldMissTheGrid) {

@@ -163,13 +163,15 @@ TEST_F(WindowTest, StartAndStopSwitchButtonsFocusStatusAndProgress) {
   EXPECT_EQ(GetFocus(), control(ControlId::Button_Start));
   EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Status..");
   EXPECT_EQ(progressPos(bar), 0);
-  // Stop kills the timer itself, so a stopped window does not wake every second.
-  EXPECT_FALSE(KillTimer(form().handle(), 1));
   // Stop keeps the counters; the timer is off, so a stray tick message changes nothing.
   EXPECT_EQ(form().countdown().RestStunden, 1);
-  tick();
+  timerMessage();
   EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Status..");
   EXPECT_TRUE(power_.calls.empty());
+  // Stop kills the system's timer itself, so a stopped window does not wake every second.
+  click(ControlId::Button_Start);
+  click(ControlId::Button_Stop);
+  EXPECT_FALSE(KillTimer(form().handle(), 1));
 }
 
 TEST_F(WindowTest, TheRealTimerTicksOncePerSecond) {

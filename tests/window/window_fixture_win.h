@@ -112,8 +112,15 @@ class WindowTest : public ::testing::Test {
   bool isChecked(ControlId id) const {
     return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  // One tick of the countdown timer, as the system would deliver it.
-  void tick() { SendMessageW(form_->handle(), WM_TIMER, 1, 0); }
+  // One tick of the countdown: its handler, as the running timer calls it when a tick is due;
+  // nothing while the timer is off. (A timer message that comes before a tick is due is no
+  // tick; see TickSchedule.) The system's timer is silenced, so that ticks are the test's own.
+  void tick() {
+    KillTimer(form_->handle(), 1);
+    if (form_->counting()) form_->Timer1Timer();
+  }
+  // A timer message as the system would deliver it, due or not.
+  void timerMessage() { SendMessageW(form_->handle(), WM_TIMER, 1, 0); }
   RECT windowRect() const;
 
   RecordingPower power_;
