@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "common/texts.h"
 #include "config/executable_path.h"
 #include "config/file_io.h"
-#include "common/texts.h"
 #include "config/str_to_int.h"
 
 namespace {

@@ -4,14 +4,15 @@
 
 #include <limits>
 
+#include "app/power_notice.h"
 #include "app/win/application_win.h"
+#include "app/win/command_line_win.h"
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
-#include "app/power_notice.h"
-#include "app/win/command_line_win.h"
 #include "app/win/message_dialog_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/window_helpers_win.h"
+#include "app/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
@@ -55,7 +56,7 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
   registerControlClasses(moduleInstance());
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = windowProc;
+  wc.lpfnWndProc = windowProcedure<TForm1>;
   wc.hInstance = moduleInstance();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -84,28 +85,6 @@ TForm1::~TForm1() {
 void TForm1::show(int showCommand) {
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
-}
-
-LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam,
-                                    LPARAM lParam) noexcept {
-  TForm1* self = nullptr;
-  if (message == WM_NCCREATE) {
-    self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  // The one place where errors of the handlers end: reported, and the program carries on.
-  try {
-    return self->handleMessage(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    showException(window, error);
-  } catch (...) {
-    showUnknownException(window);
-  }
-  return 0;
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -91,8 +91,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   static constexpr int kFirstControlId = 100;
   static constexpr int kFirstSpinButtonId = 200;
 
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
+  template <typename Owner>
+  friend LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void onCommand(ControlId id, WORD code);
   bool onSetCursor(HWND target, WORD hitTest);

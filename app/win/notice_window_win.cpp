@@ -4,6 +4,7 @@
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/window_helpers_win.h"
+#include "app/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/win_error_win.h"
@@ -49,7 +50,7 @@ void registerNoticeClass(WNDPROC procedure) {
 
 NoticeWindow::NoticeWindow(HWND mainWindow, NoticeAction action, const std::wstring& title)
     : mainWindow_(mainWindow), action_(action), dpi_(dpiForWindow(mainWindow)) {
-  registerNoticeClass(windowProc);
+  registerNoticeClass(windowProcedure<NoticeWindow>);
   // Not owned by the main window, so that it shows while the main window is minimised.
   CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
                   moduleInstance(), this);
@@ -100,27 +101,6 @@ void NoticeWindow::layoutControls() {
   const int cancelLeft = s(kClientSize.cx - kMargin - 2 * kButtonWidth - kButtonGap);
   MoveWindow(cancel_, cancelLeft, top, s(kButtonWidth), s(kButtonHeight), TRUE);
   MoveWindow(extend_, extendLeft, top, s(kButtonWidth), s(kButtonHeight), TRUE);
-}
-
-LRESULT CALLBACK NoticeWindow::windowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) noexcept {
-  NoticeWindow* self = nullptr;
-  if (message == WM_NCCREATE) {
-    self = static_cast<NoticeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  try {
-    return self->handleMessage(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    showException(window, error);
-  } catch (...) {
-    showUnknownException(window);
-  }
-  return 0;
 }
 
 LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -32,8 +32,8 @@ class NoticeWindow {
   void setSecondsLeft(std::int32_t seconds);
 
  private:
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
+  template <typename Owner>
+  friend LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void applyDpi(int dpi);
   void layoutControls();

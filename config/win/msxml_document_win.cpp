@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "common/texts.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
-#include "common/texts.h"
 #include "config/xml_document.h"
 
 namespace {
