@@ -57,26 +57,33 @@ std::vector<std::string> processCommandLineWords() {
   return result;
 }
 
-std::string commandLineErrorText(const CommandLineError& error) {
-  const std::string& word = error.word;
-  const std::string& other = error.other;
-  switch (error.kind) {
+namespace {
+
+// The sentence for each kind; each fills in the words it names (%1 the word, %2 the other).
+int errorTextId(CommandLineErrorKind kind) {
+  switch (kind) {
     case CommandLineErrorKind::UnknownSwitch:
-      return formatText(IDS_CMD_UNKNOWN_SWITCH, {word});
+      return IDS_CMD_UNKNOWN_SWITCH;
     case CommandLineErrorKind::MissingValue:
-      return formatText(IDS_CMD_MISSING_VALUE, {word});
+      return IDS_CMD_MISSING_VALUE;
     case CommandLineErrorKind::BadValue:
-      return formatText(IDS_CMD_BAD_VALUE, {word, other});
+      return IDS_CMD_BAD_VALUE;
     case CommandLineErrorKind::DelayTooLong:
-      return formatText(IDS_CMD_DELAY_TOO_LONG, {word});
+      return IDS_CMD_DELAY_TOO_LONG;
     case CommandLineErrorKind::ExtraWord:
-      return formatText(IDS_CMD_EXTRA_WORD, {word});
+      return IDS_CMD_EXTRA_WORD;
     case CommandLineErrorKind::Repeated:
-      return formatText(IDS_CMD_REPEATED, {word});
+      return IDS_CMD_REPEATED;
     case CommandLineErrorKind::Conflict:
-      return formatText(IDS_CMD_CONFLICT, {word, other});
+      return IDS_CMD_CONFLICT;
   }
-  return {};
+  return IDS_CMD_UNKNOWN_SWITCH;
+}
+
+}  // namespace
+
+std::string commandLineErrorText(const CommandLineError& error) {
+  return formatText(errorTextId(error.kind), {error.word, error.other});
 }
 
 Delay delayUntilClockTime(ClockTime target) {

@@ -123,7 +123,7 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
+      if (HIWORD(wParam) == BN_CLICKED) {
         if (LOWORD(wParam) == IDCANCEL) PostMessageW(mainWindow_, kNoticeCancel, 0, 0);
         if (LOWORD(wParam) == kExtendId) PostMessageW(mainWindow_, kNoticeExtend, 0, 0);
       }
