@@ -10,13 +10,13 @@
 #include "app/countdown.h"
 
 bool Commands::any() const {
-  return help || stop || start || at || power != PowerAction::Unchanged ||
-         ask != AskBeforeActing::Unchanged;
+  return help || stop || start || at || action || ask != AskBeforeActing::Unchanged;
 }
 
 namespace {
 
-enum class Switch { Help, Start, At, PowerOff, Hibernate, Ask, NoAsk, Stop };
+// Every power action of the actions' table is one switch of the kind Action.
+enum class Switch { Help, Start, At, Action, Ask, NoAsk, Stop };
 
 struct SwitchName {
   std::string_view name;
@@ -24,20 +24,15 @@ struct SwitchName {
 };
 
 constexpr SwitchName kSwitches[] = {
-    {"?", Switch::Help},
-    {"start", Switch::Start},
-    {"at", Switch::At},
-    {"poweroff", Switch::PowerOff},
-    {"hibernate", Switch::Hibernate},
-    {"ask", Switch::Ask},
-    {"noask", Switch::NoAsk},
-    {"stop", Switch::Stop},
+    {"?", Switch::Help},  {"start", Switch::Start}, {"at", Switch::At},
+    {"ask", Switch::Ask}, {"noask", Switch::NoAsk}, {"stop", Switch::Stop},
 };
 
-// Pairs that cannot both be meant.
+// Pairs that cannot both be meant; besides these, any two different power actions.
 constexpr std::pair<Switch, Switch> kConflicts[] = {
-    {Switch::Start, Switch::At},  {Switch::PowerOff, Switch::Hibernate},
-    {Switch::Ask, Switch::NoAsk}, {Switch::Stop, Switch::Start},
+    {Switch::Start, Switch::At},
+    {Switch::Ask, Switch::NoAsk},
+    {Switch::Stop, Switch::Start},
     {Switch::Stop, Switch::At},
 };
 
@@ -54,13 +49,31 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+struct KnownSwitch {
+  Switch id;
+  std::optional<PowerActionId> action;  // for Switch::Action
+  bool operator==(const KnownSwitch& other) const {
+    return id == other.id && action == other.action;
+  }
+};
+
 // The switch a word names, if it is one of ours.
-std::optional<Switch> knownSwitch(std::string_view word) {
+std::optional<KnownSwitch> knownSwitch(std::string_view word) {
   if (!isSwitchWord(word)) return std::nullopt;
   word.remove_prefix(1);
   for (const SwitchName& s : kSwitches)
-    if (equalsIgnoringCase(word, s.name)) return s.id;
+    if (equalsIgnoringCase(word, s.name)) return KnownSwitch{s.id, std::nullopt};
+  for (const PowerActionSpec& action : powerActions())
+    if (equalsIgnoringCase(word, action.switchName)) return KnownSwitch{Switch::Action, action.id};
   return std::nullopt;
+}
+
+bool conflicting(const KnownSwitch& a, const KnownSwitch& b) {
+  if (a.id == Switch::Action && b.id == Switch::Action) return a.action != b.action;
+  return std::any_of(std::begin(kConflicts), std::end(kConflicts), [&](const auto& pair) {
+    return (pair.first == a.id && pair.second == b.id) ||
+           (pair.first == b.id && pair.second == a.id);
+  });
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -102,7 +115,7 @@ std::optional<ClockTime> clockTime(std::string_view text) {
 }
 
 struct SeenSwitch {
-  Switch id;
+  KnownSwitch which;
   std::string word;
 };
 
@@ -117,7 +130,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   Commands& commands = result.commands;
   // Help is looked for first so that it wins over whatever else is wrong.
   for (const std::string& word : words) {
-    if (knownSwitch(word) == Switch::Help) {
+    const std::optional<KnownSwitch> which = knownSwitch(word);
+    if (which && which->id == Switch::Help) {
       commands.help = true;
       return result;
     }
@@ -127,20 +141,21 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (!isSwitchWord(word)) return failure(CommandLineErrorKind::ExtraWord, word);
-    const std::optional<Switch> id = knownSwitch(word);
-    if (!id) return failure(CommandLineErrorKind::UnknownSwitch, word);
-    const bool repeated =
-        std::any_of(seen.begin(), seen.end(), [&](const SeenSwitch& s) { return s.id == *id; });
+    const std::optional<KnownSwitch> which = knownSwitch(word);
+    if (!which) return failure(CommandLineErrorKind::UnknownSwitch, word);
+    const bool repeated = std::any_of(seen.begin(), seen.end(),
+                                      [&](const SeenSwitch& s) { return s.which == *which; });
     if (repeated) return failure(CommandLineErrorKind::Repeated, word);
-    seen.push_back({*id, word});
+    seen.push_back({*which, word});
+    const Switch id = which->id;
 
-    if (*id == Switch::Start || *id == Switch::At) {
+    if (id == Switch::Start || id == Switch::At) {
       // A switch in place of the value means the value was forgotten, not that the switch is
       // a strange value.
       if (i + 1 == words.size() || knownSwitch(words[i + 1]))
         return failure(CommandLineErrorKind::MissingValue, word);
       const std::string& value = words[++i];
-      if (*id == Switch::At) {
+      if (id == Switch::At) {
         commands.at = clockTime(value);
         if (!commands.at) return failure(CommandLineErrorKind::BadValue, value, word);
       } else {
@@ -152,12 +167,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       }
       continue;
     }
-    switch (*id) {
-      case Switch::PowerOff:
-        commands.power = PowerAction::PowerOff;
-        break;
-      case Switch::Hibernate:
-        commands.power = PowerAction::Hibernate;
+    switch (id) {
+      case Switch::Action:
+        commands.action = which->action;
         break;
       case Switch::Ask:
         commands.ask = AskBeforeActing::Ask;
@@ -177,13 +189,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
 
   for (std::size_t later = 0; later < seen.size(); ++later) {
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      const Switch a = seen[earlier].id;
-      const Switch b = seen[later].id;
-      const bool conflict =
-          std::any_of(std::begin(kConflicts), std::end(kConflicts), [&](const auto& pair) {
-            return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
-          });
-      if (conflict)
+      if (conflicting(seen[earlier].which, seen[later].which))
         return failure(CommandLineErrorKind::Conflict, seen[earlier].word, seen[later].word);
     }
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/power_actions.h"
+
 // Hours and minutes of a delay; minutes are 0..59.
 struct Delay {
   std::int32_t hours;
@@ -20,7 +22,6 @@ struct ClockTime {
   int second = 0;
 };
 
-enum class PowerAction { Unchanged, PowerOff, Hibernate };
 enum class AskBeforeActing { Unchanged, Ask, NoAsk };
 
 struct Commands {
@@ -28,7 +29,8 @@ struct Commands {
   bool stop = false;
   std::optional<Delay> start;  // minutes carried into hours: "0:75" and "75" give 1 h 15 min
   std::optional<ClockTime> at;
-  PowerAction power = PowerAction::Unchanged;
+  std::optional<PowerActionId>
+      action;  // the switch of a power action, as the actions' table names it
   AskBeforeActing ask = AskBeforeActing::Unchanged;
 
   // False when the command line asked for nothing, i.e. the program was started without words.

@@ -1,5 +1,13 @@
 #include "app/power_notice.h"
 
-bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool shutDown, bool hibernate) {
-  return delaySeconds >= kNoticeMinimumDelaySeconds && !mitAbfrage && (shutDown || hibernate);
+#include "common/texts.h"
+
+bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen) {
+  return delaySeconds >= kNoticeMinimumDelaySeconds && !mitAbfrage && actionChosen;
+}
+
+std::string noticeText(PowerActionId action, std::int32_t seconds) {
+  const PowerActionSpec& spec = powerAction(action);
+  return formatText(seconds == 1 ? spec.noticeOneSecond : spec.noticeSeconds,
+                    {std::to_string(seconds)});
 }

@@ -3,6 +3,9 @@
 // It appears when the last minute begins (TickResult::lastMinuteSeconds is 60), counts down
 // with the status line, and offers to stop or to add kNoticeExtensionMinutes.
 #include <cstdint>
+#include <string>
+
+#include "app/power_actions.h"
 
 // A countdown started with a shorter delay (in seconds) gets no notice: its user has only just
 // started it.
@@ -10,5 +13,9 @@ constexpr std::int32_t kNoticeMinimumDelaySeconds = 5 * 60;
 constexpr std::int32_t kNoticeExtensionMinutes = 10;
 
 // Whether a countdown started with that delay gets the notice, with the options as they stand
-// when its last minute begins: only when the action will then run without a question.
-bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool shutDown, bool hibernate);
+// when its last minute begins: only when a power action is chosen and will run without a
+// question.
+bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen);
+
+// What the notice says: the action and the seconds until it.
+std::string noticeText(PowerActionId action, std::int32_t seconds);

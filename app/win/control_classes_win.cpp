@@ -1,5 +1,7 @@
 #include "app/win/control_classes_win.h"
 
+#include "app/win/window_messages_win.h"
+
 #include "common/texts.h"
 #include "common/win/win_error_win.h"
 
@@ -158,7 +160,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = name;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError(text(IDS_CONTROL_CLASS_FAILED));
+    throwLastError(IDS_CONTROL_CLASS_FAILED);
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #pragma once
 // The window classes of the controls that Windows does not provide as they are needed here:
-// a panel that shows its caption centred (optionally with a flat frame) and a picture.
+// a panel that shows its caption centred (optionally with a flat frame) and a picture. Controls
+// report mouse moves to the top-level window with kControlMouseMove (window_messages_win.h).
 #include <windows.h>
 
 inline constexpr wchar_t kPanelClass[] = L"TPanel";
 inline constexpr wchar_t kPictureClass[] = L"TImage";
-
-// Sent to the top-level window by every control that reports mouse moves: wParam holds the
-// mouse key state (MK_*), lParam the control's handle.
-constexpr UINT kControlMouseMove = WM_APP + 1;
 
 void registerControlClasses(HINSTANCE instance);
 

@@ -69,7 +69,7 @@ void TForm1::createControls() {
         exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(entry.id))),
         moduleInstance(), nullptr);
-    if (!child) throwLastError(formatText(IDS_CONTROL_FAILED, {entry.name}));
+    if (!child) throwLastError(IDS_CONTROL_FAILED, {entry.name});
     controls_[static_cast<int>(entry.id)] = child;
     if (entry.dragsWindow && entry.kind != ControlKind::Panel &&
         entry.kind != ControlKind::FramedPanel && entry.kind != ControlKind::Picture)
@@ -81,7 +81,7 @@ void TForm1::createControls() {
           0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
           moduleInstance(), nullptr);
-      if (!arrows) throwLastError(text(IDS_SPIN_ARROWS_FAILED));
+      if (!arrows) throwLastError(IDS_SPIN_ARROWS_FAILED);
       // A small range around a fixed position: the arrows report every press, at any value.
       SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
       SendMessageW(arrows, UDM_SETPOS32, 0, 0);

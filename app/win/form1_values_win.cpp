@@ -1,23 +1,40 @@
-// The window's values as the settings, the delay rule and the pull-back on screen see them.
+// The window's values as the settings, the delay rule, the countdown, the command line and the
+// pull-back on screen see them.
 #include "app/win/form1_win.h"
+
+#include <algorithm>
 
 #include "app/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
+
 bool TForm1::checked(ControlId id) const {
   return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm1::setChecked(ControlId id, bool value) {
   SendMessageW(control(id), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-  // Options of one parent form a group: checking one unchecks the other.
+  // The power options form one group: checking one unchecks the others.
   if (!value) return;
-  if (id == ControlId::RadioGroup_ShutDownVariante_ShutDown)
-    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), BM_SETCHECK,
-                 BST_UNCHECKED, 0);
-  if (id == ControlId::RadioGroup_ShutDownVariante_Hibernate)
-    SendMessageW(control(ControlId::RadioGroup_ShutDownVariante_ShutDown), BM_SETCHECK,
-                 BST_UNCHECKED, 0);
+  const auto& actions = powerActions();
+  const bool isOption =
+      std::any_of(actions.begin(), actions.end(),
+                  [id](const PowerActionSpec& spec) { return spec.option == id; });
+  if (!isOption) return;
+  for (const PowerActionSpec& spec : actions)
+    if (spec.option != id) SendMessageW(control(spec.option), BM_SETCHECK, BST_UNCHECKED, 0);
 }
+
+std::optional<PowerActionId> TForm1::chosenAction() const {
+  for (const PowerActionSpec& spec : powerActions())
+    if (checked(spec.option)) return spec.id;
+  return std::nullopt;
+}
+
+bool TForm1::actionOffered(PowerActionId action) const {
+  return IsWindowEnabled(control(powerAction(action).option)) != FALSE;
+}
+
+void TForm1::chooseAction(PowerActionId action) { setChecked(powerAction(action).option, true); }
 
 Rect TForm1::normalBounds() const {
   RECT r;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "app/power_notice.h"
+#include "app/command_application.h"
 #include "app/win/application_win.h"
 #include "app/win/command_line_win.h"
 #include "app/win/control_classes_win.h"
@@ -12,6 +12,7 @@
 #include "app/win/message_dialog_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/window_helpers_win.h"
+#include "app/win/window_messages_win.h"
 #include "app/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -24,9 +25,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm1";
-constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
-// Posted to itself to apply switches that another copy handed over.
-constexpr UINT kApplyHandedOver = WM_APP + 4;
 
 std::int32_t saturatingAdd(std::int32_t value, int delta) {
   const std::int64_t sum = std::int64_t{value} + delta;
@@ -49,10 +47,23 @@ class DetachedChangeHandler {
   bool& attached_;
 };
 
+// /at on the system's local clock.
+class SystemLocalClock final : public LocalClock {
+ public:
+  Delay delayUntil(ClockTime target) const override { return delayUntilClockTime(target); }
+};
+
 }  // namespace
 
 TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(std::move(options)) {
   Form1 = this;
+  // An object whose constructor throws does not exist: Form1 must not point at it.
+  struct ForgetOnFailure {
+    TForm1* form;
+    ~ForgetOnFailure() {
+      if (form && Form1 == form) Form1 = nullptr;
+    }
+  } forget{this};
   registerControlClasses(moduleInstance());
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -63,7 +74,7 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
   wc.lpszClassName = kFormClass;
   wc.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(IDI_APP_ICON));
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError(text(IDS_WINDOW_CLASS_FAILED));
+    throwLastError(IDS_WINDOW_CLASS_FAILED);
 
   // Frameless from the start: the title bar is Panel5. WS_SYSMENU and WS_MINIMIZEBOX let the
   // task bar button minimise and restore the window.
@@ -74,7 +85,8 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
                   scaleToDpi(kDesignClientSize.height, dpi), nullptr, nullptr, moduleInstance(),
                   this);
   if (creationError_) std::rethrow_exception(creationError_);
-  if (!window_) throwLastError(text(IDS_MAIN_WINDOW_FAILED));
+  if (!window_) throwLastError(IDS_MAIN_WINDOW_FAILED);
+  forget.form = nullptr;
 }
 
 TForm1::~TForm1() {
@@ -102,9 +114,16 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         creationError_ = std::current_exception();
         return -1;
       }
+      created_ = true;
       // An error of FormCreate is reported at the boundary below, and the window opens with
-      // the steps done so far.
-      FormCreate();
+      // the steps done so far. Only then does it take switches from other copies.
+      try {
+        FormCreate();
+      } catch (...) {
+        inbox_.open(window_);
+        throw;
+      }
+      inbox_.open(window_);
       return 0;
     case WM_COMMAND: {
       const int index = LOWORD(wParam) - kFirstControlId;
@@ -153,51 +172,40 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_QUERYENDSESSION: {
       // Log-off or shutdown: keep the settings, and never stand in the way.
+      inbox_.close();
       bool canClose = true;
       FormCloseQuery(canClose);
       return TRUE;
     }
     case WM_ENDSESSION:
-      // The session ends for certain: the countdown with it.
-      if (wParam) countdownEnds();
+      onEndSession(wParam != FALSE);
       return 0;
     case WM_DESTROY:
-      countdownEnds();
-      if (options_.quitOnDestroy) PostQuitMessage(0);
+      session_.end();
+      // A window that never opened leaves the message loop alone: the error that stopped it is
+      // still to be reported, and a quit message would close that report at once.
+      if (options_.quitOnDestroy && created_) PostQuitMessage(0);
       return 0;
     case kNoticeCancel:
       Button_StopClick();
       return 0;
     case kNoticeExtend:
-      extendCountdown();
+      session_.extend();
       return 0;
-    case WM_COPYDATA: {
-      // Switches handed over by a copy started later. They are applied after the sender got
-      // its answer, so that no message box of this copy keeps it waiting.
-      const auto words = handedOverWords(*reinterpret_cast<COPYDATASTRUCT*>(lParam));
-      if (!words) return FALSE;
-      const ParsedCommandLine parsed = parseCommandLine(*words);
-      if (parsed.error || !parsed.commands.any() || parsed.commands.help) return FALSE;
-      handedOver_.push_back(parsed.commands);
-      PostMessageW(window_, kApplyHandedOver, 0, 0);
-      return TRUE;
-    }
+    case WM_COPYDATA:
+      return inbox_.receive(lParam);
     case kApplyHandedOver:
-      if (!handedOver_.empty()) {
-        const Commands commands = handedOver_.front();
-        handedOver_.pop_front();
-        applyCommands(commands);
-      }
+      if (const std::optional<Commands> commands = inbox_.next()) applyCommands(*commands);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       return 0;
     default:
-      if (message == runningTimerQuestion()) return kRunningTimerAnswer;
+      if (message == runningTimerQuestion()) return inbox_.answerQuestion();
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
-        if (Timer1.enabled()) showProgressOnTaskbar();
+        session_.taskbarButtonCreated();
         return 0;
       }
       break;
@@ -270,9 +278,21 @@ void TForm1::onSpin(ControlId id, int delta) {
 }
 
 void TForm1::closeWindow() {
+  inbox_.close();
   bool canClose = true;
   FormCloseQuery(canClose);
-  if (canClose) DestroyWindow(window_);
+  if (canClose)
+    DestroyWindow(window_);
+  else
+    inbox_.open(window_);
+}
+
+void TForm1::onEndSession(bool ending) {
+  if (ending) {
+    session_.end();  // the countdown ends with the session
+  } else {
+    inbox_.open(window_);  // someone vetoed the end: the window goes on as before
+  }
 }
 
 // ---- the handlers ---------------------------------------------------------------------------
@@ -305,7 +325,7 @@ void TForm1::FormCreate() {
     EnableWindow(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), FALSE);
     setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, false);
   }
-  countdown_.reset();
+  session_.resetCounters();
   CheckSeiten();
 }
 
@@ -341,22 +361,7 @@ SettingsFolders TForm1::settingsFolders() const {
 }
 
 void TForm1::applyCommands(const Commands& commands) {
-  if (commands.power == PowerAction::PowerOff) setShutDown(true);
-  if (commands.power == PowerAction::Hibernate) {
-    if (!IsWindowEnabled(control(ControlId::RadioGroup_ShutDownVariante_Hibernate)))
-      throw ProgramError(text(IDS_CMD_NO_HIBERNATION));
-    setHibernate(true);
-  }
-  if (commands.ask != AskBeforeActing::Unchanged)
-    setMitAbfrage(commands.ask == AskBeforeActing::Ask);
-  if (commands.stop && Timer1.enabled()) Button_StopClick();
-  std::optional<Delay> delay = commands.start;
-  if (commands.at) delay = delayUntilClockTime(*commands.at);
-  if (!delay) return;
-  if (Timer1.enabled()) Button_StopClick();
-  setStunde(delay->hours);
-  setMinute(delay->minutes);
-  Button_StartClick();
+  ::applyCommands(commands, session_, *this, SystemLocalClock());
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }
@@ -379,118 +384,8 @@ void TForm1::SpinEdit_MinuteChange() {
   applyDelayRule(*this);
 }
 
-void TForm1::Button_StartClick() {
-  const std::int32_t progressMax = countdown_.start(stunde(), minute());
-  setProgress(Progress{progressMax, progressMax});
-  Timer1.setInterval(1000);
-  Timer1.setEnabled(true);
-  EnableWindow(control(ControlId::Button_Start), FALSE);
-  EnableWindow(control(ControlId::Button_Stop), TRUE);
-  SetFocus(control(ControlId::Button_Stop));
-  delayAtStart_ = progressMax;
-  // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
-  power_.KeepSystemAwake(true);
-}
+void TForm1::Button_StartClick() { session_.start(); }
 
-void TForm1::Timer1Timer() {
-  if (countdown_.TimerBusy) return;
-  TickGuard busy(countdown_);
-  const TickResult tick = countdown_.tick();
-  if (tick.expired) {
-    expire();
-    return;
-  }
-  SetWindowTextW(control(ControlId::Panel_Status), widen(tick.statusText).c_str());
-  SendMessageW(control(ControlId::ProgressBar1), PBM_DELTAPOS, static_cast<WPARAM>(-1), 0);
-  showProgressOnTaskbar();
-  // The options count as they stand now: the notice comes only where no question will.
-  if (tick.lastMinuteSeconds == 60 && !notice_ &&
-      noticeWanted(delayAtStart_, mitAbfrage(), shutDown(), hibernate()))
-    openNotice();
-  if (notice_ && tick.lastMinuteSeconds >= 0) notice_->setSecondsLeft(tick.lastMinuteSeconds);
-}
+void TForm1::Timer1Timer() { session_.tick(); }
 
-void TForm1::openNotice() {
-  notice_ = std::make_unique<NoticeWindow>(
-      window_, shutDown() ? NoticeAction::PowerOff : NoticeAction::Hibernate, applicationTitle());
-  if (IsIconic(window_)) {
-    // The task bar button flashes until the window comes to the front.
-    FLASHWINFO flash{sizeof flash, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
-    FlashWindowEx(&flash);
-    flashing_ = true;
-  }
-}
-
-void TForm1::closeNotice() {
-  notice_.reset();
-  if (flashing_) {
-    FLASHWINFO flash{sizeof flash, window_, FLASHW_STOP, 0, 0};
-    FlashWindowEx(&flash);
-    flashing_ = false;
-  }
-}
-
-void TForm1::extendCountdown() {
-  if (!Timer1.enabled()) return;  // the countdown ended before the posted command arrived
-  countdown_.extendByMinutes(kNoticeExtensionMinutes);
-  setProgress(extendedProgress(progress(), kNoticeExtensionMinutes * 60));
-  closeNotice();
-}
-
-Progress TForm1::progress() const {
-  const HWND bar = control(ControlId::ProgressBar1);
-  return Progress{static_cast<std::int32_t>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)),
-                  static_cast<std::int32_t>(SendMessageW(bar, PBM_GETPOS, 0, 0))};
-}
-
-void TForm1::setProgress(Progress progress) {
-  const HWND bar = control(ControlId::ProgressBar1);
-  SendMessageW(bar, PBM_SETRANGE32, 0, progress.maximum);
-  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
-  showProgressOnTaskbar();
-}
-
-void TForm1::showProgressOnTaskbar() {
-  if (!options_.taskbar) return;
-  const Progress now = progress();
-  options_.taskbar->show(now.position, now.maximum);
-}
-
-void TForm1::countdownEnds() {
-  if (Timer1.enabled()) power_.KeepSystemAwake(false);
-  Timer1.setEnabled(false);
-  closeNotice();
-  if (options_.taskbar) options_.taskbar->hide();
-}
-
-void TForm1::expire() {
-  Button_StopClick();
-  Timer1.setEnabled(false);
-  bool proceed = true;
-  if (checked(ControlId::CheckBox_MitAbfrage)) {
-    if (checked(ControlId::RadioGroup_ShutDownVariante_ShutDown))
-      ask(IDS_ASK_SHUTDOWN, proceed);
-    else if (checked(ControlId::RadioGroup_ShutDownVariante_Hibernate))
-      ask(IDS_ASK_HIBERNATE, proceed);
-  }
-  if (!proceed) return;
-  // The options count as they stand now, not as they stood at Start.
-  if (checked(ControlId::RadioGroup_ShutDownVariante_ShutDown))
-    power_.ShutDownWindows(kPowerOffForced);
-  else if (checked(ControlId::RadioGroup_ShutDownVariante_Hibernate))
-    power_.EnterSleepState(false);
-}
-
-void TForm1::ask(int question, bool& proceed) {
-  proceed = MessageBoxW(window_, wideText(question).c_str(), wideText(IDS_CONFIRM_CAPTION).c_str(),
-                        MB_YESNO) == IDYES;
-}
-
-void TForm1::Button_StopClick() {
-  countdownEnds();
-  EnableWindow(control(ControlId::Button_Start), TRUE);
-  EnableWindow(control(ControlId::Button_Stop), FALSE);
-  SetFocus(control(ControlId::Button_Start));
-  SendMessageW(control(ControlId::ProgressBar1), PBM_SETPOS, 0, 0);
-  SetWindowTextW(control(ControlId::Panel_Status), wideText(IDS_STATUS_IDLE).c_str());
-}
+void TForm1::Button_StopClick() { session_.stop(); }

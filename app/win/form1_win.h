@@ -4,18 +4,17 @@
 #include <windows.h>
 
 #include <array>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
-#include "app/countdown.h"
-#include "app/delay_entry.h"
+#include "app/countdown_session.h"
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
 #include "app/win/notice_window_win.h"
+#include "app/win/running_copy_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
 #include "app/window_settings.h"
@@ -24,7 +23,9 @@
 
 constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 
-class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields {
+// The window's controls carry the countdown's state for the user; the countdown itself, with
+// every way it can end, is a CountdownSession, which shows itself through this window.
+class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownView {
  public:
   struct Options {
     std::wstring programFolder;          // where the settings file is kept; ends in a separator
@@ -51,7 +52,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void applyCommands(const Commands& commands);
   void CheckSeiten();
 
-  // Event handlers, bound to their controls by the message handling below.
+  // Event handlers, bound to their controls by the message handling below. The countdown's
+  // handlers hand over to the session.
   void Button_CloseClick();
   void Button_MinimizeClick();
   void Button_StartClick();
@@ -79,9 +81,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   std::int32_t minute() const override;
   void setMinute(std::int32_t value) override;
 
-  const Countdown& countdown() const { return countdown_; }
-  // Whether the countdown's timer runs.
-  bool counting() const { return Timer1.enabled(); }
+  const Countdown& countdown() const { return session_.countdown(); }
+  bool counting() const { return session_.counting(); }
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -99,24 +100,14 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   void onWindowPosChanging(WINDOWPOS& position);
   void onSpin(ControlId id, int delta);
   void closeWindow();
+  // The session may end: true (it ends for certain) or false (it goes on after all).
+  void onEndSession(bool ending);
 
   void createControls();
   void applyDpi(int dpi);
   void layoutControls();
   void setBounds(int left, int top, int width, int height);
   Rect normalBounds() const;
-  void expire();
-  // The question of that text id, with the buttons Yes and No; proceed: Yes was pressed.
-  void ask(int question, bool& proceed);
-  // The end of a countdown by Stop, expiry or the window's end: the system may sleep again.
-  void countdownEnds();
-  void openNotice();
-  void closeNotice();
-  // "+10 Min" on the notice: ten more minutes on the counters and the progress bar.
-  void extendCountdown();
-  Progress progress() const;
-  void setProgress(Progress progress);
-  void showProgressOnTaskbar();
 
   // The settings folders in UTF-8, as the settings store takes them.
   SettingsFolders settingsFolders() const;
@@ -126,6 +117,24 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   bool checked(ControlId id) const;
   void setChecked(ControlId id, bool value);
 
+  // CountdownFields: the options as the countdown and the command line see them.
+  std::optional<PowerActionId> chosenAction() const override;
+  bool actionOffered(PowerActionId action) const override;
+  void chooseAction(PowerActionId action) override;
+  // CountdownView: how the countdown shows itself in the window's controls.
+  void showStatus(const std::string& text) override;
+  void showProgress(Progress progress) override;
+  void showCounting(bool counting) override;
+  void startTicks() override;
+  void stopTicks() override;
+  void openNotice(PowerActionId action, std::int32_t seconds) override;
+  void updateNotice(PowerActionId action, std::int32_t seconds) override;
+  void closeNotice() override;
+  void flashTaskbarButton(bool flash) override;
+  bool ask(int questionTextId) override;
+  void showTaskbarProgress(Progress progress) override;
+  void hideTaskbarProgress() override;
+
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
   MonitorAreas nearestMonitor() const override;
@@ -134,6 +143,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   PowerControl& power_;
   Options options_;
   std::exception_ptr creationError_;  // why the controls could not be created
+  bool created_ = false;              // WM_CREATE succeeded: the window opened
   HWND window_ = nullptr;
   std::array<HWND, kControlCount> controls_{};
   std::array<HWND, 2> spinButtons_{};  // the arrows of SpinEdit_Stunde and SpinEdit_Minute
@@ -144,12 +154,11 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private DelayFields 
   UniqueIcon titlePicture_;
   UniqueIcon appIconLarge_, appIconSmall_;
   TickTimer Timer1{1};
-  Countdown countdown_;
-  std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
+  CountdownSession session_{*this, power_};
   std::unique_ptr<NoticeWindow> notice_;
-  bool flashing_ = false;            // the task bar button flashes for the notice
-  std::string settingsReadFolder_;   // the folder whose settings file was read; empty: none
-  std::deque<Commands> handedOver_;  // from other copies, applied one by one
+  bool flashing_ = false;           // the task bar button flashes for the notice
+  std::string settingsReadFolder_;  // the folder whose settings file was read; empty: none
+  HandOverInbox inbox_;             // switches from copies started later
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

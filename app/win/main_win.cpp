@@ -71,8 +71,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   InitCommonControlsEx(&controls);
   try {
     SystemPowerControl power;
-    if (commands.power == PowerAction::Hibernate && !power.HibernateAvailable())
-      return refuse(text(IDS_CMD_NO_HIBERNATION));
+    if (commands.action) {
+      const PowerActionSpec& action = powerAction(*commands.action);
+      if (!action.available(power)) return refuse(text(action.unavailable));
+    }
     if (commands.any()) {
       if (const HWND running = findRunningTimer())
         return handOverCommandLine(running, words) ? kDone : kNothingToStop;

@@ -3,6 +3,7 @@
 #include "app/control_layout.h"
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
+#include "app/win/window_messages_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_procedure_win.h"
 #include "common/texts.h"
@@ -26,14 +27,6 @@ constexpr int kTextId = 101;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 
-std::wstring noticeText(NoticeAction action, std::int32_t seconds) {
-  const bool one = seconds == 1;
-  const int id = action == NoticeAction::PowerOff
-                     ? (one ? IDS_NOTICE_SHUTDOWN_ONE_SECOND : IDS_NOTICE_SHUTDOWN_SECONDS)
-                     : (one ? IDS_NOTICE_HIBERNATE_ONE_SECOND : IDS_NOTICE_HIBERNATE_SECONDS);
-  return wideFormat(id, {std::to_string(seconds)});
-}
-
 void registerNoticeClass(WNDPROC procedure) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -43,19 +36,19 @@ void registerNoticeClass(WNDPROC procedure) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kNoticeClass;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throwLastError(text(IDS_NOTICE_CLASS_FAILED));
+    throwLastError(IDS_NOTICE_CLASS_FAILED);
 }
 
 }  // namespace
 
-NoticeWindow::NoticeWindow(HWND mainWindow, NoticeAction action, const std::wstring& title)
-    : mainWindow_(mainWindow), action_(action), dpi_(dpiForWindow(mainWindow)) {
+NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text)
+    : mainWindow_(mainWindow), initialText_(text), dpi_(dpiForWindow(mainWindow)) {
   registerNoticeClass(windowProcedure<NoticeWindow>);
   // Not owned by the main window, so that it shows while the main window is minimised.
   CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
                   moduleInstance(), this);
   if (creationError_) std::rethrow_exception(creationError_);
-  if (!window_) throwLastError(text(IDS_NOTICE_FAILED));
+  if (!window_) throwLastError(IDS_NOTICE_FAILED);
 
   // Bottom right of the work area of the main window's monitor, at that monitor's resolution.
   const SIZE size =
@@ -72,30 +65,29 @@ NoticeWindow::~NoticeWindow() {
   if (window_) DestroyWindow(window_);
 }
 
-void NoticeWindow::setSecondsLeft(std::int32_t seconds) {
-  SetWindowTextW(text_, noticeText(action_, seconds).c_str());
-}
+void NoticeWindow::setText(const std::wstring& text) { SetWindowTextW(textLine_, text.c_str()); }
 
 HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* caption, DWORD style,
                                int id) {
   const HWND child =
       CreateWindowExW(0, className, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), moduleInstance(), nullptr);
-  if (!child) throwLastError(text(IDS_NOTICE_FAILED));
+  if (!child) throwLastError(IDS_NOTICE_FAILED);
   return child;
 }
 
 void NoticeWindow::applyDpi(int dpi) {
   dpi_ = dpi;
   font_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
-  for (HWND child : {text_, cancel_, extend_})
+  for (HWND child : {textLine_, cancel_, extend_})
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   layoutControls();
 }
 
 void NoticeWindow::layoutControls() {
   const auto s = [this](int value) { return scaleToDpi(value, dpi_); };
-  MoveWindow(text_, s(kMargin), s(kMargin), s(kClientSize.cx - 2 * kMargin), s(kTextHeight), TRUE);
+  MoveWindow(textLine_, s(kMargin), s(kMargin), s(kClientSize.cx - 2 * kMargin), s(kTextHeight),
+             TRUE);
   const int top = s(kClientSize.cy - kMargin - kButtonHeight);
   const int extendLeft = s(kClientSize.cx - kMargin - kButtonWidth);
   const int cancelLeft = s(kClientSize.cx - kMargin - 2 * kButtonWidth - kButtonGap);
@@ -109,8 +101,7 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // Controls that cannot all be made fail the window's creation; the constructor passes
       // the error on.
       try {
-        text_ =
-            createChild(L"STATIC", noticeText(action_, 60).c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
+        textLine_ = createChild(L"STATIC", initialText_.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
         cancel_ = createChild(L"BUTTON", wideText(IDS_NOTICE_CANCEL).c_str(),
                               BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
         extend_ = createChild(L"BUTTON", wideText(IDS_NOTICE_EXTEND).c_str(),

@@ -1,5 +1,6 @@
 #include "app/win/running_copy_win.h"
 
+#include "app/win/window_messages_win.h"
 #include "common/win/wide_string_win.h"
 
 namespace {
@@ -74,4 +75,32 @@ std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& da
     return std::nullopt;
   }
   return words;
+}
+
+void HandOverInbox::open(HWND window) {
+  window_ = window;
+  open_ = true;
+  // Switches kept while the inbox was closed (a close that did not happen) are due now.
+  for (std::size_t i = 0; i < waiting_.size(); ++i) PostMessageW(window_, kApplyHandedOver, 0, 0);
+}
+
+LRESULT HandOverInbox::receive(LPARAM copyData) {
+  if (!open_ || !copyData) return FALSE;
+  const auto words = handedOverWords(*reinterpret_cast<const COPYDATASTRUCT*>(copyData));
+  if (!words) return FALSE;
+  const ParsedCommandLine parsed = parseCommandLine(*words);
+  if (parsed.error || !parsed.commands.any() || parsed.commands.help) return FALSE;
+  // Applied after the sender got its answer, so that no message box of this copy keeps it
+  // waiting.
+  waiting_.push_back(parsed.commands);
+  PostMessageW(window_, kApplyHandedOver, 0, 0);
+  return TRUE;
+}
+
+std::optional<Commands> HandOverInbox::next() {
+  // A window that is closing acts on nothing more.
+  if (!open_ || waiting_.empty()) return std::nullopt;
+  Commands commands = waiting_.front();
+  waiting_.pop_front();
+  return commands;
 }

@@ -3,9 +3,12 @@
 // running copy's main window (WM_COPYDATA) instead of opening a window of its own.
 #include <windows.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/command_line.h"
 
 // The question "are you a running timer?" that a main window answers with kRunningTimerAnswer;
 // it tells the timer's window from other programs' windows of the same class and title.
@@ -20,3 +23,27 @@ bool handOverCommandLine(HWND running, const std::vector<std::string>& words);
 
 // The words a WM_COPYDATA carries when it is such a hand-over, or nothing.
 std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data);
+
+// The main window's inbox of switches handed over by copies started later. It is open only
+// while the window is ready for them: from the end of its creation until it begins to close.
+// While it is closed the window does not say that it is a running timer, so a copy started
+// meanwhile finds none and opens its own window, and a hand-over that arrives anyway is
+// refused; nothing lands in a window that is still being set up or already going away.
+class HandOverInbox {
+ public:
+  // Opens the inbox of that window; hand-overs are then posted to it as kApplyHandedOver.
+  void open(HWND window);
+  void close() { open_ = false; }
+  // The answer to runningTimerQuestion().
+  LRESULT answerQuestion() const { return open_ ? kRunningTimerAnswer : 0; }
+  // A WM_COPYDATA's lParam: TRUE when it carried switches this copy takes, which are kept and
+  // announced to the window; FALSE for anything else, or while the inbox is closed.
+  LRESULT receive(LPARAM copyData);
+  // The switches handed over first and not yet taken; nothing while the inbox is closed.
+  std::optional<Commands> next();
+
+ private:
+  HWND window_ = nullptr;
+  bool open_ = false;
+  std::deque<Commands> waiting_;
+};

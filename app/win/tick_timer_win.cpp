@@ -16,30 +16,26 @@ std::uint64_t unbiasedMilliseconds() {
   return GetTickCount64();
 }
 
+static_assert(PeriodicTickTimer::kMinimumPeriodMs == USER_TIMER_MINIMUM);
+
 void TickTimer::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
-  enabled_ = enabled;
   if (enabled) {
-    const std::uint64_t now = unbiasedMilliseconds();
-    schedule_.start(now);
-    arm(schedule_.firstDelay(now));
+    arm(ticks_.start(unbiasedMilliseconds()));  // may throw: the timer then stays off
   } else {
     KillTimer(owner_, id_);
   }
+  enabled_ = enabled;
 }
 
 bool TickTimer::fired() {
   if (!enabled_) return false;
-  const TickSchedule::Firing firing = schedule_.fired(unbiasedMilliseconds());
-  // The timer is periodic: while its period brings the next tick close enough to its due time,
-  // it is left running, which spares a call into the system on every tick. A firing that was
-  // no tick (right after waking) sets it to the tick's due time.
-  if (!firing.tick || needsRetiming(periodMs_, firing.nextDelayMs)) arm(firing.nextDelayMs);
+  const PeriodicTickTimer::Firing firing = ticks_.fired(unbiasedMilliseconds());
+  if (firing.setPeriodMs) arm(*firing.setPeriodMs);
   return firing.tick;
 }
 
-void TickTimer::arm(std::uint32_t delayMs) {
-  const std::uint32_t periodMs = delayMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delayMs;
-  if (!SetTimer(owner_, id_, periodMs, nullptr)) throwLastError(text(IDS_TIMER_FAILED));
-  periodMs_ = periodMs;
+void TickTimer::arm(std::uint32_t periodMs) {
+  // SetTimer on a running timer of the same id replaces it, period and phase.
+  if (!SetTimer(owner_, id_, periodMs, nullptr)) throwLastError(IDS_TIMER_FAILED);
 }

@@ -15,22 +15,21 @@ class TickTimer {
   ~TickTimer() { setEnabled(false); }
 
   void setOwner(HWND owner) { owner_ = owner; }
-  void setInterval(std::uint32_t intervalMs) { schedule_ = TickSchedule(intervalMs); }
+  void setInterval(std::uint32_t intervalMs) { ticks_ = PeriodicTickTimer(intervalMs); }
   void setEnabled(bool enabled);
   bool enabled() const { return enabled_; }
   UINT_PTR id() const { return id_; }
   // Called for this timer's WM_TIMER: answers whether the tick is to be handled, and
-  // schedules the next one first (by setting the timer again only when its period would miss).
+  // schedules the next one first (PeriodicTickTimer decides).
   bool fired();
 
  private:
-  void arm(std::uint32_t delayMs);
+  void arm(std::uint32_t periodMs);
 
   HWND owner_ = nullptr;
   UINT_PTR id_;
   bool enabled_ = false;
-  TickSchedule schedule_;
-  std::uint32_t periodMs_ = 0;  // what the running timer was last set to
+  PeriodicTickTimer ticks_;
 };
 
 // Milliseconds of a monotonic clock that does not advance during system sleep.

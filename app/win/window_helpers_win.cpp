@@ -23,6 +23,6 @@ UniqueFont createTahoma(int pixelHeight, int weight) {
   UniqueFont font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                               DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
-  if (!font) throwLastError(text(IDS_FONT_FAILED));
+  if (!font) throwLastError(IDS_FONT_FAILED);
   return font;
 }

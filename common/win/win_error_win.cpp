@@ -19,7 +19,10 @@ std::string systemMessage(DWORD code) {
 WinError::WinError(const std::string& what, DWORD code)
     : ProgramError(formatText(IDS_SYSTEM_FAILURE, {what, systemMessage(code)})), code_(code) {}
 
-void throwLastError(const std::string& what) { throw WinError(what, GetLastError()); }
+void throwLastError(int textId, std::initializer_list<std::string_view> arguments) {
+  const DWORD code = GetLastError();
+  throw WinError(formatText(textId, arguments), code);
+}
 
 void checkHresult(HRESULT result, const std::string& what) {
   if (FAILED(result)) throw WinError(what, static_cast<DWORD>(result));

@@ -13,7 +13,7 @@ std::string executablePath() {
   for (;;) {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) throwLastError(text(IDS_PROGRAM_PATH_UNKNOWN));
+    if (length == 0) throwLastError(IDS_PROGRAM_PATH_UNKNOWN);
     // A full buffer means the path may have been cut off.
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -45,8 +45,7 @@ std::string describe(const ParsedCommandLine& parsed) {
   if (c.at)
     add("at " + std::to_string(c.at->hour) + ":" + twoDigits(c.at->minute) +
         (c.at->second != 0 ? ":" + twoDigits(c.at->second) : ""));
-  if (c.power == PowerAction::PowerOff) add("poweroff");
-  if (c.power == PowerAction::Hibernate) add("hibernate");
+  if (c.action) add(std::string(powerAction(*c.action).switchName));
   if (c.ask == AskBeforeActing::Ask) add("ask");
   if (c.ask == AskBeforeActing::NoAsk) add("noask");
   return text.empty() ? "none" : text;

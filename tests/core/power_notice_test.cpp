@@ -13,20 +13,18 @@ TEST(PowerNotice, OnlyCountdownsOfFiveMinutesOrMoreThatActWithoutAQuestion) {
   const struct {
     const char* name;
     std::int32_t delaySeconds;
-    bool mitAbfrage, shutDown, hibernate;
+    bool mitAbfrage, actionChosen;
     bool wanted;
   } cases[] = {
-      {"4:59 switching off", 4 * 60 + 59, false, true, false, false},
-      {"5:00 switching off", 5 * 60, false, true, false, true},
-      {"1 h hibernating", 3600, false, false, true, true},
-      {"1 h with the question", 3600, true, true, false, false},
-      {"1 h hibernating with the question", 3600, true, false, true, false},
-      {"1 h with neither option", 3600, false, false, false, false},
-      {"0 switching off", 0, false, true, false, false},
+      {"4:59 with an action", 4 * 60 + 59, false, true, false},
+      {"5:00 with an action", 5 * 60, false, true, true},
+      {"1 h with an action", 3600, false, true, true},
+      {"1 h with the question", 3600, true, true, false},
+      {"1 h with neither option", 3600, false, false, false},
+      {"0 with an action", 0, false, true, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(noticeWanted(c.delaySeconds, c.mitAbfrage, c.shutDown, c.hibernate), c.wanted)
-        << c.name;
+    EXPECT_EQ(noticeWanted(c.delaySeconds, c.mitAbfrage, c.actionChosen), c.wanted) << c.name;
 }
 
 // The seconds the last minute counts, tick by tick, from a start of 5 minutes: the notice

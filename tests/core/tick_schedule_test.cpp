@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <ostream>
 
@@ -22,11 +23,38 @@ TEST(TickSchedule, TicksStayOnWholeSecondsAfterStart) {
       {7015, 985},   // tick 2
       {8600, 400},   // tick 3 delayed by load: tick 4 is still due at 9000
       {9000, 1000},  // tick 4 on time
-      {12500, 0},    // tick 5 very late: ticks 6 and 7 are overdue and follow at once
-      {12501, 0},    // tick 6
-      {12502, 498},  // tick 7: back on the grid, tick 8 due at 13000
+      {11500, 0},    // tick 5 late by 1.5 s: tick 6 is overdue as well and follows at once
+      {11501, 499},  // tick 6: back on the grid, tick 7 due at 12000
   };
-  for (const Row& row : rows) EXPECT_EQ(schedule.tickDone(row.handledAt), row.nextDelay);
+  for (const Row& row : rows)
+    EXPECT_EQ(schedule.tickDone(row.handledAt), row.nextDelay) << "at " << row.handledAt;
+  EXPECT_EQ(schedule.ticksDone(), 6u);
+}
+
+// A stall of the program (suspended, in a debugger, a frozen session, a clock that counted a
+// sleep) must not turn into a burst of ticks that lets the last minute pass in a second: more
+// than two due ticks at one firing count as one, and the next is due an interval later.
+TEST(TickSchedule, AStallPausesTheCountdownInsteadOfCatchingUp) {
+  TickSchedule schedule;
+  schedule.start(0);
+  struct Row {
+    std::uint64_t handledAt;
+    std::uint32_t nextDelay;
+    bool paused;
+  };
+  const Row rows[] = {
+      {1000, 1000, false},     // tick 1
+      {3500, 0, false},        // tick 2, with tick 3 due as well: two due, caught up
+      {3501, 499, false},      // tick 3; tick 4 due at 4000
+      {8000, 1000, true},      // ticks 4 to 8 due: only tick 4 counts, tick 5 due at 9000
+      {9000, 1000, false},     // tick 5 on the new grid
+      {3609000, 1000, true},   // an hour's stall: tick 6 alone
+      {3610000, 1000, false},  // tick 7
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(schedule.tickDone(row.handledAt), row.nextDelay) << "at " << row.handledAt;
+    EXPECT_EQ(schedule.pausedAtLastTick(), row.paused) << "at " << row.handledAt;
+  }
   EXPECT_EQ(schedule.ticksDone(), 7u);
 }
 
@@ -84,13 +112,44 @@ TEST(TickSchedule, APeriodicTimerIsSetAgainOnlyWhenItWouldMissTheGrid) {
       {1000, 1010, false},  // 10 ms early
       {1000, 1011, true},   // 11 ms early
       {985, 999, true},     // after a correction the period goes back to the interval
-      {1000, 0, true},      // overdue ticks follow at once
-      {10, 0, false},       // and keep following while overdue
+      {1000, 0, true},      // an overdue tick follows at once
+      {10, 0, false},       // and another while overdue
       {10, 600, true},      // back on the grid
   };
   for (const Row& row : rows)
     EXPECT_EQ(needsRetiming(row.periodMs, row.delayMs), row.retime)
         << row.periodMs << " ms period, " << row.delayMs << " ms to the next tick";
+}
+
+// What the window's timer does when it fires: count a tick or not, and set itself again or
+// leave its period running.
+TEST(PeriodicTickTimer, TicksAndSetsItselfAgainOnlyWhenItMust) {
+  PeriodicTickTimer timer;
+  EXPECT_EQ(timer.start(0), 1000u);
+  struct Row {
+    const char* what;
+    std::uint64_t firedAt;
+    bool tick;
+    std::optional<std::uint32_t> setPeriod;
+  };
+  const Row rows[] = {
+      {"on time: the period runs on", 1002, true, std::nullopt},
+      {"slightly late, within the tolerance", 2009, true, std::nullopt},
+      {"late beyond the tolerance: set to the due time", 3050, true, 950},
+      {"after a correction back to the interval", 4000, true, 1000},
+      {"right after waking, long before the tick: no tick, set to its due time", 4300, false, 700},
+      {"the tick it was set to", 5001, true, 999},
+      {"an hour's stall: one tick, set afresh to an interval", 3605001, true, 1000},
+      {"the next tick is on the new grid", 3606001, true, std::nullopt},
+      {"overdue ticks: at least the shortest period", 3608500, true, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const PeriodicTickTimer::Firing firing = timer.fired(row.firedAt);
+    EXPECT_EQ(firing.tick, row.tick);
+    EXPECT_EQ(firing.setPeriodMs, row.setPeriod);
+  }
+  EXPECT_EQ(timer.ticksDone(), 8u);
 }
 
 // Ten minutes of ticks on a simulated periodic timer, set again only when needsRetiming says so.

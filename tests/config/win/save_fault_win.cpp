@@ -14,7 +14,7 @@ SaveFault::SaveFault(const std::string& target) : state_(std::make_unique<State>
   // rename over it: writing into the file in place would get through, replacing it does not.
   state_->file.reset(CreateFileW(widen(target).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!state_->file) throwLastError("CreateFileW");
+  if (!state_->file) throw WinError("CreateFileW", GetLastError());
 }
 
 SaveFault::~SaveFault() = default;

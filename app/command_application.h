@@ -1,0 +1,18 @@
+#pragma once
+// Switches of the command line (the program's own or handed over by another copy) applied as
+// if the user had set them: the options first, then Stop, then the delay and Start.
+#include "app/command_line.h"
+#include "app/countdown_session.h"
+
+// The local clock, as "/at" needs it.
+class LocalClock {
+ public:
+  virtual ~LocalClock() = default;
+  // The delay from now until the local clock next shows target, in whole minutes, never early.
+  virtual Delay delayUntil(ClockTime target) const = 0;
+};
+
+// Throws ProgramError (the action's refusal text) for a power action the window does not
+// offer, before anything else is changed.
+void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
+                   const LocalClock& clock);

@@ -1,0 +1,103 @@
+#include "app/countdown_session.h"
+
+#include "app/power_notice.h"
+#include "common/texts.h"
+
+void CountdownSession::start() {
+  const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
+  if (counting_) endCountdown();
+  view_.startTicks();  // a timer that cannot be set leaves the window idle
+  counting_ = true;
+  delayAtStart_ = delay;
+  progress_ = Progress{delay, delay};
+  view_.showProgress(progress_);
+  view_.showTaskbarProgress(progress_);
+  view_.showCounting(true);
+  // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
+  power_.KeepSystemAwake(true);
+}
+
+void CountdownSession::tick() {
+  if (!counting_ || countdown_.TimerBusy) return;
+  TickGuard busy(countdown_);
+  const TickResult tick = countdown_.tick();
+  if (tick.expired) {
+    expire();
+    return;
+  }
+  view_.showStatus(tick.statusText);
+  if (progress_.position > 0) --progress_.position;
+  view_.showProgress(progress_);
+  view_.showTaskbarProgress(progress_);
+  if (tick.lastMinuteSeconds < 0) return;
+  // The options count as they stand now: the notice comes only where no question will, and
+  // says what will happen as the options stand at each tick.
+  const std::optional<PowerActionId> action = view_.chosenAction();
+  if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
+      noticeWanted(delayAtStart_, view_.mitAbfrage(), action.has_value())) {
+    view_.openNotice(*action, tick.lastMinuteSeconds);
+    noticeOpen_ = true;
+    noticeAction_ = *action;
+    view_.flashTaskbarButton(true);
+  } else if (noticeOpen_) {
+    if (action) noticeAction_ = *action;
+    view_.updateNotice(noticeAction_, tick.lastMinuteSeconds);
+  }
+}
+
+void CountdownSession::expire() {
+  stop();
+  const std::optional<PowerActionId> asked = view_.chosenAction();
+  if (asked && view_.mitAbfrage()) {
+    if (!view_.ask(powerAction(*asked).question)) return;
+    // A countdown started while the question was open (a hand-over from another copy) is
+    // the newer wish: it runs, and this one ends without acting.
+    if (counting_) return;
+  }
+  // The options count as they stand after the question, not as they stood at Start.
+  const std::optional<PowerActionId> action = view_.chosenAction();
+  if (!action) return;
+  powerAction(*action).carryOut(power_);
+}
+
+void CountdownSession::stop() {
+  endCountdown();
+  view_.showCounting(false);
+  progress_.position = 0;
+  view_.showProgress(progress_);
+  view_.showStatus(text(IDS_STATUS_IDLE));
+}
+
+void CountdownSession::extend() {
+  if (!counting_) return;  // the countdown ended before the command arrived
+  countdown_.extendByMinutes(kNoticeExtensionMinutes);
+  progress_ = extendedProgress(progress_, kNoticeExtensionMinutes * 60);
+  view_.showProgress(progress_);
+  view_.showTaskbarProgress(progress_);
+  closeNotice();
+}
+
+void CountdownSession::end() { endCountdown(); }
+
+void CountdownSession::taskbarButtonCreated() {
+  if (counting_) view_.showTaskbarProgress(progress_);
+}
+
+void CountdownSession::resetCounters() {
+  if (!counting_) countdown_.reset();
+}
+
+void CountdownSession::endCountdown() {
+  if (counting_) power_.KeepSystemAwake(false);
+  counting_ = false;
+  view_.stopTicks();
+  closeNotice();
+  view_.hideTaskbarProgress();
+}
+
+void CountdownSession::closeNotice() {
+  if (!noticeOpen_) return;
+  noticeOpen_ = false;
+  view_.closeNotice();
+  view_.flashTaskbarButton(false);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// One countdown from Start to its end: the counters, the ticks with their status texts and
+// progress, the notice before an unasked power action and its "+10 Min", keeping the system
+// awake while counting, and the expiry with its question and power action. It shows everything
+// through a CountdownView, which the main window implements, and acts through PowerControl, so
+// every way a countdown can end is decided here, without a window.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/countdown.h"
+#include "app/delay_entry.h"
+#include "app/power_actions.h"
+#include "power/power_control.h"
+
+// The options and delay fields of the window, as the countdown and the command line use them.
+// Getters read the controls as they stand; setters act as the user's input would.
+class CountdownFields : public DelayFields {
+ public:
+  virtual bool mitAbfrage() const = 0;
+  virtual void setMitAbfrage(bool value) = 0;
+  // The checked power option; the first in the actions' table when several are.
+  virtual std::optional<PowerActionId> chosenAction() const = 0;
+  // Whether the window offers the action (its option is enabled).
+  virtual bool actionOffered(PowerActionId action) const = 0;
+  virtual void chooseAction(PowerActionId action) = 0;
+};
+
+// What a countdown shows and asks. The window implements it with its controls.
+class CountdownView : public CountdownFields {
+ public:
+  virtual void showStatus(const std::string& text) = 0;
+  // The progress bar's range (0 .. maximum) and position.
+  virtual void showProgress(Progress progress) = 0;
+  // Counting: Start disabled, Stop enabled and focused; idle: the other way round.
+  virtual void showCounting(bool counting) = 0;
+  // The one-second timer that calls CountdownSession::tick.
+  virtual void startTicks() = 0;
+  virtual void stopTicks() = 0;
+  // The notice before an unasked power action, counting the last minute.
+  virtual void openNotice(PowerActionId action, std::int32_t seconds) = 0;
+  virtual void updateNotice(PowerActionId action, std::int32_t seconds) = 0;
+  virtual void closeNotice() = 0;
+  // Draws the user's eye to the program while the notice is open (where the window is out of
+  // sight); false ends that.
+  virtual void flashTaskbarButton(bool flash) = 0;
+  // A question with the buttons Yes and No; true for Yes.
+  virtual bool ask(int questionTextId) = 0;
+  // The progress on the task bar button; hidden while idle.
+  virtual void showTaskbarProgress(Progress progress) = 0;
+  virtual void hideTaskbarProgress() = 0;
+};
+
+class CountdownSession {
+ public:
+  CountdownSession(CountdownView& view, PowerControl& power) : view_(view), power_(power) {}
+  CountdownSession(const CountdownSession&) = delete;
+  CountdownSession& operator=(const CountdownSession&) = delete;
+
+  // Start: the counters from the delay fields as they stand now. A running countdown ends
+  // first. Throws DelayTooLong for a delay beyond the progress bar's range, changing nothing.
+  void start();
+  // One tick of the timer; at expiry the window goes idle, asks if it is to, and acts.
+  void tick();
+  // Stop, and "Abbrechen" on the notice: back to idle, no power action.
+  void stop();
+  // "+10 Min" on the notice; nothing once the countdown has ended.
+  void extend();
+  // The window closes or the session ends: the countdown ends without a word or an action.
+  void end();
+  // The task bar has (re)made the window's button: it shows the progress again.
+  void taskbarButtonCreated();
+  // Zeroes the counters, as window creation does; never those of a running countdown.
+  void resetCounters();
+
+  bool counting() const { return counting_; }
+  const Countdown& countdown() const { return countdown_; }
+
+ private:
+  void expire();
+  // Every way a countdown ends passes here: the timer stops, the system may sleep again, the
+  // notice closes and the task bar button shows no progress.
+  void endCountdown();
+  void closeNotice();
+
+  CountdownView& view_;
+  PowerControl& power_;
+  Countdown countdown_;
+  bool counting_ = false;
+  Progress progress_;
+  std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
+  bool noticeOpen_ = false;
+  PowerActionId noticeAction_ = PowerActionId::PowerOff;  // what the open notice announces
+};

@@ -1,0 +1,33 @@
+#include "app/power_actions.h"
+
+#include <algorithm>
+
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
+
+bool always(PowerControl&) { return true; }
+
+const std::array<PowerActionSpec, kPowerActionCount> kActions = {{
+    {PowerActionId::PowerOff, ControlId::RadioGroup_ShutDownVariante_ShutDown, "poweroff",
+     IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND, always, 0,
+     [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); }},
+    {PowerActionId::Hibernate, ControlId::RadioGroup_ShutDownVariante_Hibernate, "hibernate",
+     IDS_ASK_HIBERNATE, IDS_NOTICE_HIBERNATE_SECONDS, IDS_NOTICE_HIBERNATE_ONE_SECOND,
+     [](PowerControl& power) { return power.HibernateAvailable(); }, IDS_CMD_NO_HIBERNATION,
+     [](PowerControl& power) {
+       power.EnterSleepState(false);
+       return true;
+     }},
+}};
+
+}  // namespace
+
+const std::array<PowerActionSpec, kPowerActionCount>& powerActions() { return kActions; }
+
+const PowerActionSpec& powerAction(PowerActionId id) {
+  return *std::find_if(kActions.begin(), kActions.end(),
+                       [id](const PowerActionSpec& spec) { return spec.id == id; });
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The power actions a countdown can end in, as one table. Each row says which option of the
+// window chooses the action, its command-line switch, the question asked before it, the
+// notice's texts, and the power routine that carries it out. Rows are in order of precedence:
+// where several options are checked, the first wins.
+#include <array>
+#include <string_view>
+
+#include "app/main_window_layout.h"
+#include "power/power_control.h"
+
+enum class PowerActionId { PowerOff, Hibernate };
+
+struct PowerActionSpec {
+  PowerActionId id;
+  ControlId option;             // the radio button that chooses it
+  std::string_view switchName;  // on the command line, after "/" or "-"
+  int question;                 // asked at expiry when "Mit Abfrage" is checked
+  int noticeSeconds;            // the notice's text for %1 seconds
+  int noticeOneSecond;          // and for one second
+  // Whether this machine can do it at all; an action it cannot do is never offered.
+  bool (*available)(PowerControl& power);
+  int unavailable;  // the command line's refusal where it is not available
+  // Carries it out; false when the system refused.
+  bool (*carryOut)(PowerControl& power);
+};
+
+constexpr std::size_t kPowerActionCount = 2;
+
+const std::array<PowerActionSpec, kPowerActionCount>& powerActions();
+const PowerActionSpec& powerAction(PowerActionId id);

@@ -1,0 +1,71 @@
+// The countdown as the main window shows it: the status line, the progress bar and the task bar
+// button, Start and Stop, the one-second timer, the notice and the question at expiry.
+#include "app/win/form1_win.h"
+
+#include <commctrl.h>
+
+#include "app/power_notice.h"
+#include "app/win/application_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
+#include "common/win/wide_string_win.h"
+
+void TForm1::showStatus(const std::string& text) {
+  SetWindowTextW(control(ControlId::Panel_Status), widen(text).c_str());
+}
+
+void TForm1::showProgress(Progress progress) {
+  const HWND bar = control(ControlId::ProgressBar1);
+  SendMessageW(bar, PBM_SETRANGE32, 0, progress.maximum);
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
+}
+
+void TForm1::showCounting(bool counting) {
+  EnableWindow(control(ControlId::Button_Start), counting ? FALSE : TRUE);
+  EnableWindow(control(ControlId::Button_Stop), counting ? TRUE : FALSE);
+  SetFocus(control(counting ? ControlId::Button_Stop : ControlId::Button_Start));
+}
+
+void TForm1::startTicks() {
+  Timer1.setInterval(1000);
+  Timer1.setEnabled(true);
+}
+
+void TForm1::stopTicks() { Timer1.setEnabled(false); }
+
+void TForm1::openNotice(PowerActionId action, std::int32_t seconds) {
+  notice_ = std::make_unique<NoticeWindow>(window_, applicationTitle(),
+                                           widen(noticeText(action, seconds)));
+}
+
+void TForm1::updateNotice(PowerActionId action, std::int32_t seconds) {
+  if (notice_) notice_->setText(widen(noticeText(action, seconds)));
+}
+
+void TForm1::closeNotice() { notice_.reset(); }
+
+void TForm1::flashTaskbarButton(bool flash) {
+  if (flash && IsIconic(window_)) {
+    // The task bar button flashes until the window comes to the front.
+    FLASHWINFO info{sizeof info, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&info);
+    flashing_ = true;
+  } else if (!flash && flashing_) {
+    FLASHWINFO info{sizeof info, window_, FLASHW_STOP, 0, 0};
+    FlashWindowEx(&info);
+    flashing_ = false;
+  }
+}
+
+bool TForm1::ask(int questionTextId) {
+  return MessageBoxW(window_, wideText(questionTextId).c_str(),
+                     wideText(IDS_CONFIRM_CAPTION).c_str(), MB_YESNO) == IDYES;
+}
+
+void TForm1::showTaskbarProgress(Progress progress) {
+  if (options_.taskbar) options_.taskbar->show(progress.position, progress.maximum);
+}
+
+void TForm1::hideTaskbarProgress() {
+  if (options_.taskbar) options_.taskbar->hide();
+}

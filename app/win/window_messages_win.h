@@ -1,0 +1,14 @@
+#pragma once
+// The program's own window messages, in one place so that no two share a number.
+#include <windows.h>
+
+// Sent to the top-level window by every control that reports mouse moves: wParam holds the
+// mouse key state (MK_*), lParam the control's handle.
+constexpr UINT kControlMouseMove = WM_APP + 1;
+// Posted to the main window by the notice's buttons: "Abbrechen" (also Esc and Alt+F4) and
+// "+10 Min".
+constexpr UINT kNoticeCancel = WM_APP + 2;
+constexpr UINT kNoticeExtend = WM_APP + 3;
+// Posted by the main window to itself to apply switches that another copy handed over, after
+// the sender got its answer.
+constexpr UINT kApplyHandedOver = WM_APP + 4;

@@ -1,0 +1,239 @@
+// A countdown from Start to each of its ends, through a fake window and a recording power
+// control: what the user sees, whether the system may sleep again, and whether the power action
+// happened.
+#include "app/countdown_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_application.h"
+#include "tests/core/fake_countdown_view.h"
+
+namespace {
+
+class FixedClock : public LocalClock {
+ public:
+  Delay delayUntil(ClockTime) const override { return Delay{0, 30}; }
+};
+
+class CountdownSessionTest : public ::testing::Test {
+ protected:
+  // Starts a countdown of that many minutes and ticks up to the tick that shows "01:00 ".
+  void startAndTickToTheLastMinute(std::int32_t minutes) {
+    view_.minutes = minutes;
+    session_.start();
+    ticks((minutes - 1) * 60 + 1);
+    ASSERT_EQ(view_.status, "01:00 ");
+  }
+  void ticks(int count) {
+    for (int i = 0; i < count; ++i) session_.tick();
+  }
+  void apply(const std::vector<std::string>& words) {
+    const ParsedCommandLine parsed = parseCommandLine(words);
+    ASSERT_FALSE(parsed.error);
+    applyCommands(parsed.commands, session_, view_, FixedClock());
+  }
+
+  FakeCountdownView view_;
+  RecordingPowerControl power_;
+  CountdownSession session_{view_, power_};
+};
+
+const char kOff[] = "ShutDownWindows(12)";
+
+// Every way a countdown at its last minute can end. Afterwards the system may sleep again, the
+// notice is closed and the task bar button shows no progress; only a new countdown started by
+// a handed-over /start runs on.
+TEST_F(CountdownSessionTest, EveryWayOutEndsTheCountdownCleanly) {
+  struct WayOut {
+    const char* name;
+    bool askFirst;
+    std::vector<bool> answers;
+    std::function<void()> end;
+    std::vector<std::string> actions;
+  };
+  const WayOut cases[] = {
+      {"Stop (also Abbrechen on the notice)", false, {}, [this] { session_.stop(); }, {}},
+      {"expiry without a question", false, {}, [this] { ticks(61); }, {kOff}},
+      {"expiry, asked, Yes", true, {true}, [this] { ticks(61); }, {kOff}},
+      {"expiry, asked, No", true, {false}, [this] { ticks(61); }, {}},
+      {"the window closes (also log-off)", false, {}, [this] { session_.end(); }, {}},
+      {"a handed-over /stop", false, {}, [this] { apply({"/stop"}); }, {}},
+  };
+  for (const WayOut& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.askFirst = c.askFirst;
+    view_.answers = c.answers;
+    startAndTickToTheLastMinute(5);
+    EXPECT_EQ(view_.notice.has_value(), !c.askFirst) << "the notice comes only without a question";
+    c.end();
+    EXPECT_EQ(power_.actions, c.actions);
+    EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(view_.notice);
+    EXPECT_FALSE(view_.flashing);
+    EXPECT_FALSE(view_.taskbar);
+    EXPECT_FALSE(view_.ticking);
+    EXPECT_FALSE(session_.counting());
+    // A later tick or end changes nothing.
+    session_.tick();
+    session_.end();
+    EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false}));
+    EXPECT_EQ(power_.actions, c.actions);
+  }
+}
+
+TEST_F(CountdownSessionTest, StopAndExpiryLeaveTheWindowIdle) {
+  for (const bool expire : {false, true}) {
+    SCOPED_TRACE(expire ? "expiry" : "Stop");
+    view_ = FakeCountdownView();
+    startAndTickToTheLastMinute(5);
+    if (expire)
+      ticks(61);
+    else
+      session_.stop();
+    EXPECT_EQ(view_.status, "Status..");
+    EXPECT_FALSE(view_.countingShown);
+    EXPECT_EQ(view_.progress.maximum, 300);
+    EXPECT_EQ(view_.progress.position, 0);
+  }
+}
+
+// A /start handed over during the last minute: the running countdown stops first, and the new
+// one starts afresh.
+TEST_F(CountdownSessionTest, AHandedOverStartReplacesTheRunningCountdown) {
+  startAndTickToTheLastMinute(5);
+  ASSERT_TRUE(view_.notice);
+  apply({"/start", "0:07"});
+  EXPECT_FALSE(view_.notice);
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(session_.counting());
+  EXPECT_TRUE(view_.ticking);
+  EXPECT_EQ(view_.progress.maximum, 420);
+  EXPECT_EQ(view_.progress.position, 420);
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_EQ(view_.taskbar->maximum, 420);
+  session_.tick();
+  EXPECT_EQ(view_.status, "07:00 ");
+  EXPECT_TRUE(power_.actions.empty());
+}
+
+// Start while a countdown runs (the window never offers it, but a caller may): the running one
+// ends first, so that nothing it held stays behind.
+TEST_F(CountdownSessionTest, StartingAgainEndsTheRunningCountdownFirst) {
+  startAndTickToTheLastMinute(5);
+  view_.minutes = 6;
+  session_.start();
+  EXPECT_FALSE(view_.notice);
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(view_.progress.maximum, 360);
+}
+
+TEST_F(CountdownSessionTest, TheNoticeSaysWhatWillHappenAsTheOptionsStandAtEachTick) {
+  startAndTickToTheLastMinute(5);
+  EXPECT_EQ(view_.notice, "Der PC wird in 60 Sekunden ausgeschaltet.");
+  view_.chosen = PowerActionId::Hibernate;  // by the user, or a handed-over /hibernate
+  session_.tick();
+  EXPECT_EQ(view_.notice, "Der PC wird in 59 Sekunden in den Ruhezustand versetzt.");
+  ticks(58);
+  EXPECT_EQ(view_.status, "1");
+  EXPECT_EQ(view_.notice, "Der PC wird in 1 Sekunde in den Ruhezustand versetzt.");
+  session_.tick();
+  EXPECT_EQ(view_.status, "");
+  EXPECT_EQ(view_.notice, "Der PC wird in 0 Sekunden in den Ruhezustand versetzt.");
+  session_.tick();
+  EXPECT_EQ(power_.actions, std::vector<std::string>{"EnterSleepState(false)"});
+}
+
+TEST_F(CountdownSessionTest, TheNoticeClosesBeforeThePowerAction) {
+  startAndTickToTheLastMinute(5);
+  ticks(61);
+  const std::vector<std::string>& log = view_.log;
+  ASSERT_EQ(power_.actions.size(), 1u);
+  EXPECT_NE(std::find(log.begin(), log.end(), "notice closes"), log.end());
+}
+
+TEST_F(CountdownSessionTest, TenMoreMinutesAfterTheEndChangeNothing) {
+  startAndTickToTheLastMinute(5);
+  session_.stop();  // "+10 Min" was posted, then Stop came first
+  session_.extend();
+  EXPECT_EQ(view_.progress.position, 0);
+  EXPECT_EQ(view_.progress.maximum, 300);
+  EXPECT_FALSE(session_.counting());
+  EXPECT_FALSE(view_.taskbar);
+}
+
+TEST_F(CountdownSessionTest, TenMoreMinutesCloseTheNoticeAndGrowTheProgress) {
+  startAndTickToTheLastMinute(5);
+  session_.extend();
+  EXPECT_FALSE(view_.notice);
+  EXPECT_EQ(view_.progress.maximum, 900);
+  EXPECT_EQ(view_.progress.position, 659);
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_EQ(view_.taskbar->position, 659);
+}
+
+// A countdown started while the expiry's question is open (handed over by another copy) is the
+// newer wish: the old countdown's "Yes" must not power the PC off under it.
+TEST_F(CountdownSessionTest, ACountdownStartedDuringTheQuestionRunsAndTheOldOneDoesNotAct) {
+  view_.askFirst = true;
+  view_.whileAsking = [this] { apply({"/start", "0:10"}); };
+  session_.start();  // 0:00: tick 1 shows the empty text, tick 2 expires
+  ticks(2);
+  EXPECT_EQ(view_.questions, std::vector<std::string>{"Diesen PC jetzt ausschalten?"});
+  EXPECT_TRUE(power_.actions.empty());
+  EXPECT_TRUE(session_.counting());
+  EXPECT_EQ(view_.progress.maximum, 600);
+  EXPECT_TRUE(power_.awakeHeld());
+}
+
+TEST_F(CountdownSessionTest, ATooLongDelayChangesNothing) {
+  view_.hours = 596524;
+  EXPECT_THROW(session_.start(), DelayTooLong);
+  EXPECT_FALSE(session_.counting());
+  EXPECT_FALSE(view_.ticking);
+  EXPECT_FALSE(view_.countingShown);
+  EXPECT_TRUE(power_.keepAwake.empty());
+  EXPECT_FALSE(view_.taskbar);
+}
+
+TEST_F(CountdownSessionTest, WithNeitherOptionExpiryAsksNothingAndDoesNothing) {
+  view_.chosen.reset();
+  view_.askFirst = true;
+  view_.minutes = 5;
+  session_.start();
+  ticks(302);
+  EXPECT_TRUE(view_.questions.empty());
+  EXPECT_TRUE(power_.actions.empty());
+  EXPECT_FALSE(session_.counting());
+}
+
+TEST_F(CountdownSessionTest, ANewTaskbarButtonShowsTheProgressOnlyWhileCounting) {
+  session_.taskbarButtonCreated();
+  EXPECT_FALSE(view_.taskbar);
+  view_.minutes = 2;
+  session_.start();
+  session_.tick();
+  view_.taskbar.reset();  // Explorer restarted: the new button shows nothing yet
+  session_.taskbarButtonCreated();
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_EQ(view_.taskbar->position, 119);
+  EXPECT_EQ(view_.taskbar->maximum, 120);
+}
+
+TEST_F(CountdownSessionTest, CreationZeroesTheCountersButNeverThoseOfARunningCountdown) {
+  view_.minutes = 10;
+  session_.start();
+  session_.resetCounters();
+  EXPECT_EQ(session_.countdown().RestMinuten, 10);
+  session_.stop();
+  session_.resetCounters();
+  EXPECT_EQ(session_.countdown().RestMinuten, 0);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The main window and the power routines as the countdown session sees them: a view that keeps
+// what it was told to show and logs the calls that matter for their order, and a power control
+// that records the actions and the keep-awake requests.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/countdown_session.h"
+#include "app/power_notice.h"
+#include "common/texts.h"
+
+class FakeCountdownView : public CountdownView {
+ public:
+  // The fields and options, as the user left them.
+  std::int32_t hours = 0;
+  std::int32_t minutes = 0;
+  bool askFirst = false;  // "Mit Abfrage"
+  std::optional<PowerActionId> chosen = PowerActionId::PowerOff;
+  std::set<PowerActionId> notOffered;
+  // The answers to questions, in order (Yes when none is left), and what happens while one is
+  // open (another copy hands switches over, say).
+  std::vector<bool> answers;
+  std::function<void()> whileAsking;
+
+  // What the window shows.
+  std::string status = "Status..";
+  Progress progress;
+  bool countingShown = false;
+  bool ticking = false;
+  std::optional<std::string> notice;  // its text while it is open
+  bool flashing = false;
+  std::optional<Progress> taskbar;  // nothing: no progress on the button
+  std::vector<std::string> questions;
+  std::vector<std::string> log;  // calls whose order matters
+
+  std::int32_t stunde() const override { return hours; }
+  void setStunde(std::int32_t value) override {
+    hours = value;
+    log.push_back("setStunde " + std::to_string(value));
+  }
+  std::int32_t minute() const override { return minutes; }
+  void setMinute(std::int32_t value) override {
+    minutes = value;
+    log.push_back("setMinute " + std::to_string(value));
+  }
+  bool mitAbfrage() const override { return askFirst; }
+  void setMitAbfrage(bool value) override {
+    askFirst = value;
+    log.push_back(std::string("setMitAbfrage ") + (value ? "1" : "0"));
+  }
+  std::optional<PowerActionId> chosenAction() const override { return chosen; }
+  bool actionOffered(PowerActionId action) const override { return !notOffered.count(action); }
+  void chooseAction(PowerActionId action) override {
+    chosen = action;
+    log.push_back("choose " + std::string(powerAction(action).switchName));
+  }
+
+  void showStatus(const std::string& text) override { status = text; }
+  void showProgress(Progress value) override { progress = value; }
+  void showCounting(bool counting) override {
+    countingShown = counting;
+    log.push_back(counting ? "shows counting" : "shows idle");
+  }
+  void startTicks() override { ticking = true; }
+  void stopTicks() override { ticking = false; }
+  void openNotice(PowerActionId action, std::int32_t seconds) override {
+    notice = noticeText(action, seconds);
+    log.push_back("notice opens");
+  }
+  void updateNotice(PowerActionId action, std::int32_t seconds) override {
+    notice = noticeText(action, seconds);
+  }
+  void closeNotice() override {
+    notice.reset();
+    log.push_back("notice closes");
+  }
+  void flashTaskbarButton(bool flash) override { flashing = flash; }
+  bool ask(int questionTextId) override {
+    questions.push_back(text(questionTextId));
+    log.push_back("asks");
+    if (whileAsking) whileAsking();
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  void showTaskbarProgress(Progress value) override { taskbar = value; }
+  void hideTaskbarProgress() override { taskbar.reset(); }
+};
+
+class RecordingPowerControl : public PowerControl {
+ public:
+  bool hibernateAvailable = true;
+  std::vector<std::string> actions;
+  std::vector<bool> keepAwake;  // each KeepSystemAwake call's argument, in order
+
+  bool HibernateAvailable() override { return hibernateAvailable; }
+  bool ShutDownWindows(std::uint32_t Flags) override {
+    actions.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
+    return true;
+  }
+  void EnterSleepState(bool Suspend) override {
+    actions.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
+  }
+  void KeepSystemAwake(bool awake) override { keepAwake.push_back(awake); }
+  // The system may sleep again: nothing is held.
+  bool awakeHeld() const { return !keepAwake.empty() && keepAwake.back(); }
+};
