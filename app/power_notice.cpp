@@ -11,3 +11,8 @@ std::string noticeText(PowerActionId action, std::int32_t seconds) {
   return formatText(seconds == 1 ? spec.noticeOneSecond : spec.noticeSeconds,
                     {std::to_string(seconds)});
 }
+
+Rect noticePlace(const Rect& workArea, Size size, int margin) {
+  return rectAt(workArea.right - margin - size.width, workArea.bottom - margin - size.height,
+                size.width, size.height);
+}

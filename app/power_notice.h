@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/geometry.h"
 #include "app/power_actions.h"
 
 // A countdown started with a shorter delay (in seconds) gets no notice: its user has only just
@@ -19,3 +20,7 @@ bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen)
 
 // What the notice says: the action and the seconds until it.
 std::string noticeText(PowerActionId action, std::int32_t seconds);
+
+// Where the notice stands: at the bottom right of the work area (the monitor without its task
+// bars) of the monitor it is on, margin pixels from the work area's edges.
+Rect noticePlace(const Rect& workArea, Size size, int margin);

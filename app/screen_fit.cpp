@@ -1,5 +1,6 @@
 #include "app/screen_fit.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 void pullOnScreen(ScreenWindow& window) {
@@ -23,6 +24,16 @@ void pullOnScreen(ScreenWindow& window) {
   // at the top the lowest top stays where it is on a monitor without one.
   const int lowestBottom = screen.monitor.top + screen.workArea.height();
   if (lowestBottom < r.top + kVisibleMargin) window.setTop(lowestBottom - kVisibleMargin);
+
+  r = window.bounds();
+  if (window.anyMonitorUnder(r)) return;
+  const Rect work = window.nearestMonitor().workArea;
+  const int left = std::clamp(r.left, work.left + kVisibleMargin - r.width(),
+                              std::max(work.left, work.right - kVisibleMargin));
+  const int top = std::clamp(r.top, work.top + kVisibleMargin - r.height(),
+                             std::max(work.top, work.bottom - kVisibleMargin));
+  if (left != r.left) window.setLeft(left);
+  if (top != r.top) window.setTop(top);
 }
 
 Point snapToWorkArea(Point target, Size size, const Rect& workArea) {

@@ -19,6 +19,8 @@ class ScreenWindow {
   virtual MonitorAreas nearestMonitor() const = 0;
   // The right edge of the whole virtual desktop over all monitors.
   virtual int desktopRight() const = 0;
+  // Whether any monitor lies under some part of that area.
+  virtual bool anyMonitorUnder(const Rect& area) const = 0;
   virtual void setLeft(int left) = 0;
   virtual void setTop(int top) = 0;
 };
@@ -29,7 +31,10 @@ class ScreenWindow {
 // corner, the bottom limit is its work area's height below the monitor's top, and the right
 // limit is the virtual desktop's right edge. On a monitor at the origin this keeps 64 pixels
 // inside the left and top screen edges, the left edge 64 pixels inside the desktop's right
-// edge and the top 64 pixels above the bottom of the work area.
+// edge and the top 64 pixels above the bottom of the work area. Where monitors of different
+// sizes and places leave gaps in the desktop, these rules can leave the window over no monitor
+// at all; a last rule then moves it onto the work area of the nearest monitor, as little as
+// it takes to show kVisibleMargin pixels each way.
 void pullOnScreen(ScreenWindow& window);
 
 constexpr int kVisibleMargin = 64;

@@ -139,15 +139,15 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // Takes the place of a standard control's window procedure and passes every message on to the
-// procedure of the control's class, which is the one it replaced (forwardMouseMoves installs it
-// right after the control is created). The class's procedure is at hand in the process; the
-// common controls' subclassing instead looks its chain up in a window property with every
-// message, a call into the window server under Wine, and the progress bar gets messages on every
-// tick of the countdown.
+// procedure it replaced, kept in the control's user data (forwardMouseMoves installs it right
+// after the control is created, so the procedure it replaces is the class's own or whatever
+// replaced that before). The common controls' subclassing would instead look its chain up in a
+// window property with every message, a call into the window server under Wine, and the
+// progress bar gets messages on every tick of the countdown.
 LRESULT CALLBACK mouseMoveProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_MOUSEMOVE) reportMouseMove(window, wParam);
-  const auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
-  return CallWindowProcW(classProc, window, message, wParam, lParam);
+  const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
 void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
@@ -183,5 +183,8 @@ void setPicture(HWND picture, HICON icon, int size) {
 }
 
 void forwardMouseMoves(HWND control) {
+  // The user data of a standard control is the program's to use; the procedure to pass messages
+  // on to is stored there before messages can reach the new one.
+  SetWindowLongPtrW(control, GWLP_USERDATA, GetWindowLongPtrW(control, GWLP_WNDPROC));
   SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mouseMoveProc));
 }

@@ -14,6 +14,7 @@ void setPanelFrame(HWND panel, int width);
 // The picture shown by a picture control; the caller keeps the icon alive.
 void setPicture(HWND picture, HICON icon, int size);
 
-// Makes a standard control report its mouse moves to the top-level window. Called right after
-// the control is created, before anything else replaces its window procedure.
+// Makes a standard control report its mouse moves to the top-level window; every message then
+// goes on to the control's previous window procedure. Uses the control's user data
+// (GWLP_USERDATA).
 void forwardMouseMoves(HWND control);

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "app/win/control_classes_win.h"
 #include "app/win/window_helpers_win.h"
 #include "common/texts.h"
@@ -101,22 +103,30 @@ void TForm1::createControls() {
 
 void TForm1::applyDpi(int dpi) {
   dpi_ = dpi;
-  windowFont_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
-  largeFont_ = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
-  largeBoldFont_ = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
+  // The new fonts and pictures are handed to the controls first; the old ones are deleted only
+  // when the members take the new ones, once nothing uses them any more.
+  UniqueFont windowFont = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
+  UniqueFont largeFont = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
+  UniqueFont largeBoldFont = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
   for (const ControlSpec& entry : mainWindowControls()) {
-    const HFONT font = entry.font == FontKind::Large       ? largeFont_.get()
-                       : entry.font == FontKind::LargeBold ? largeBoldFont_.get()
-                                                           : windowFont_.get();
+    const HFONT font = entry.font == FontKind::Large       ? largeFont.get()
+                       : entry.font == FontKind::LargeBold ? largeBoldFont.get()
+                                                           : windowFont.get();
     SendMessageW(control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   const int pictureSize = scaleToDpi(24, dpi);
-  titlePicture_ = loadIcon(IDI_TITLE_POWER, pictureSize);
-  setPicture(control(ControlId::Image1), titlePicture_.get(), pictureSize);
-  appIconLarge_ = loadIcon(IDI_APP_ICON, scaleToDpi(32, dpi));
-  appIconSmall_ = loadIcon(IDI_APP_ICON, scaleToDpi(16, dpi));
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIconLarge_.get()));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIconSmall_.get()));
+  UniqueIcon titlePicture = loadIcon(IDI_TITLE_POWER, pictureSize);
+  setPicture(control(ControlId::Image1), titlePicture.get(), pictureSize);
+  UniqueIcon appIconLarge = loadIcon(IDI_APP_ICON, scaleToDpi(32, dpi));
+  UniqueIcon appIconSmall = loadIcon(IDI_APP_ICON, scaleToDpi(16, dpi));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIconLarge.get()));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIconSmall.get()));
+  windowFont_ = std::move(windowFont);
+  largeFont_ = std::move(largeFont);
+  largeBoldFont_ = std::move(largeBoldFont);
+  titlePicture_ = std::move(titlePicture);
+  appIconLarge_ = std::move(appIconLarge);
+  appIconSmall_ = std::move(appIconSmall);
   setPanelFrame(control(ControlId::Panel_Main_Holder), scaleToDpi(kHolderFrameWidth, dpi));
   layoutControls();
 }

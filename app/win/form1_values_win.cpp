@@ -114,6 +114,11 @@ MonitorAreas TForm1::nearestMonitor() const {
                       Rect{w.left, w.top, w.right, w.bottom}};
 }
 
+bool TForm1::anyMonitorUnder(const Rect& area) const {
+  const RECT r{area.left, area.top, area.right, area.bottom};
+  return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 // The virtual desktop may begin left of the primary monitor, so its right edge is its left
 // plus its width, not its width alone.
 int TForm1::desktopRight() const {

@@ -39,7 +39,9 @@ void TForm1::openNotice(PowerActionId action, std::int32_t seconds) {
 }
 
 void TForm1::updateNotice(PowerActionId action, std::int32_t seconds) {
-  if (notice_) notice_->setText(widen(noticeText(action, seconds)));
+  if (!notice_) return;
+  notice_->setText(widen(noticeText(action, seconds)));
+  notice_->keepOnTop();
 }
 
 void TForm1::closeNotice() { notice_.reset(); }

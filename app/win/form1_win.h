@@ -139,6 +139,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   Rect bounds() const override;
   MonitorAreas nearestMonitor() const override;
   int desktopRight() const override;
+  bool anyMonitorUnder(const Rect& area) const override;
 
   PowerControl& power_;
   Options options_;

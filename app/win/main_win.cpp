@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,34 @@ int refuse(const std::string& what) {
   return kBadCommandLine;
 }
 
-// Where the settings go when the program's folder takes no new files:
-// %LOCALAPPDATA%\Abschalt-Timer\, or nowhere when the variable is not set.
+// The user's folder for programs' local data (FOLDERID_LocalAppData), spelled out here for the
+// same reason as the task bar's GUIDs: the system's GUID library would bring all of its GUIDs.
+const GUID kFolderIdLocalAppData = {
+    0xf1b32785, 0x6fba, 0x4fcf, {0x9d, 0x55, 0x7b, 0x8e, 0x7f, 0x15, 0x70, 0x91}};
+
+struct TaskMemoryDeleter {
+  void operator()(wchar_t* memory) const { CoTaskMemFree(memory); }
+};
+
+// Where the settings go when the program's folder takes no new files: the user's folder for
+// programs' local data, plus Abschalt-Timer\, or nowhere when the system cannot name it. Asked
+// of the system, not read from %LOCALAPPDATA%, which may be missing or changed in the
+// environment the program was started with.
 std::wstring userSettingsFolder() {
-  const DWORD size = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-  if (size == 0) return {};
-  std::wstring folder(size, L'\0');
-  folder.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), size));
-  if (folder.empty()) return {};
+  using GetKnownFolderPathFn = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
+  // Stays loaded: the settings store's XML parser loads it anyway.
+  const HMODULE shell = loadSystemLibrary(L"shell32.dll");
+  const auto getKnownFolderPath =
+      shell ? reinterpret_cast<GetKnownFolderPathFn>(
+                  reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")))
+            : nullptr;
+  if (!getKnownFolderPath) return {};
+  PWSTR path = nullptr;
+  const HRESULT result = getKnownFolderPath(kFolderIdLocalAppData, 0, nullptr, &path);
+  // The path is the caller's to free whether the call succeeded or not.
+  const std::unique_ptr<wchar_t, TaskMemoryDeleter> owned(path);
+  if (FAILED(result) || !path || !*path) return {};
+  std::wstring folder(path);
   if (folder.back() != L'\\') folder += L'\\';
   return folder + L"Abschalt-Timer\\";
 }

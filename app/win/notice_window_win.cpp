@@ -1,6 +1,9 @@
 #include "app/win/notice_window_win.h"
 
+#include <utility>
+
 #include "app/control_layout.h"
+#include "app/power_notice.h"
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/window_messages_win.h"
@@ -39,26 +42,45 @@ void registerNoticeClass(WNDPROC procedure) {
     throwLastError(IDS_NOTICE_CLASS_FAILED);
 }
 
+// The notice's place at that resolution: the bottom right of the work area.
+RECT placeOnWorkArea(const RECT& work, int dpi) {
+  const SIZE size =
+      windowSizeForClient(SIZE{scaleToDpi(kClientSize.cx, dpi), scaleToDpi(kClientSize.cy, dpi)},
+                          kStyle, kExStyle, dpi);
+  const Rect place = noticePlace(Rect{work.left, work.top, work.right, work.bottom},
+                                 Size{size.cx, size.cy}, scaleToDpi(kMargin, dpi));
+  return RECT{place.left, place.top, place.right, place.bottom};
+}
+
+RECT workAreaOf(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  return info.rcWork;
+}
+
 }  // namespace
 
 NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text)
     : mainWindow_(mainWindow), initialText_(text), dpi_(dpiForWindow(mainWindow)) {
   registerNoticeClass(windowProcedure<NoticeWindow>);
-  // Not owned by the main window, so that it shows while the main window is minimised.
-  CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
+  // Created where it stays: at the bottom right of the work area of the main window's monitor,
+  // at that monitor's resolution. A window created elsewhere and then moved onto a monitor of
+  // another resolution gets WM_DPICHANGED with its size scaled once more. Not owned by the main
+  // window, so that it shows while the main window is minimised.
+  const RECT place = placeOnWorkArea(monitorWorkArea(mainWindow_), dpi_);
+  CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, place.left, place.top,
+                  place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                   moduleInstance(), this);
   if (creationError_) std::rethrow_exception(creationError_);
   if (!window_) throwLastError(IDS_NOTICE_FAILED);
-
-  // Bottom right of the work area of the main window's monitor, at that monitor's resolution.
-  const SIZE size =
-      windowSizeForClient(SIZE{scaleToDpi(kClientSize.cx, dpi_), scaleToDpi(kClientSize.cy, dpi_)},
-                          kStyle, kExStyle, dpi_);
-  const RECT work = monitorWorkArea(mainWindow_);
-  const int margin = scaleToDpi(kMargin, dpi_);
   // Shown without activation: the user's keystrokes keep going where they went.
-  SetWindowPos(window_, HWND_TOPMOST, work.right - margin - size.cx, work.bottom - margin - size.cy,
-               size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Never activated, it would not be read out: screen readers announce alerts, as they do
+  // message boxes. (OBJID_ALERT is the system's own message boxes' identifier; a program's
+  // window names its client area.)
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 NoticeWindow::~NoticeWindow() {
@@ -66,6 +88,12 @@ NoticeWindow::~NoticeWindow() {
 }
 
 void NoticeWindow::setText(const std::wstring& text) { SetWindowTextW(textLine_, text.c_str()); }
+
+void NoticeWindow::keepOnTop() {
+  // A window that became topmost after the notice would cover it; moving the notice to the top
+  // of the topmost windows again puts it above such a window.
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* caption, DWORD style,
                                int id) {
@@ -78,9 +106,11 @@ HWND NoticeWindow::createChild(const wchar_t* className, const wchar_t* caption,
 
 void NoticeWindow::applyDpi(int dpi) {
   dpi_ = dpi;
-  font_ = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
+  // The old font goes only once no control uses it any more.
+  UniqueFont font = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
   for (HWND child : {textLine_, cancel_, extend_})
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  font_ = std::move(font);
   layoutControls();
 }
 
@@ -135,11 +165,14 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_DPICHANGED: {
+      // The suggested rectangle tells the monitor; the place is the notice's own rule there, so
+      // that its size is never scaled twice and it never reaches past the work area.
       const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                   suggested.right - suggested.left, suggested.bottom - suggested.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
       applyDpi(LOWORD(wParam));
+      const RECT place =
+          placeOnWorkArea(workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)), dpi_);
+      SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_NCDESTROY: {

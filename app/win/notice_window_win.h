@@ -24,6 +24,8 @@ class NoticeWindow {
   HWND handle() const { return window_; }
   // What the text line says: the action and the seconds until it.
   void setText(const std::wstring& text);
+  // Back above every other topmost window.
+  void keepOnTop();
 
  private:
   template <typename Owner>

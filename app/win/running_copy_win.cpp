@@ -63,11 +63,11 @@ std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& da
     return std::nullopt;
   const std::wstring_view text(static_cast<const wchar_t*>(data.lpData),
                                data.cbData / sizeof(wchar_t));
-  if (text.back() != L'\0') return std::nullopt;
   std::vector<std::string> words;
   try {
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = text.find(L'\0', start);
+      if (end == std::wstring_view::npos) return std::nullopt;  // a word without its end
       words.push_back(narrow(text.substr(start, end - start)));
       start = end + 1;
     }

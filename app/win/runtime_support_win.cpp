@@ -14,9 +14,11 @@
 // implementation (about 55 KB of the 32-bit program). The program reports errors through
 // ProgramError, so the helpers it uses throw that (or std::bad_alloc) instead; the standard
 // error report shows them like any other error.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "common/program_error.h"
 #include "common/texts.h"
@@ -36,7 +38,11 @@ void __throw_logic_error(const char* what) {
   throw ProgramError(formatText(IDS_INTERNAL_ERROR, {what}));
 }
 void __throw_out_of_range_fmt(const char* format, ...) {
-  throw ProgramError(formatText(IDS_INTERNAL_ERROR, {format}));
+  // The format has printf placeholders for values this helper does not format (that would
+  // bring the C library's formatter back): only the part that names the function is shown.
+  std::string_view what(format);
+  what = what.substr(0, std::min(what.find(": "), what.find('%')));
+  throw ProgramError(formatText(IDS_INTERNAL_ERROR, {what}));
 }
 }  // namespace std
 #endif

@@ -43,6 +43,17 @@ TEST(ControlLayout, BottomDockedItemsStackFromTheBottomAndFreeItemsScale) {
   EXPECT_EQ(at144[3], (Rect{312, 149, 444, 200}));  // edges scaled, not sizes
 }
 
+// Margins keep docked items apart from the parent's edges and from each other.
+TEST(ControlLayout, MarginsSurroundDockedItems) {
+  const std::vector<LayoutItem> items = {
+      {rectAt(0, 0, 100, 20), Align::Top, 3},
+      {rectAt(0, 0, 100, 50), Align::Client, 3},
+  };
+  const std::vector<Rect> r = arrange(items, Size{100, 100}, 96);
+  EXPECT_EQ(r[0], (Rect{3, 3, 97, 23}));
+  EXPECT_EQ(r[1], (Rect{3, 29, 97, 97}));
+}
+
 TEST(ControlLayout, ScaleRoundsToNearest) {
   const struct {
     int value, dpi, expected;

@@ -34,22 +34,38 @@ TEST(PowerNotice, TheLastMinuteBeginsAtTheTickThatShowsOneMinute) {
   const std::int32_t delay = countdown.start(0, 5);
   std::vector<std::int32_t> seconds;  // per tick, from the first that shows "01:00 "
   int firstTick = 0;
-  for (int tick = 1;; ++tick) {
+  int expiryTick = 0;
+  for (int tick = 1; tick <= delay + 10 && !expiryTick; ++tick) {
     const TickResult result = countdown.tick();
     if (result.expired) {
-      EXPECT_EQ(tick, delay + 2);
-      break;
+      expiryTick = tick;
+    } else if (result.lastMinuteSeconds >= 0) {
+      if (seconds.empty()) {
+        firstTick = tick;
+        EXPECT_EQ(result.statusText, "01:00 ");
+      }
+      seconds.push_back(result.lastMinuteSeconds);
     }
-    if (result.lastMinuteSeconds < 0) continue;
-    if (seconds.empty()) {
-      firstTick = tick;
-      EXPECT_EQ(result.statusText, "01:00 ");
-    }
-    seconds.push_back(result.lastMinuteSeconds);
   }
+  EXPECT_EQ(expiryTick, delay + 2);
   EXPECT_EQ(firstTick, 4 * 60 + 1);
   ASSERT_EQ(seconds.size(), 61u);  // 60 down to 0, the tick with the empty status last
   for (std::size_t i = 0; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], 60 - static_cast<int>(i));
+}
+
+// The first tick shows the delay as Start set it; only a delay of exactly one minute begins in
+// its last minute. A day or an hour more is not the last minute.
+TEST(PowerNotice, TheFirstTickIsInTheLastMinuteOnlyForOneMinute) {
+  const struct {
+    std::int32_t hours, minutes;
+    std::int32_t lastMinuteSeconds;
+  } cases[] = {{0, 1, 60}, {1, 0, -1}, {1, 1, -1}, {24, 0, -1}, {24, 1, -1}, {0, 2, -1}};
+  for (const auto& c : cases) {
+    Countdown countdown;
+    countdown.start(c.hours, c.minutes);
+    EXPECT_EQ(countdown.tick().lastMinuteSeconds, c.lastMinuteSeconds)
+        << c.hours << " h " << c.minutes << " min";
+  }
 }
 
 // "+10 Min" at some tick of a running countdown: the counters carry as the countdown carries
@@ -108,6 +124,25 @@ TEST(PowerNotice, TheProgressBarGrowsByAsMuchAndStaysInRange) {
     EXPECT_EQ(after.maximum, c.after.maximum);
     EXPECT_EQ(after.position, c.after.position);
   }
+}
+
+// The notice sits at the bottom right of the work area, wherever the task bar is and whichever
+// monitor it is on: never under a task bar, never on the edge of the monitor itself.
+TEST(PowerNotice, StandsAtTheBottomRightOfTheWorkArea) {
+  const Size size{354, 126};
+  const struct {
+    const char* taskbar;
+    Rect workArea;  // of a 1920 x 1080 monitor
+    Rect expected;
+  } cases[] = {
+      {"bottom", {0, 0, 1920, 1040}, {1554, 902, 1908, 1028}},
+      {"top", {0, 40, 1920, 1080}, {1554, 942, 1908, 1068}},
+      {"left", {62, 0, 1920, 1080}, {1554, 942, 1908, 1068}},
+      {"right", {0, 0, 1858, 1080}, {1492, 942, 1846, 1068}},
+      {"bottom, monitor left of the primary", {-1920, 0, 0, 1040}, {-366, 902, -12, 1028}},
+      {"bottom, monitor above the primary", {0, -1080, 1920, -40}, {1554, -178, 1908, -52}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(noticePlace(c.workArea, size, 12), c.expected) << c.taskbar;
 }
 
 }  // namespace

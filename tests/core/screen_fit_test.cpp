@@ -21,6 +21,12 @@ class FakeScreen : public ScreenWindow {
     for (const MonitorAreas& m : monitors_) right = std::max(right, m.monitor.right);
     return right;
   }
+  bool anyMonitorUnder(const Rect& area) const override {
+    return std::any_of(monitors_.begin(), monitors_.end(), [&area](const MonitorAreas& m) {
+      return area.left < m.monitor.right && m.monitor.left < area.right &&
+             area.top < m.monitor.bottom && m.monitor.top < area.bottom;
+    });
+  }
   void setLeft(int left) override { moveTo(Point{left, window_.top}); }
   void setTop(int top) override { moveTo(Point{window_.left, top}); }
 
@@ -70,7 +76,12 @@ const MonitorAreas kLeftMonitor{Rect{-1024, 0, 0, 768}, Rect{-1024, 0, -24, 768}
 // A monitor below the primary, task bar at its bottom.
 const MonitorAreas kLowerMonitor{Rect{0, 800, 1280, 1824}, Rect{0, 800, 1280, 1784}};
 const MonitorAreas kSmall{Rect{0, 0, 800, 600}, Rect{0, 0, 800, 560}};
+// A smaller monitor right of the primary and lower down, task bar at its bottom.
+const MonitorAreas kLowerRightMonitor{Rect{1280, 300, 2304, 1068}, Rect{1280, 300, 2304, 1028}};
 const MonitorAreas kTaskBarAtTop{Rect{0, 0, 1280, 800}, Rect{0, 40, 1280, 800}};
+const MonitorAreas kTaskBarAtLeft{Rect{0, 0, 1280, 800}, Rect{60, 0, 1280, 800}};
+// A monitor right of the primary.
+const MonitorAreas kRightMonitor{Rect{1280, 0, 2560, 1024}, Rect{1280, 0, 2560, 984}};
 
 // Rows at a limit start 10 pixels from another edge, so that a rule firing where it should not
 // shows: its move would snap that edge onto the work area.
@@ -91,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the last rule.
         PullCase{"TaskBarAtTop", {kTaskBarAtTop}, {300, -300}, {300, -161}},
         PullCase{"TaskBarAtTopBottomRule", {kTaskBarAtTop}, {300, 720}, {300, 696}},
+        PullCase{"UnderATaskBarAtTop", {kTaskBarAtTop}, {300, -140}, {300, -161}},
+        // Likewise a task bar at the left: its work area's left for the test, the monitor's
+        // left for the result.
+        PullCase{"TaskBarAtLeft", {kTaskBarAtLeft}, {-900, 200}, {-257, 200}},
+        PullCase{"AcrossTheEdgeToARightMonitorUntouched",
+                 {kPrimary, kRightMonitor},
+                 {1250, 300},
+                 {1250, 300}},
         // Other monitors: each rule in the coordinates of the monitor nearest to the window.
         PullCase{
             "WindowOnTheLeftMonitorUntouched", {kLeftMonitor, kPrimary}, {-800, 300}, {-800, 300}},
@@ -104,7 +123,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {300, 1000},
                  {300, 1000}},
         PullCase{
-            "BelowTheLowerMonitorsWorkArea", {kPrimary, kLowerMonitor}, {300, 1750}, {300, 1720}}),
+            "BelowTheLowerMonitorsWorkArea", {kPrimary, kLowerMonitor}, {300, 1750}, {300, 1720}},
+        // Gaps in the desktop: the rules above leave the window over no monitor, the last one
+        // moves it onto the nearest monitor's work area with 64 pixels showing.
+        PullCase{"FarAboveRightOfAPrimaryWithALowerMonitorBeside",
+                 {kPrimary, kLowerRightMonitor},
+                 {5000, -2000},
+                 {2240, 139}},
+        PullCase{"InTheGapAboveTheLowerMonitor",
+                 {kPrimary, kLowerRightMonitor},
+                 {1500, 20},
+                 {1500, 139}},
+        PullCase{"PartlyOverTheLowerMonitorUntouched",
+                 {kPrimary, kLowerRightMonitor},
+                 {1500, 200},
+                 {1500, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SnapCase {

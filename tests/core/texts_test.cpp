@@ -52,6 +52,9 @@ TEST(Texts, PlaceholdersAreFilledInAnyOrder) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(fillPlaceholders(c.pattern, {"a", "b"}), c.filled) << c.pattern;
+  // %0 is no placeholder; %9 is the last one.
+  EXPECT_EQ(fillPlaceholders("%0 bleibt", {"a"}), "%0 bleibt");
+  EXPECT_EQ(fillPlaceholders("%9%1", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}), "91");
   // A text the source does not know shows as its id, so that it can be found.
   EXPECT_EQ(text(99999), "#99999");
 }

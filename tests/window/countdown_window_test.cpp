@@ -50,31 +50,47 @@ TEST_F(WindowTest, AfterCreationTheWindowIsIdleWithTheDefaults) {
   EXPECT_EQ(c.RestTage + c.RestStunden + c.RestMinuten + c.RestSekunden, 0);
 }
 
-// Refuses every progress bar that this thread tries to create.
+// Refuses every progress bar that this thread tries to create. With destroyHalfMadeWindow it
+// also destroys the window being built, as Windows does once WM_CREATE has answered -1 (Wine
+// frees such a window without a WM_DESTROY, so that the test sees what Windows does).
+bool destroyHalfMadeWindow = false;
+
 LRESULT CALLBACK refuseProgressBars(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND) {
-    const wchar_t* name = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
-    if (!IS_INTRESOURCE(name) && lstrcmpiW(name, PROGRESS_CLASSW) == 0) return 1;
+    const CREATESTRUCTW& created = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+    if (!IS_INTRESOURCE(created.lpszClass) && lstrcmpiW(created.lpszClass, PROGRESS_CLASSW) == 0) {
+      if (destroyHalfMadeWindow) DestroyWindow(GetAncestor(created.hwndParent, GA_ROOT));
+      return 1;
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(WindowTest, AWindowWhoseControlsCannotAllBeCreatedDoesNotOpen) {
-  const HHOOK hook = SetWindowsHookExW(WH_CBT, refuseProgressBars, nullptr, GetCurrentThreadId());
-  ASSERT_NE(hook, nullptr);
-  DialogAnswerer report(IDOK);  // answers a report that the window showed itself
-  std::wstring folder = folder_.wstring() + L"\\";
-  try {
-    TForm1 form(power_, TForm1::Options{folder, false, nullptr, L""});
-    ADD_FAILURE() << "a window without its progress bar was created";
-  } catch (const std::exception& error) {
-    // The error reaches whoever creates the window, which reports it once.
-    EXPECT_NE(std::string(error.what()).find("ProgressBar1"), std::string::npos) << error.what();
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed as on Windows" : "refused");
+    destroyHalfMadeWindow = destroyed;
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, refuseProgressBars, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    DialogAnswerer report(IDOK);  // answers a report that the window showed itself
+    std::wstring folder = folder_.wstring() + L"\\";
+    try {
+      // As the program creates its window: the main window ends the message loop when it goes.
+      TForm1 form(power_, TForm1::Options{folder, true, nullptr, L""});
+      ADD_FAILURE() << "a window without its progress bar was created";
+    } catch (const std::exception& error) {
+      // The error reaches whoever creates the window, which reports it once.
+      EXPECT_NE(std::string(error.what()).find("ProgressBar1"), std::string::npos) << error.what();
+    }
+    UnhookWindowsHookEx(hook);
+    // A quit message waiting now would close that report the moment it opens.
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the window that never opened ended the message loop";
+    pump(milliseconds(200));
+    EXPECT_FALSE(report.answered());
+    EXPECT_EQ(FindWindowW(L"TForm1", nullptr), nullptr);
   }
-  UnhookWindowsHookEx(hook);
-  pump(milliseconds(200));
-  EXPECT_FALSE(report.answered());
-  EXPECT_EQ(FindWindowW(L"TForm1", nullptr), nullptr);
 }
 
 TEST_F(WindowTest, EveryControlIsARealChildWithItsCaptionAndPlace) {

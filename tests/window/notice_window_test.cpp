@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "app/win/dpi_win.h"
 #include "app/win/message_loop_win.h"
 #include "app/win/notice_window_win.h"
 
@@ -184,6 +185,11 @@ TEST_F(NoticeTest, NoIdleSleepWhileCountingAndTheRequestEndsOnEveryWayOut) {
     std::function<void()> end;
   } cases[] = {{"Stop", [this] { click(ControlId::Button_Stop); }},
                {"Abbrechen on the notice", [this] { pressOnNotice(L"Abbrechen"); }},
+               {"Alt+F4 on the notice",
+                [this] {
+                  SendMessageW(noticeWindow(), WM_CLOSE, 0, 0);
+                  pump(milliseconds(20));
+                }},
                {"expiry", [this] { ticks(61); }},
                {"closing the window", [this] { SendMessageW(form().handle(), WM_CLOSE, 0, 0); }},
                {"log-off", [this] {
@@ -201,6 +207,106 @@ TEST_F(NoticeTest, NoIdleSleepWhileCountingAndTheRequestEndsOnEveryWayOut) {
     destroyForm();
     EXPECT_EQ(power_.executionStates, (std::vector<std::string>{kAwake, kMaySleep}));
   }
+}
+
+// Activating the notice (a click on it, Alt+Tab) puts the focus on the button that had it, so
+// that Enter and Space act at once: Abbrechen first, "+10 Min" after the user moved there.
+TEST_F(NoticeTest, ActivatingItFocusesTheButtonThatHadTheFocus) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  const HWND cancel = noticeChild(L"Button", L"Abbrechen");
+  const HWND extend = noticeChild(L"Button", L"+10 Min");
+  SetActiveWindow(notice);
+  EXPECT_EQ(GetFocus(), cancel);
+  SetFocus(extend);
+  SetActiveWindow(form().handle());
+  EXPECT_NE(GetFocus(), extend);
+  SetActiveWindow(notice);
+  EXPECT_EQ(GetFocus(), extend);
+  click(ControlId::Button_Stop);
+}
+
+struct WindowTraits {
+  static HWND invalid() { return nullptr; }
+  static void close(HWND window) { DestroyWindow(window); }
+};
+using UniqueWindow = UniqueResource<HWND, WindowTraits>;
+
+// Whether a is above b among the top-level windows.
+bool above(HWND a, HWND b) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
+// A window that became topmost after the notice opened covers it only until the next tick.
+TEST_F(NoticeTest, StaysAboveAWindowThatBecameTopmostLater) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  const UniqueWindow other(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"other",
+                                           WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                           nullptr));
+  ASSERT_TRUE(other);
+  SetWindowPos(other.get(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(above(other.get(), notice));
+  tick();
+  EXPECT_TRUE(above(notice, other.get()));
+  click(ControlId::Button_Stop);
+}
+
+HWND alertedWindow = nullptr;
+LONG alertedObject = 0;
+
+void CALLBACK recordAlert(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+  alertedWindow = window;
+  alertedObject = object;
+}
+
+// It never takes the focus, so a screen reader would not read it: it raises an alert, which
+// screen readers announce.
+TEST_F(NoticeTest, RaisesAnAlertWhenItOpens) {
+  alertedWindow = nullptr;
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, recordAlert,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  startAndTickToTheLastMinute(5, true, false);
+  pumpUntil([] { return alertedWindow != nullptr; }, std::chrono::seconds(2));
+  UnhookWinEvent(hook);
+  EXPECT_EQ(alertedWindow, noticeWindow());
+  EXPECT_EQ(alertedObject, OBJID_CLIENT);
+  click(ControlId::Button_Stop);
+}
+
+// Moved to a monitor of another resolution, the notice takes its own size there and its place
+// at the bottom right of that work area, whatever rectangle the system suggests.
+TEST_F(NoticeTest, AtAnotherResolutionItIsPlacedByItsOwnRule) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  RECT suggested{100, 100, 100 + 700, 100 + 250};  // scaled once more, as the system might
+  SendMessageW(notice, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT r;
+  GetWindowRect(notice, &r);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const SIZE size = windowSizeForClient(SIZE{495, 138}, GetWindowLongW(notice, GWL_STYLE),
+                                        GetWindowLongW(notice, GWL_EXSTYLE), 144);
+  EXPECT_EQ(r.right - r.left, size.cx);
+  EXPECT_EQ(r.bottom - r.top, size.cy);
+  EXPECT_EQ(r.right, work.right - 18);
+  EXPECT_EQ(r.bottom, work.bottom - 18);
+  // "+10 Min" is whole inside the notice.
+  RECT extend;
+  GetWindowRect(noticeChild(L"Button", L"+10 Min"), &extend);
+  RECT client;
+  GetClientRect(notice, &client);
+  MapWindowPoints(notice, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_LE(extend.right, client.right);
+  EXPECT_LE(extend.bottom, client.bottom);
+  click(ControlId::Button_Stop);
 }
 
 TEST_F(NoticeTest, TheTaskBarButtonShowsTheBarsProgressWhileCounting) {

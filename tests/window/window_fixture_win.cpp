@@ -42,8 +42,9 @@ BOOL CALLBACK collectChild(HWND child, LPARAM param) {
 
 }  // namespace
 
-DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor)
-    : thread_([this, buttonId, openFor] {
+DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor,
+                               std::function<void()> whileOpen)
+    : thread_([this, buttonId, openFor, whileOpen] {
         while (!stop_) {
           FoundDialog found;
           EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
@@ -53,6 +54,7 @@ DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor)
             seen_.owner = GetWindow(found.dialog, GW_OWNER);
             GetWindowRect(found.dialog, &seen_.rect);
             EnumChildWindows(found.dialog, collectChild, reinterpret_cast<LPARAM>(&seen_));
+            if (whileOpen) whileOpen();
             answered_ = true;
             SendMessageW(GetDlgItem(found.dialog, buttonId), BM_CLICK, 0, 0);
             return;

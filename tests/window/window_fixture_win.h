@@ -64,9 +64,11 @@ struct SeenDialog {
 // Waits on its own thread for the next message box of this process and presses one button.
 class DialogAnswerer {
  public:
-  // Presses the button once the box has been open for the given time.
+  // Presses the button once the box has been open for the given time; whileOpen runs on the
+  // answering thread just before the button is pressed.
   explicit DialogAnswerer(int buttonId,
-                          std::chrono::milliseconds openFor = std::chrono::milliseconds(100));
+                          std::chrono::milliseconds openFor = std::chrono::milliseconds(100),
+                          std::function<void()> whileOpen = {});
   DialogAnswerer(const DialogAnswerer&) = delete;
   DialogAnswerer& operator=(const DialogAnswerer&) = delete;
   ~DialogAnswerer();

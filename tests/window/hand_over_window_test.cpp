@@ -1,0 +1,150 @@
+// Switches handed over by a copy started later: what a hand-over may carry, and that the window
+// takes them only while it is ready for them.
+#include "tests/window/window_fixture_win.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/win/running_copy_win.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+struct PayloadCase {
+  const char* name;
+  ULONG_PTR tag;
+  std::wstring data;  // as sent, final null character included where there is one
+  DWORD bytes;        // 0: the data's own size in bytes
+  bool accepted;
+  std::vector<std::string> words;
+};
+
+constexpr ULONG_PTR kTag = 0x544D5243;  // what a copy of the timer marks its words with
+
+TEST(HandOver, OnlyWordsOfTheTimerEachEndedByANullCharacterAreTaken) {
+  const PayloadCase cases[] = {
+      {"/stop", kTag, std::wstring(L"/stop\0", 6), 0, true, {"/stop"}},
+      {"/start 0:05",
+       kTag,
+       std::wstring(L"/start\0"
+                    L"0:05\0",
+                    12),
+       0,
+       true,
+       {"/start", "0:05"}},
+      {"another program's data", 0x1234, std::wstring(L"/stop\0", 6), 0, false, {}},
+      {"no final null character", kTag, L"/stop", 0, false, {}},
+      {"an odd number of bytes", kTag, std::wstring(L"/stop\0", 6), 11, false, {}},
+      {"no bytes", kTag, L"", 0, false, {}},
+      {"a lone surrogate", kTag, std::wstring(L"/st\xD800p\0", 6), 0, false, {}},
+  };
+  for (const PayloadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The words sit at the very end of a page whose next page is not readable, so that a parser
+    // that reads past the data fails at once instead of reading what happens to follow.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const SIZE_T page = system.dwPageSize;
+    char* memory = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(memory, nullptr);
+    DWORD oldProtection = 0;
+    VirtualProtect(memory + page, page, PAGE_NOACCESS, &oldProtection);
+    const DWORD dataBytes = static_cast<DWORD>(c.data.size() * sizeof(wchar_t));
+    const DWORD bytes = c.bytes ? c.bytes : dataBytes;
+    char* start = memory + page - bytes;
+    memcpy(start, c.data.data(), std::min(bytes, dataBytes));
+    const COPYDATASTRUCT copy{c.tag, bytes, bytes ? start : nullptr};
+    const auto words = handedOverWords(copy);
+    EXPECT_EQ(words.has_value(), c.accepted);
+    if (words) {
+      EXPECT_EQ(*words, c.words);
+    }
+    VirtualFree(memory, 0, MEM_RELEASE);
+  }
+}
+
+// What another copy sees of this window: whether it answers as a running timer, and whether it
+// takes a /start 0:10.
+struct Reception {
+  bool answers = false;
+  bool takes = false;
+};
+
+Reception handOverStart(HWND window) {
+  Reception seen;
+  DWORD_PTR answer = 0;
+  seen.answers =
+      SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) &&
+      static_cast<LRESULT>(answer) == kRunningTimerAnswer;
+  seen.takes = handOverCommandLine(window, {"/start", "0:10"});
+  return seen;
+}
+
+// Another copy hands a /start over while the window is still starting: its error box about
+// the settings file runs a message loop before the window is ready.
+TEST_F(WindowTest, AWindowThatIsStillStartingTakesNoHandOver) {
+  writeSettings(R"(<Configuration><General Left=</Configuration>)");
+  Reception whileStarting;
+  {
+    DialogAnswerer report(IDOK, milliseconds(100), [&whileStarting] {
+      whileStarting = handOverStart(FindWindowW(L"TForm1", nullptr));
+    });
+    createForm();
+    ASSERT_TRUE(report.answered());
+  }
+  EXPECT_FALSE(whileStarting.answers);
+  EXPECT_FALSE(whileStarting.takes);
+  pump(milliseconds(50));
+  EXPECT_FALSE(form().counting());
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_TRUE(power_.calls.empty());
+
+  // Ready now: the same hand-over starts ten minutes. The window's thread keeps answering
+  // messages until the other copy's calls have returned.
+  auto ready = std::make_shared<Reception>();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread other([ready, done, window = form().handle()] {
+    *ready = handOverStart(window);
+    *done = true;
+  });
+  if (!pumpUntil([&] { return done->load(); }, std::chrono::seconds(10))) {
+    other.detach();
+    FAIL() << "the hand-over did not complete";
+  }
+  other.join();
+  pump(milliseconds(50));
+  EXPECT_TRUE(ready->answers);
+  EXPECT_TRUE(ready->takes);
+  EXPECT_TRUE(form().counting());
+  EXPECT_EQ(form().countdown().RestMinuten, 10);
+  click(ControlId::Button_Stop);
+}
+
+// The same while the window closes: its error box about a failed save runs a message loop, and
+// a countdown started there would end with the window.
+TEST_F(WindowTest, AClosingWindowTakesNoHandOver) {
+  std::filesystem::create_directory(settingsFile());  // the save fails: a folder is in the way
+  createForm();
+  setText(ControlId::SpinEdit_Minute, L"5");
+  const HWND window = form().handle();
+  Reception whileClosing;
+  {
+    DialogAnswerer report(IDOK, milliseconds(100),
+                          [&whileClosing, window] { whileClosing = handOverStart(window); });
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(report.answered());
+  }
+  EXPECT_FALSE(whileClosing.answers);
+  EXPECT_FALSE(whileClosing.takes);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(power_.calls.empty());
+}
+
+TEST_F(WindowTest, ACopyDataWithoutDataIsRefused) {
+  createForm();
+  EXPECT_EQ(SendMessageW(form().handle(), WM_COPYDATA, 0, 0), FALSE);
+}
+
+}  // namespace
