@@ -471,6 +471,20 @@ TEST_F(SettingsLocationTest, AProgramFolderThatTakesNoNewFilesSendsThemToTheUser
   EXPECT_EQ(next.values(), values);
 }
 
+TEST_F(SettingsLocationTest, WithoutAUsersFolderALockedProgramFolderIsReportedWithItsCause) {
+  const SettingsFolders programOnly{folders.program, ""};
+  platform_files::NoNewFiles locked(utf8Of(folder.path() / "Programm"));
+  if (!locked.active()) GTEST_SKIP() << "no folder here can be made to refuse new files";
+  FakeWindow window;
+  try {
+    saveWindowSettings(window, programOnly, "", kFileName);
+    ADD_FAILURE() << "saved without a folder to save in";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.cause(), FileError::Cause::FolderTakesNoNewFiles) << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(programFile()));
+}
+
 TEST_F(SettingsLocationTest, ASettingsPathThatIsAFolderIsStillAnError) {
   std::filesystem::create_directory(programFile());
   FakeWindow window;
