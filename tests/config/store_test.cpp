@@ -190,7 +190,7 @@ TEST_F(XmlConfigTest, BadNumberRaisesInsteadOfGivingTheDefault) {
     } catch (const ConversionError& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find("ist kein gültiger ganzzahliger Wert"), std::string::npos);
-      EXPECT_NE(message.find(std::string("Schlüssel '") + key + "'"), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string("Schlüssel „") + key + "“"), std::string::npos) << message;
     }
   }
   EXPECT_THROW(config.ReadBoolean("General", "A", true), ConversionError);
