@@ -40,13 +40,18 @@ void createFolder(const std::string& path);
 // Replaces the file with these bytes so that a crash or a failure at any point leaves either
 // the old or the new content, never a mixture or a truncated file: the bytes go to a temporary
 // file in the same folder (temporary_file_name.h), are flushed to the disk, and the temporary
-// file then takes the target's place in one step, keeping what the old file carried besides
-// its bytes (its permissions, on Windows its attributes, access rights and other streams).
-// After a success, temporary files that earlier saves of this target left behind are removed,
-// unless the process that wrote one is still running.
+// file is then renamed over the target in one step. The new file keeps what matters of what the
+// old one carried besides its bytes: on POSIX systems its permissions, on Windows its hidden,
+// system and not-indexed attributes. It does not keep the old file's owner, its access rights
+// (the new file gets the ones its folder gives new files) or, on Windows, its other streams. A
+// read-only file on Windows is not replaced (FileError). A rename that another program's hold
+// on the file keeps from going through is tried again a few times within a fraction of a
+// second. After a success, temporary files that earlier saves of this target left behind are
+// removed, unless the process that wrote one is still running.
 //
 // Where the folder takes no new files but the file exists and may be written, the file is
 // written in place instead (not in one step). A file that does not exist in such a folder
-// gives FileError with the cause FolderTakesNoNewFiles. On every other failure the temporary
-// file is removed and FileError thrown.
+// gives FileError with the cause FolderTakesNoNewFiles. Every other failure throws FileError
+// and removes the temporary file, except on Windows where the rename failed and nothing has the
+// target's name: the temporary file then holds the only copy of the settings and stays.
 void replaceFileAtomically(const std::string& path, std::string_view bytes);

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "common/win/win_error_win.h"
 #include "config/file_io.h"
 #include "config/temporary_file_name.h"
+#include "config/win/move_file_calls_win.h"
 
 namespace {
 
@@ -97,23 +100,42 @@ void writeInPlace(const std::string& path, std::string_view bytes) {
     fail(IDS_FILE_NOT_SAVED, path, GetLastError());
 }
 
-// Puts the written temporary file in the target's place in one step. An existing target is
-// replaced with ReplaceFileW, which hands its attributes, access rights and other streams on to
-// the new file; a rename would drop them.
-bool putInPlace(const std::wstring& tempPath, const std::wstring& target, bool targetExists) {
-  if (!targetExists)
-    return MoveFileExW(tempPath.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  // Merge errors (attributes or rights that cannot be handed on) must not lose the new content.
-  if (ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                   nullptr, nullptr))
-    return true;
-  // Without a backup name this error means that the old file is gone and the new one still has
-  // its temporary name: finish the move.
-  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-    return MoveFileExW(tempPath.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  return false;
+// The attributes of the old file that the new one keeps: the ones a user sets to hide the file
+// or to keep it out of the search index. A rename gives the new file its own attributes, so they
+// are carried over by hand; the old file's access rights and other streams are not.
+constexpr DWORD kCarriedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+void carryAttributes(DWORD oldAttributes, const std::wstring& tempPath) {
+  const DWORD carried = oldAttributes & kCarriedAttributes;
+  const DWORD current = GetFileAttributesW(tempPath.c_str());
+  // Failing here costs only the marks, never the content: the save goes on.
+  if (carried != 0 && current != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(tempPath.c_str(), current | carried);
+}
+
+// The errors of a rename while another program holds the file or the temporary file open
+// without sharing its deletion (a virus scanner, an indexer, a backup program): gone after a
+// moment, unlike every other error.
+bool heldForAMoment(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Renames the temporary file over the target: MoveFileExW with MOVEFILE_REPLACE_EXISTING is one
+// rename in the file system, so the target's name always names either the old or the new file.
+// (ReplaceFileW is not: its documentation describes a state in between, in which the old file
+// is gone and the new one still has its temporary name.) A hold by another program is waited
+// out briefly, 300 ms in all. ERROR_SUCCESS or the error of the last try.
+DWORD renameOver(const std::wstring& tempPath, const std::wstring& target) {
+  constexpr DWORD kPausesMs[] = {20, 40, 80, 160};
+  for (std::size_t attempt = 0;; ++attempt) {
+    if (moveFileCalls().moveFileEx(tempPath.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if (!heldForAMoment(error) || attempt == std::size(kPausesMs)) return error;
+    Sleep(kPausesMs[attempt]);
+  }
 }
 
 }  // namespace
@@ -169,6 +191,8 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
     fail(IDS_FILE_NOT_SAVED, path, error);
   }
 
+  // For failures that leave the target as it was: the temporary file, complete or not, then
+  // holds nothing worth keeping.
   auto discard = [&](DWORD error) {
     file.reset();
     DeleteFileW(tempPath.c_str());
@@ -176,6 +200,24 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
   };
   if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) discard(GetLastError());
   file.reset();
-  if (!putInPlace(tempPath, widen(path), fileExists(path))) discard(GetLastError());
+
+  const std::wstring target = widen(path);
+  const DWORD oldAttributes = GetFileAttributesW(target.c_str());
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES) {
+    // A read-only file is not to be replaced. Windows refuses to rename over one unless told to
+    // ignore the attribute (FILE_RENAME_IGNORE_READONLY_ATTRIBUTE), but its refusal, access
+    // denied, would be taken for another program's passing hold and retried, and Wine replaces
+    // the file regardless. Asking first reports it at once, with the same reason everywhere.
+    if (oldAttributes & FILE_ATTRIBUTE_READONLY) discard(ERROR_ACCESS_DENIED);
+    carryAttributes(oldAttributes, tempPath);
+  }
+  const DWORD error = renameOver(tempPath, target);
+  if (error != ERROR_SUCCESS) {
+    // The temporary file holds the new settings in full. While nothing has the target's name
+    // it is the only copy left and stays; a later successful save removes it (removeLeftovers).
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+      DeleteFileW(tempPath.c_str());
+    fail(IDS_FILE_NOT_SAVED, path, error);
+  }
   removeLeftovers(path);
 }

@@ -17,10 +17,6 @@ bool fileMarked(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 07777) == 0640;
 }
 
-bool replacingKeepsMarks() { return true; }
-
-std::set<std::string> withoutSystemLeftovers(std::set<std::string> names) { return names; }
-
 std::uint32_t thisProcess() { return static_cast<std::uint32_t>(::getpid()); }
 std::uint32_t otherRunningProcess() { return static_cast<std::uint32_t>(::getppid()); }
 

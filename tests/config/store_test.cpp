@@ -190,7 +190,7 @@ TEST_F(XmlConfigTest, BadNumberRaisesInsteadOfGivingTheDefault) {
     } catch (const ConversionError& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find("ist kein gültiger ganzzahliger Wert"), std::string::npos);
-      EXPECT_NE(message.find(std::string("Schlüssel '") + key + "'"), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string("Schlüssel „") + key + "“"), std::string::npos) << message;
     }
   }
   EXPECT_THROW(config.ReadBoolean("General", "A", true), ConversionError);
@@ -376,8 +376,7 @@ TEST_F(XmlConfigTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(readBytes(pathOf(path)), original);
   EXPECT_EQ(readBytes(oldBytes), original);
-  EXPECT_EQ(platform_files::withoutSystemLeftovers(folderEntries(folder.path())),
-            (std::set<std::string>{"old.xml", "settings.xml"}));
+  EXPECT_EQ(folderEntries(folder.path()), (std::set<std::string>{"old.xml", "settings.xml"}));
 
   // The store is still marked changed: the next save writes, into a new file.
   config.Save();
@@ -398,6 +397,24 @@ TEST_F(XmlConfigTest, AFailedSaveThatWasReportedIsNotTriedAgainUnseen) {
   EXPECT_EQ(readBytes(pathOf(path)), original);
 }
 
+TEST_F(XmlConfigTest, ASuccessfulSaveAfterAFailedOneLetsTheDestructorSaveAgain) {
+  writeBytes(pathOf(path), "<Configuration><General Left=\"1\"/></Configuration>");
+  {
+    TXMLConfig config(path);
+    config.SetBackup(false);
+    config.WriteString("General", "Long", std::string(4000, 'x'));
+    {
+      SaveFault fault(path);
+      EXPECT_THROW(config.Save(), FileError);
+    }
+    config.Save();
+    config.WriteInteger("General", "Left", 2);
+  }  // the destructor saves the change: the failure was made good
+  TXMLConfig reopened(path);
+  EXPECT_EQ(reopened.ReadInteger("General", "Left", 0), 2);
+  EXPECT_EQ(reopened.ReadString("General", "Long", ""), std::string(4000, 'x'));
+}
+
 TEST_F(XmlConfigTest, ASaveRemovesTheTemporaryFilesThatEarlierSavesLeftBehind) {
   const std::uint32_t gone = 2147483000;  // beyond every process id in use
   const std::string leftOver = temporaryFileName("settings.xml", gone, 3);
@@ -406,7 +423,10 @@ TEST_F(XmlConfigTest, ASaveRemovesTheTemporaryFilesThatEarlierSavesLeftBehind) {
   const std::string ofARunningSave =
       temporaryFileName("settings.xml", platform_files::otherRunningProcess(), 0);
   const std::string ofAnotherFile = temporaryFileName("other.xml", gone, 0);
-  for (const std::string& name : {leftOver, ownEarlier, ofARunningSave, ofAnotherFile})
+  // No process has the id 0 (POSIX: kill() takes it for the caller's process group).
+  const std::string ofProcessZero = temporaryFileName("settings.xml", 0, 1);
+  for (const std::string& name :
+       {leftOver, ownEarlier, ofARunningSave, ofAnotherFile, ofProcessZero})
     writeBytes(folder.path() / pathOf(name), "<Configuration/>");
   {
     TXMLConfig config(path);
@@ -417,8 +437,6 @@ TEST_F(XmlConfigTest, ASaveRemovesTheTemporaryFilesThatEarlierSavesLeftBehind) {
 }
 
 TEST_F(XmlConfigTest, ASaveKeepsWhatTheOldFileCarriedBesideItsBytes) {
-  if (!platform_files::replacingKeepsMarks())
-    GTEST_SKIP() << "this system's replace function hands no attributes on";
   writeBytes(pathOf(path), "<Configuration/>");
   platform_files::markFile(path);
   TXMLConfig config(path);
@@ -450,6 +468,25 @@ TEST_F(XmlConfigTest, AFolderThatTakesNoNewFiles) {
     EXPECT_EQ(error.cause(), FileError::Cause::FolderTakesNoNewFiles) << error.what();
   }
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{"settings.xml"});
+}
+
+TEST_F(XmlConfigTest, AnInPlaceWriteLeavesNothingOfALongerOldFile) {
+  // As the store writes it, but with a number padded with zeros: longer than the file to come.
+  const std::string longer =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Configuration><General Left=\"000000000000000000000000000010\"/></Configuration>\n";
+  writeBytes(pathOf(path), longer);
+  platform_files::NoNewFiles locked(utf8Of(folder.path()));
+  if (!locked.active()) GTEST_SKIP() << "no folder here can be made to refuse new files";
+  {
+    TXMLConfig config(path);
+    config.WriteInteger("General", "Left", 7);
+    config.Save();
+  }
+  const std::string text = fileText(path);
+  EXPECT_LT(text.size(), longer.size()) << text;
+  EXPECT_EQ(text.find("0000"), std::string::npos) << text;
+  EXPECT_EQ(TXMLConfig(path).ReadInteger("General", "Left", 0), 7);  // well-formed
 }
 
 TEST_F(XmlConfigTest, PathThatIsAFolder) {

@@ -73,7 +73,7 @@ TEST_P(StrToIntTest, ConvertsOrRejects) {
       strToInt(c.text);
       FAIL() << "no error";
     } catch (const ConversionError& error) {
-      EXPECT_EQ(error.what(), "'" + std::string(c.text) + "' ist kein gültiger ganzzahliger Wert");
+      EXPECT_EQ(error.what(), "„" + std::string(c.text) + "“ ist kein gültiger ganzzahliger Wert");
     }
   }
 }

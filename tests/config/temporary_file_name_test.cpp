@@ -25,8 +25,12 @@ TEST(TemporaryFileName, OnlyThisTargetsPatternIsRecognised) {
       {"setup_shutdown.qel.tmp-12a4-7", std::nullopt},
       {"setup_shutdown.qel.tmp-1234-7.bak", std::nullopt},
       {"setup_shutdown.qel.tmp-4294967296-1", std::nullopt},
+      // Past 64 bits; taken modulo 2^64 it would read as 1234.
+      {"setup_shutdown.qel.tmp-18446744073709552850-7", std::nullopt},
       {"setup_shutdown.qel.bak.tmp-1234-7", std::nullopt},
       {"other.qel.tmp-1234-7", std::nullopt},
+      {"setup_shutdown.xml.tmp-1234-7", std::nullopt},  // another target of the same length
+      {"setup_shutdown.qel.old-1234-7", std::nullopt},
       {"xsetup_shutdown.qel.tmp-1234-7", std::nullopt},
   };
   for (const auto& c : cases)

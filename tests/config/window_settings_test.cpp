@@ -283,11 +283,11 @@ const InputCase kInputCases[] = {
      {100, 10, true, false, true, 3, 0}},
     {"NestedEntityExpansion", kBillionLaughs, kNotXml, kDesign, kNotXml},
     {"ExternalEntity", kExternalEntity, kNotXml, kDesign, kNotXml},
-    {"LeftAbc", settingsFile({{"Left", "abc"}}), "'abc' ist kein gültiger ganzzahliger Wert",
+    {"LeftAbc", settingsFile({{"Left", "abc"}}), "„abc“ ist kein gültiger ganzzahliger Wert",
      kDesign},
     {"TopEmpty",
      settingsFile({{"Top", ""}}),
-     "'' ist kein gültiger ganzzahliger Wert",
+     "„“ ist kein gültiger ganzzahliger Wert",
      {100, 250, false, false, true, 0, 1}},
     {"StundeLeadingBlank",
      settingsFile({{"SpinEdit_Stunde", " 5"}}),
@@ -469,6 +469,20 @@ TEST_F(SettingsLocationTest, AProgramFolderThatTakesNoNewFilesSendsThemToTheUser
   FakeWindow next;
   readWindowSettings(next, folders, readFrom, kFileName);
   EXPECT_EQ(next.values(), values);
+}
+
+TEST_F(SettingsLocationTest, WithoutAUsersFolderALockedProgramFolderIsReportedWithItsCause) {
+  const SettingsFolders programOnly{folders.program, ""};
+  platform_files::NoNewFiles locked(utf8Of(folder.path() / "Programm"));
+  if (!locked.active()) GTEST_SKIP() << "no folder here can be made to refuse new files";
+  FakeWindow window;
+  try {
+    saveWindowSettings(window, programOnly, "", kFileName);
+    ADD_FAILURE() << "saved without a folder to save in";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.cause(), FileError::Cause::FolderTakesNoNewFiles) << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(programFile()));
 }
 
 TEST_F(SettingsLocationTest, ASettingsPathThatIsAFolderIsStillAnError) {

@@ -1,40 +1,29 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <iterator>
-
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "tests/config/platform_files.h"
 
 namespace platform_files {
 
+// The attributes a save carries over to the new file.
+constexpr DWORD kMarks =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Those of them that the file system kept when a file was last marked: Wine drops the
+// not-indexed attribute, and a save cannot be asked to keep what the file never had.
+DWORD keptMarks = kMarks;
+
 void markFile(const std::string& path) {
   const std::wstring file = widen(path);
-  SetFileAttributesW(file.c_str(), GetFileAttributesW(file.c_str()) | FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(file.c_str(), GetFileAttributesW(file.c_str()) | kMarks);
+  keptMarks = GetFileAttributesW(file.c_str()) & kMarks;
 }
 
 bool fileMarked(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
-}
-
-namespace {
-bool underWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-}  // namespace
-
-bool replacingKeepsMarks() { return !underWine(); }
-
-std::set<std::string> withoutSystemLeftovers(std::set<std::string> names) {
-  if (!underWine()) return names;
-  for (auto it = names.begin(); it != names.end();) {
-    const bool leftover = it->size() > 6 && it->compare(0, 2, "rf") == 0 &&
-                          it->compare(it->size() - 4, 4, ".tmp") == 0;
-    it = leftover ? names.erase(it) : std::next(it);
-  }
-  return names;
+  return attributes != INVALID_FILE_ATTRIBUTES && keptMarks != 0 &&
+         (attributes & keptMarks) == keptMarks;
 }
 
 std::uint32_t thisProcess() { return GetCurrentProcessId(); }
