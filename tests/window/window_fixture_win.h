@@ -48,6 +48,7 @@ class RecordingTaskbar : public TaskbarProgress {
   void show(std::int32_t position, std::int32_t maximum) override {
     calls.push_back("show " + std::to_string(position) + "/" + std::to_string(maximum));
   }
+  void showBusy() override { calls.push_back("busy"); }
   void hide() override { calls.push_back("hide"); }
 };
 
