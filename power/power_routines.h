@@ -34,8 +34,8 @@ class PowerRoutines {
   // after "…: "; empty when it was not refused (each of them starts with an empty reason).
   const std::string& refusalReason() const { return refusal_; }
   // While awake is true the system does not fall into idle sleep (the display may still switch
-  // off); false gives that up again. A second true holds the one request; false without a
-  // preceding true does nothing.
+  // off); false gives that up again. A sleep the user asks for still happens. A second true
+  // holds the one request; false without a preceding true does nothing.
   void KeepSystemAwake(bool awake);
 
   // Capabilities as QueryPowerCapabilities last found them; the one instance of this class lives
