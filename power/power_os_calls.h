@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 // Opaque handles handed out by the table; only the table knows what they stand for.
 enum class TokenHandle : std::uintptr_t {};
 enum class ModuleHandle : std::uintptr_t {};
+enum class PowerRequestHandle : std::uintptr_t {};
 
 // A locally unique identifier as the system hands it out.
 struct Luid {
@@ -38,10 +40,23 @@ constexpr std::uint32_t kVersionRecordSize = 276;       // sizeof(OSVERSIONINFOW
 constexpr wchar_t kShutdownPrivilegeName[] = L"SeShutdownPrivilege";
 constexpr std::uint32_t kEsContinuous = 0x80000000u;      // ES_CONTINUOUS
 constexpr std::uint32_t kEsSystemRequired = 0x00000001u;  // ES_SYSTEM_REQUIRED
+// The shutdown reason the event log records: "Other (Planned)". 0 would be logged as an
+// unplanned shutdown without a title.
+constexpr std::uint32_t kShtdnReasonMajorOther = 0x00000000u;   // SHTDN_REASON_MAJOR_OTHER
+constexpr std::uint32_t kShtdnReasonMinorOther = 0x00000000u;   // SHTDN_REASON_MINOR_OTHER
+constexpr std::uint32_t kShtdnReasonFlagPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED
+constexpr std::uint32_t kPlannedShutdownReason =
+    kShtdnReasonMajorOther | kShtdnReasonMinorOther | kShtdnReasonFlagPlanned;
 
 class PowerOsCalls {
  public:
   virtual ~PowerOsCalls() = default;
+
+  // The error code the most recent call of this table left: the system's last error, taken
+  // right after that call failed and before anything else ran; 0 when it succeeded.
+  virtual std::uint32_t lastError() const = 0;
+  // The system's own text for an error code (in the user's language), UTF-8.
+  virtual std::string systemMessage(std::uint32_t code) = 0;
 
   // The platform identifier of the running system, read from the version query the first time
   // it is asked for and kept for the life of the process.
@@ -68,6 +83,17 @@ class PowerOsCalls {
 
   // SetThreadExecutionState for the calling thread.
   virtual void setThreadExecutionState(std::uint32_t flags) = 0;
+
+  // Whether the system has power requests (PowerCreateRequest, PowerSetRequest and
+  // PowerClearRequest: Windows 7 and later).
+  virtual bool powerRequestsAvailable() = 0;
+  // PowerCreateRequest with a simple reason string (UTF-8), the text `powercfg /requests` shows;
+  // empty when the system refused. The caller closes the request with closePowerRequest.
+  virtual std::optional<PowerRequestHandle> createPowerRequest(const std::string& reason) = 0;
+  // PowerSetRequest and PowerClearRequest for PowerRequestSystemRequired; true when done.
+  virtual bool setPowerRequest(PowerRequestHandle request) = 0;
+  virtual bool clearPowerRequest(PowerRequestHandle request) = 0;
+  virtual void closePowerRequest(PowerRequestHandle request) = 0;
 
   // Loads a library of the system folder (never one next to the program); the caller frees the
   // module with freeLibrary (or deliberately keeps it).

@@ -1,7 +1,8 @@
 #include "power/power_routines.h"
 
-#include <optional>
 #include <utility>
+
+#include "common/texts.h"
 
 namespace {
 
@@ -11,54 +12,38 @@ constexpr wchar_t kHibernateQueryLibrary[] = L"powrprof.dll";
 constexpr wchar_t kCapabilitiesLibrary[] = L"PowrProf.dll";
 constexpr char kIsPwrHibernateAllowed[] = "IsPwrHibernateAllowed";
 constexpr char kIsPwrSuspendAllowed[] = "IsPwrSuspendAllowed";
-constexpr std::uint32_t kNoShutdownReason = 0;
 
-// Owns one handle the table handed out and gives it back through the same table.
-template <typename Handle, void (PowerOsCalls::*Release)(Handle)>
-class TableOwned {
- public:
-  TableOwned(PowerOsCalls& os, Handle handle) : os_(&os), handle_(handle) {}
-  TableOwned(const TableOwned&) = delete;
-  TableOwned& operator=(const TableOwned&) = delete;
-  TableOwned(TableOwned&& other) noexcept
-      : os_(other.os_), handle_(std::exchange(other.handle_, std::nullopt)) {}
-  TableOwned& operator=(TableOwned&& other) noexcept {
-    if (this != &other) {
-      reset();
-      os_ = other.os_;
-      handle_ = std::exchange(other.handle_, std::nullopt);
-    }
-    return *this;
-  }
-  ~TableOwned() { reset(); }
-
-  Handle get() const { return *handle_; }
-
- private:
-  void reset() {
-    if (handle_) (os_->*Release)(*std::exchange(handle_, std::nullopt));
-  }
-
-  PowerOsCalls* os_;
-  std::optional<Handle> handle_;
+// How a sequence of calls ended: done, or the error code of the call that failed.
+struct StepOutcome {
+  bool done = true;
+  std::uint32_t error = 0;
 };
 
-using OwnedToken = TableOwned<TokenHandle, &PowerOsCalls::closeHandle>;
-using OwnedLibrary = TableOwned<ModuleHandle, &PowerOsCalls::freeLibrary>;
-
-// Enables the shutdown privilege in the own process's token. Answers false at the first step
-// that fails. The token is closed again on every path; the privilege stays enabled.
-bool enableShutdownPrivilege(PowerOsCalls& os) {
+// Enables the shutdown privilege in the own process's token. Stops at the first step that
+// fails, with that call's error code taken before the token is closed again (which happens on
+// every path; the privilege stays enabled).
+StepOutcome enableShutdownPrivilege(PowerOsCalls& os) {
   std::optional<TokenHandle> opened = os.openProcessToken(kTokenAdjustPrivileges | kTokenQuery);
-  if (!opened) return false;
+  if (!opened) return {false, os.lastError()};
   OwnedToken token(os, *opened);
   std::optional<Luid> luid = os.lookupPrivilegeValue(kShutdownPrivilegeName);
-  if (!luid) return false;
+  if (!luid) return {false, os.lastError()};
   const TokenPrivilege request{1, *luid, kSePrivilegeEnabled};
-  return os.adjustTokenPrivileges(token.get(), false, request);
+  if (!os.adjustTokenPrivileges(token.get(), false, request)) return {false, os.lastError()};
+  return {};
 }
 
 }  // namespace
+
+bool PowerRoutines::refuse(std::string reason) {
+  refusal_ = std::move(reason);
+  return false;
+}
+
+std::string PowerRoutines::describeError(std::uint32_t code) {
+  // The system's text for 0 says the operation completed successfully.
+  return code == 0 ? text(IDS_POWER_REASON_NO_CODE) : os_.systemMessage(code);
+}
 
 bool PowerRoutines::HibernateAvailable() {
   if (os_.platformId() != kPlatformWin32Nt) return false;
@@ -71,10 +56,12 @@ bool PowerRoutines::HibernateAvailable() {
 }
 
 bool PowerRoutines::ShutDownWindows(std::uint32_t Flags) {
+  refusal_.clear();
   // Unlike EnterSleepState, the request goes out even when the privilege could not be enabled:
-  // the system decides, and a refusal is only the result.
+  // the system decides, and its refusal names the reason.
   if (os_.platformId() == kPlatformWin32Nt) enableShutdownPrivilege(os_);
-  return os_.exitWindowsEx(Flags, kNoShutdownReason);
+  if (os_.exitWindowsEx(Flags, kPlannedShutdownReason)) return true;
+  return refuse(describeError(os_.lastError()));
 }
 
 void PowerRoutines::QueryPowerCapabilities() {
@@ -95,17 +82,53 @@ bool PowerRoutines::IsNTPlatform() {
 }
 
 void PowerRoutines::KeepSystemAwake(bool awake) {
-  os_.setThreadExecutionState(awake ? kEsContinuous | kEsSystemRequired : kEsContinuous);
+  if (awake == awake_) return;
+  awake_ = awake;
+  if (!os_.powerRequestsAvailable()) {
+    // Vista has only the thread's execution state, held until it is set again.
+    os_.setThreadExecutionState(awake ? kEsContinuous | kEsSystemRequired : kEsContinuous);
+    return;
+  }
+  if (!awake) {
+    if (request_) os_.clearPowerRequest(request_->get());
+    request_.reset();  // closes the request
+    return;
+  }
+  // A request that cannot be created or set leaves the system as it is: the countdown still
+  // runs, at worst held up by an idle sleep until the machine wakes.
+  std::optional<PowerRequestHandle> created =
+      os_.createPowerRequest(text(IDS_POWER_REQUEST_REASON));
+  if (!created) return;
+  OwnedPowerRequest request(os_, *created);
+  if (os_.setPowerRequest(request.get())) request_.emplace(std::move(request));
 }
 
-void PowerRoutines::EnterSleepState(bool Suspend) {
+bool PowerRoutines::EnterSleepState(bool Suspend) {
+  refusal_.clear();
   QueryPowerCapabilities();
-  if (!IsNTPlatform()) return;
-  if (!enableShutdownPrivilege(os_)) return;
+  if (!IsNTPlatform()) {
+    // The version query's own code when it failed; none when it answered another platform.
+    const std::uint32_t code = os_.lastError();
+    return refuse(code != 0 ? os_.systemMessage(code) : text(IDS_POWER_REASON_NOT_NT));
+  }
+  const StepOutcome privilege = enableShutdownPrivilege(os_);
+  if (!privilege.done)
+    return refuse(formatText(IDS_POWER_REASON_NO_PRIVILEGE, {describeError(privilege.error)}));
   if (!Suspend && HibernateAllowed) {
     // Newer systems may refuse hibernation through the old call; their documented successor
-    // gets the same request then.
-    if (!os_.setSystemPowerState(false, false)) os_.setSuspendState(true, false, false);
+    // gets the same request then. Its refusal is the one reported, unless it gave no code.
+    if (os_.setSystemPowerState(false, false)) return true;
+    const std::uint32_t oldCallError = os_.lastError();
+    if (os_.setSuspendState(true, false, false)) return true;
+    const std::uint32_t successorError = os_.lastError();
+    return refuse(describeError(successorError != 0 ? successorError : oldCallError));
   }
-  if (Suspend && SuspendAllowed) os_.setSystemPowerState(true, false);
+  if (Suspend && SuspendAllowed) {
+    if (os_.setSystemPowerState(true, false)) return true;
+    return refuse(describeError(os_.lastError()));
+  }
+  // Allowed when the program started, perhaps, but not now (switched off, or hibernation
+  // reduced to fast start-up since).
+  return refuse(text(Suspend ? IDS_POWER_REASON_SUSPEND_NOT_ALLOWED
+                             : IDS_POWER_REASON_HIBERNATE_NOT_ALLOWED));
 }

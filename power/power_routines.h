@@ -1,19 +1,26 @@
 #pragma once
-// Switching the computer off, hibernating it, and finding out whether it may hibernate. None of
-// these routines shows anything: a refused step ends quietly, as its result says.
+// Switching the computer off, hibernating it, finding out whether it may hibernate, and keeping
+// it from idle sleep while a countdown runs. None of these routines shows anything: a refused
+// power action answers false and leaves its reason in refusalReason for the window to show.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "power/power_os_calls.h"
+#include "power/table_owned.h"
 
 class PowerRoutines {
  public:
   explicit PowerRoutines(PowerOsCalls& os) : os_(os) {}
+  PowerRoutines(const PowerRoutines&) = delete;
+  PowerRoutines& operator=(const PowerRoutines&) = delete;
 
   // Whether this machine may hibernate; asks the power-management library, loaded only for the
   // question.
   bool HibernateAvailable();
   // Enables the shutdown privilege where it can and asks the system to shut down as Flags say
-  // (12: power off, closing applications without asking). True when the system accepted.
+  // (12: power off, closing applications without asking), logged as a planned shutdown. True
+  // when the system accepted.
   bool ShutDownWindows(std::uint32_t Flags);
   // Fills HibernateAllowed and SuspendAllowed; a missing library or function leaves them as
   // they are.
@@ -21,10 +28,14 @@ class PowerRoutines {
   // Whether the version query succeeds and reports the NT platform.
   bool IsNTPlatform();
   // Hibernates (Suspend false) or suspends (Suspend true) when the machine allows it and the
-  // shutdown privilege can be enabled; otherwise does nothing.
-  void EnterSleepState(bool Suspend);
+  // shutdown privilege can be enabled. True only when the system went down and woke up again.
+  bool EnterSleepState(bool Suspend);
+  // Why the last ShutDownWindows or EnterSleepState did not happen, in German, to be shown
+  // after "…: "; empty when it was not refused (each of them starts with an empty reason).
+  const std::string& refusalReason() const { return refusal_; }
   // While awake is true the system does not fall into idle sleep (the display may still switch
-  // off); false gives that up again. A sleep the user asks for still happens.
+  // off); false gives that up again. A sleep the user asks for still happens. A second true
+  // holds the one request; false without a preceding true does nothing.
   void KeepSystemAwake(bool awake);
 
   // Capabilities as QueryPowerCapabilities last found them; the one instance of this class lives
@@ -33,5 +44,15 @@ class PowerRoutines {
   bool SuspendAllowed = false;
 
  private:
+  // Keeps the reason and answers false, for `return refuse(...)`.
+  bool refuse(std::string reason);
+  // The system's text for the code a refused call left.
+  std::string describeError(std::uint32_t code);
+
   PowerOsCalls& os_;
+  std::string refusal_;
+  // While awake: the power request held, or nothing where the thread's execution state
+  // stands in for it (systems without power requests).
+  bool awake_ = false;
+  std::optional<OwnedPowerRequest> request_;
 };

@@ -41,6 +41,16 @@
 #define IDS_NOTICE_HIBERNATE_ONE_SECOND 313
 #define IDS_NOTICE_CANCEL 314
 #define IDS_NOTICE_EXTEND 315
+// A power action the system did not carry out: the message (%1 is the reason), the program's
+// own reasons, and the reason `powercfg /requests` shows while a countdown keeps the PC awake.
+#define IDS_POWER_OFF_REFUSED 320
+#define IDS_HIBERNATE_REFUSED 321
+#define IDS_POWER_REASON_NO_CODE 322
+#define IDS_POWER_REASON_NO_PRIVILEGE 323
+#define IDS_POWER_REASON_HIBERNATE_NOT_ALLOWED 324
+#define IDS_POWER_REASON_SUSPEND_NOT_ALLOWED 325
+#define IDS_POWER_REASON_NOT_NT 326
+#define IDS_POWER_REQUEST_REASON 327
 
 // The command line: how to use it, and what can be wrong with one.
 #define IDS_USAGE 400

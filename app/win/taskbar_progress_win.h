@@ -12,14 +12,18 @@ class TaskbarProgress {
   // The task bar has made the window's button (its "TaskbarButtonCreated" message); progress
   // can be shown from now on.
   virtual void buttonCreated(HWND window) = 0;
-  // Shows the progress bar's position and maximum.
+  // Shows the progress bar's position and maximum (a maximum of 0: an empty bar).
   virtual void show(std::int32_t position, std::int32_t maximum) = 0;
+  // An indeterminate progress: the program waits for something without knowing how long.
+  virtual void showBusy() = 0;
   // No progress on the button: the window is idle.
   virtual void hide() = 0;
 };
 
 // Through ITaskbarList3 (Windows 7 and later). Where the task bar offers no such interface
-// (older Windows, Wine) it shows nothing and reports nothing.
+// (older Windows, Wine) it shows nothing and reports nothing. Each call goes to Explorer, so
+// only a change the button can show is passed on: a new state, or a new value in steps of a
+// thousandth of the bar.
 class SystemTaskbarProgress final : public TaskbarProgress {
  public:
   SystemTaskbarProgress();
@@ -29,6 +33,7 @@ class SystemTaskbarProgress final : public TaskbarProgress {
 
   void buttonCreated(HWND window) override;
   void show(std::int32_t position, std::int32_t maximum) override;
+  void showBusy() override;
   void hide() override;
 
  private:

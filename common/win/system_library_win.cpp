@@ -29,8 +29,17 @@ void restrictLibrarySearchToSystem() {
 HMODULE loadSystemLibrary(const wchar_t* name) {
   if (setDefaultDllDirectories())
     return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return loadSystemLibraryByPath(name);
+}
+
+HMODULE loadSystemLibraryByPath(const wchar_t* name) {
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+  // The full path finds the library itself in the system folder, but the libraries it depends
+  // on would still be searched for in the standard order, the program's folder first. With
+  // LOAD_WITH_ALTERED_SEARCH_PATH the search for them starts in the folder of the library being
+  // loaded instead, and the program's folder is not part of it.
+  return LoadLibraryExW((std::wstring(folder, length) + L"\\" + name).c_str(), nullptr,
+                        LOAD_WITH_ALTERED_SEARCH_PATH);
 }

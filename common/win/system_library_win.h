@@ -9,3 +9,7 @@ void restrictLibrarySearchToSystem();
 
 // Loads a library of the system folder by name; null when it is not there.
 HMODULE loadSystemLibrary(const wchar_t* name);
+
+// How loadSystemLibrary loads where the system has no LOAD_LIBRARY_SEARCH_* flags: by the full
+// path in the system folder, its dependencies searched for from there.
+HMODULE loadSystemLibraryByPath(const wchar_t* name);

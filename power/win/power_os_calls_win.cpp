@@ -4,17 +4,25 @@
 
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
+#include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
 
 static_assert(VER_PLATFORM_WIN32_NT == kPlatformWin32Nt);
 static_assert((TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY) == (kTokenAdjustPrivileges | kTokenQuery));
 static_assert(SE_PRIVILEGE_ENABLED == kSePrivilegeEnabled);
 static_assert(sizeof(OSVERSIONINFOW) == kVersionRecordSize);
 static_assert(ES_CONTINUOUS == kEsContinuous && ES_SYSTEM_REQUIRED == kEsSystemRequired);
+static_assert(SHTDN_REASON_MAJOR_OTHER == kShtdnReasonMajorOther &&
+              SHTDN_REASON_MINOR_OTHER == kShtdnReasonMinorOther &&
+              SHTDN_REASON_FLAG_PLANNED == kShtdnReasonFlagPlanned);
 
 namespace {
 
 HANDLE toHandle(TokenHandle token) {
   return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(token));
+}
+HANDLE toHandle(PowerRequestHandle request) {
+  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(request));
 }
 HMODULE toModule(ModuleHandle module) {
   return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module));
@@ -29,6 +37,28 @@ Function procAs(FARPROC proc) {
 
 using BooleanQuery = BOOLEAN(WINAPI*)();
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+using PowerCreateRequestFunction = HANDLE(WINAPI*)(REASON_CONTEXT*);
+using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
+
+// The power request functions of kernel32, present from Windows 7 on; all null on Vista.
+struct PowerRequestFunctions {
+  PowerCreateRequestFunction create = nullptr;
+  PowerRequestFunction set = nullptr;
+  PowerRequestFunction clear = nullptr;
+};
+
+const PowerRequestFunctions& powerRequestFunctions() {
+  static const PowerRequestFunctions functions = [] {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    PowerRequestFunctions found{
+        procAs<PowerCreateRequestFunction>(GetProcAddress(kernel, "PowerCreateRequest")),
+        procAs<PowerRequestFunction>(GetProcAddress(kernel, "PowerSetRequest")),
+        procAs<PowerRequestFunction>(GetProcAddress(kernel, "PowerClearRequest"))};
+    if (!found.create || !found.set || !found.clear) return PowerRequestFunctions{};
+    return found;
+  }();
+  return functions;
+}
 
 VersionAnswer queryVersion() {
   OSVERSIONINFOW info{};
@@ -39,75 +69,147 @@ VersionAnswer queryVersion() {
 
 }  // namespace
 
+bool WinPowerOsCalls::record(bool succeeded) {
+  lastError_ = succeeded ? 0 : GetLastError();
+  return succeeded;
+}
+
+std::string WinPowerOsCalls::systemMessage(std::uint32_t code) { return ::systemMessage(code); }
+
 std::uint32_t WinPowerOsCalls::platformId() {
   static const std::uint32_t id = [] {
     const VersionAnswer version = queryVersion();
     return version.succeeded ? version.platformId : 0;
   }();
+  lastError_ = 0;
   return id;
 }
 
-VersionAnswer WinPowerOsCalls::getVersionEx() { return queryVersion(); }
+VersionAnswer WinPowerOsCalls::getVersionEx() {
+  const VersionAnswer version = queryVersion();
+  record(version.succeeded);
+  return version;
+}
 
 std::optional<TokenHandle> WinPowerOsCalls::openProcessToken(std::uint32_t desiredAccess) {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), desiredAccess, &token)) return std::nullopt;
+  if (!record(OpenProcessToken(GetCurrentProcess(), desiredAccess, &token) != FALSE))
+    return std::nullopt;
   return TokenHandle{reinterpret_cast<std::uintptr_t>(token)};
 }
 
-void WinPowerOsCalls::closeHandle(TokenHandle token) { CloseHandle(toHandle(token)); }
+void WinPowerOsCalls::closeHandle(TokenHandle token) {
+  record(CloseHandle(toHandle(token)) != FALSE);
+}
 
 std::optional<Luid> WinPowerOsCalls::lookupPrivilegeValue(const wchar_t* name) {
   LUID luid{};
-  if (!LookupPrivilegeValueW(nullptr, name, &luid)) return std::nullopt;
+  if (!record(LookupPrivilegeValueW(nullptr, name, &luid) != FALSE)) return std::nullopt;
   return Luid{luid.LowPart, luid.HighPart};
 }
 
 bool WinPowerOsCalls::adjustTokenPrivileges(TokenHandle token, bool disableAllPrivileges,
                                             const TokenPrivilege& newState) {
   // TOKEN_PRIVILEGES holds exactly one entry, which is all the routines ever ask for.
-  if (newState.privilegeCount != 1) return false;
+  if (newState.privilegeCount != 1) {
+    lastError_ = ERROR_INVALID_PARAMETER;
+    return false;
+  }
   TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = newState.privilegeCount;
   privileges.Privileges[0].Luid.LowPart = newState.luid.lowPart;
   privileges.Privileges[0].Luid.HighPart = newState.luid.highPart;
   privileges.Privileges[0].Attributes = newState.attributes;
-  return AdjustTokenPrivileges(toHandle(token), disableAllPrivileges ? TRUE : FALSE, &privileges, 0,
-                               nullptr, nullptr) != FALSE;
+  return record(AdjustTokenPrivileges(toHandle(token), disableAllPrivileges ? TRUE : FALSE,
+                                      &privileges, 0, nullptr, nullptr) != FALSE);
 }
 
 bool WinPowerOsCalls::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
-  return ExitWindowsEx(flags, reason) != FALSE;
+  return record(ExitWindowsEx(flags, reason) != FALSE);
 }
 
 bool WinPowerOsCalls::setSystemPowerState(bool suspend, bool force) {
-  return SetSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE) != FALSE;
+  return record(SetSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE) != FALSE);
 }
 
 bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) {
   UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
-  if (!library) return false;
+  if (!record(static_cast<bool>(library))) return false;
   FARPROC proc = GetProcAddress(library.get(), "SetSuspendState");
-  if (!proc) return false;
-  return procAs<SetSuspendStateFunction>(proc)(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
-                                               wakeupEventsDisabled ? TRUE : FALSE) != FALSE;
+  if (!record(proc != nullptr)) return false;
+  // Recorded before the library is freed, which may change the last error.
+  return record(
+      procAs<SetSuspendStateFunction>(proc)(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
+                                            wakeupEventsDisabled ? TRUE : FALSE) != FALSE);
 }
 
 void WinPowerOsCalls::setThreadExecutionState(std::uint32_t flags) {
-  SetThreadExecutionState(static_cast<EXECUTION_STATE>(flags));
+  record(SetThreadExecutionState(static_cast<EXECUTION_STATE>(flags)) != 0);
+}
+
+bool WinPowerOsCalls::powerRequestsAvailable() {
+  lastError_ = 0;
+  return powerRequestFunctions().create != nullptr;
+}
+
+// Windows ends a system-required request when the user asks for sleep (power button, closing
+// the lid, Sleep in the Start menu): the system sleeps anyway, and the countdown pauses until it
+// wakes. On a Modern Standby machine on battery it also ends the request about five minutes
+// after the sleep time-out the user set, so that a forgotten countdown cannot drain the battery.
+std::optional<PowerRequestHandle> WinPowerOsCalls::createPowerRequest(const std::string& reason) {
+  const PowerRequestFunctions& functions = powerRequestFunctions();
+  if (!functions.create) {
+    lastError_ = ERROR_PROC_NOT_FOUND;
+    return std::nullopt;
+  }
+  auto text = std::make_unique<std::wstring>(widen(reason));
+  REASON_CONTEXT context{};
+  context.Version = POWER_REQUEST_CONTEXT_VERSION;
+  context.Flags = POWER_REQUEST_CONTEXT_SIMPLE_STRING;
+  context.Reason.SimpleReasonString = text->data();
+  const HANDLE request = functions.create(&context);
+  if (!record(request != INVALID_HANDLE_VALUE && request != nullptr)) return std::nullopt;
+  const auto handle = reinterpret_cast<std::uintptr_t>(request);
+  requestReasons_[handle] = std::move(text);
+  return PowerRequestHandle{handle};
+}
+
+bool WinPowerOsCalls::setPowerRequest(PowerRequestHandle request) {
+  const PowerRequestFunctions& functions = powerRequestFunctions();
+  if (!functions.set) {
+    lastError_ = ERROR_PROC_NOT_FOUND;
+    return false;
+  }
+  return record(functions.set(toHandle(request), PowerRequestSystemRequired) != FALSE);
+}
+
+bool WinPowerOsCalls::clearPowerRequest(PowerRequestHandle request) {
+  const PowerRequestFunctions& functions = powerRequestFunctions();
+  if (!functions.clear) {
+    lastError_ = ERROR_PROC_NOT_FOUND;
+    return false;
+  }
+  return record(functions.clear(toHandle(request), PowerRequestSystemRequired) != FALSE);
+}
+
+void WinPowerOsCalls::closePowerRequest(PowerRequestHandle request) {
+  record(CloseHandle(toHandle(request)) != FALSE);
+  requestReasons_.erase(static_cast<std::uintptr_t>(request));
 }
 
 std::optional<ModuleHandle> WinPowerOsCalls::loadLibrary(const wchar_t* name) {
   HMODULE module = loadSystemLibrary(name);
-  if (!module) return std::nullopt;
+  if (!record(module != nullptr)) return std::nullopt;
   return ModuleHandle{reinterpret_cast<std::uintptr_t>(module)};
 }
 
 BooleanProc WinPowerOsCalls::getProcAddress(ModuleHandle module, const char* name) {
   FARPROC proc = GetProcAddress(toModule(module), name);
-  if (!proc) return {};
+  if (!record(proc != nullptr)) return {};
   BooleanQuery query = procAs<BooleanQuery>(proc);
   return [query] { return static_cast<std::uint8_t>(query()); };
 }
 
-void WinPowerOsCalls::freeLibrary(ModuleHandle module) { FreeLibrary(toModule(module)); }
+void WinPowerOsCalls::freeLibrary(ModuleHandle module) {
+  record(FreeLibrary(toModule(module)) != FALSE);
+}

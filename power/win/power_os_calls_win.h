@@ -1,10 +1,22 @@
 #pragma once
 // The power routines' operating-system calls bound to the Windows API. The power-management
-// library's functions are looked up at run time, so the program starts where they are missing.
+// library's functions and the power requests are looked up at run time, so the program starts
+// where they are missing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "power/power_os_calls.h"
 
 class WinPowerOsCalls final : public PowerOsCalls {
  public:
+  WinPowerOsCalls() = default;
+  WinPowerOsCalls(const WinPowerOsCalls&) = delete;
+  WinPowerOsCalls& operator=(const WinPowerOsCalls&) = delete;
+
+  std::uint32_t lastError() const override { return lastError_; }
+  std::string systemMessage(std::uint32_t code) override;
   std::uint32_t platformId() override;
   VersionAnswer getVersionEx() override;
   std::optional<TokenHandle> openProcessToken(std::uint32_t desiredAccess) override;
@@ -16,7 +28,21 @@ class WinPowerOsCalls final : public PowerOsCalls {
   bool setSystemPowerState(bool suspend, bool force) override;
   bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) override;
   void setThreadExecutionState(std::uint32_t flags) override;
+  bool powerRequestsAvailable() override;
+  std::optional<PowerRequestHandle> createPowerRequest(const std::string& reason) override;
+  bool setPowerRequest(PowerRequestHandle request) override;
+  bool clearPowerRequest(PowerRequestHandle request) override;
+  void closePowerRequest(PowerRequestHandle request) override;
   std::optional<ModuleHandle> loadLibrary(const wchar_t* name) override;
   BooleanProc getProcAddress(ModuleHandle module, const char* name) override;
   void freeLibrary(ModuleHandle module) override;
+
+ private:
+  // Takes the system's last error when the call just made failed; answers succeeded.
+  bool record(bool succeeded);
+
+  std::uint32_t lastError_ = 0;
+  // The reason text of each open power request, by the request's handle. The documentation
+  // does not say that PowerCreateRequest copies the text, so it lives as long as the request.
+  std::map<std::uintptr_t, std::unique_ptr<std::wstring>> requestReasons_;
 };

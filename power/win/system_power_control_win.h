@@ -1,6 +1,7 @@
 #pragma once
 // The power routines over the real operating system, as the main window receives them.
 #include <cstdint>
+#include <string>
 
 #include "power/power_control.h"
 #include "power/power_routines.h"
@@ -14,10 +15,11 @@ class SystemPowerControl final : public PowerControl {
 
   bool HibernateAvailable() override { return routines_.HibernateAvailable(); }
   bool ShutDownWindows(std::uint32_t Flags) override { return routines_.ShutDownWindows(Flags); }
-  void EnterSleepState(bool Suspend) override { routines_.EnterSleepState(Suspend); }
+  bool EnterSleepState(bool Suspend) override { return routines_.EnterSleepState(Suspend); }
+  std::string refusalReason() const override { return routines_.refusalReason(); }
   void KeepSystemAwake(bool awake) override { routines_.KeepSystemAwake(awake); }
 
  private:
-  WinPowerOsCalls os_;
+  WinPowerOsCalls os_;  // declared first: the routines give their power request back through it
   PowerRoutines routines_{os_};
 };

@@ -1,7 +1,8 @@
 #pragma once
 // An OS-call table that records every call as a line of text and answers as configured; by
-// default it is an NT machine on which every call succeeds and hibernation (not suspend) is
-// allowed.
+// default it is an NT machine with power requests on which every call succeeds and hibernation
+// (not suspend) is allowed. Like the system's last error, lastError() answers for the most
+// recent call only: a failed call leaves its configured code, every other call 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +33,17 @@ class FakePowerOsCalls final : public PowerOsCalls {
   bool powerStateChanges = true;
   bool suspendStateChanges = true;
   bool libraryLoads = true;
+  bool powerRequestsExist = true;
+  bool requestCreates = true;
+  bool requestSets = true;
+  // The codes the failing calls leave; distinct, so that a reason shows whose code it took.
+  std::uint32_t versionError = 87;
+  std::uint32_t tokenError = 5;
+  std::uint32_t lookupError = 1313;
+  std::uint32_t adjustError = 1314;
+  std::uint32_t exitError = 1115;
+  std::uint32_t powerStateError = 50;
+  std::uint32_t suspendStateError = 1;
   // The library's answers; nullopt: the library lacks the function.
   std::optional<std::uint8_t> hibernateAllowed = 1;
   std::optional<std::uint8_t> suspendAllowed = 0;
@@ -42,28 +54,36 @@ class FakePowerOsCalls final : public PowerOsCalls {
   Calls calls;
   std::set<std::uintptr_t> openTokens;
   std::set<std::uintptr_t> loadedModules;
+  std::set<std::uintptr_t> openRequests;
+
+  std::uint32_t lastError() const override { return lastError_; }
+  // Stands in for the system's text, naming the code.
+  std::string systemMessage(std::uint32_t code) override {
+    return "Systemmeldung " + std::to_string(code);
+  }
 
   std::uint32_t platformId() override {
     calls.push_back("platformId");
-    return runtimePlatformId;
+    return answer(runtimePlatformId, true, 0);
   }
   VersionAnswer getVersionEx() override {
     calls.push_back("getVersionEx");
-    return version;
+    return answer(version, version.succeeded, versionError);
   }
   std::optional<TokenHandle> openProcessToken(std::uint32_t desiredAccess) override {
     calls.push_back("openProcessToken " + hex(desiredAccess));
-    if (!tokenOpens) return std::nullopt;
+    if (!answer(tokenOpens, tokenOpens, tokenError)) return std::nullopt;
     openTokens.insert(nextHandle_);
     return TokenHandle{nextHandle_++};
   }
   void closeHandle(TokenHandle token) override {
     calls.push_back("closeHandle");
+    answer(true, true, 0);
     EXPECT_EQ(openTokens.erase(static_cast<std::uintptr_t>(token)), 1u) << "not an open token";
   }
   std::optional<Luid> lookupPrivilegeValue(const wchar_t* name) override {
     calls.push_back("lookupPrivilegeValue " + ascii(name));
-    if (!privilegeKnown) return std::nullopt;
+    if (!answer(privilegeKnown, privilegeKnown, lookupError)) return std::nullopt;
     return kShutdownLuid;
   }
   bool adjustTokenPrivileges(TokenHandle token, bool disableAllPrivileges,
@@ -74,29 +94,52 @@ class FakePowerOsCalls final : public PowerOsCalls {
                     " luid=" + std::to_string(newState.luid.lowPart) + ":" +
                     std::to_string(newState.luid.highPart) +
                     " attributes=" + std::to_string(newState.attributes));
-    return privilegeAdjusts;
+    return answer(privilegeAdjusts, privilegeAdjusts, adjustError);
   }
   bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override {
-    calls.push_back("exitWindowsEx " + std::to_string(flags) + " " + std::to_string(reason));
-    return exitAccepted;
+    calls.push_back("exitWindowsEx " + std::to_string(flags) + " " + hex(reason));
+    return answer(exitAccepted, exitAccepted, exitError);
   }
   bool setSystemPowerState(bool suspend, bool force) override {
     calls.push_back("setSystemPowerState suspend=" + std::to_string(suspend) +
                     " force=" + std::to_string(force));
-    return powerStateChanges;
+    return answer(powerStateChanges, powerStateChanges, powerStateError);
   }
   bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) override {
     calls.push_back("setSuspendState hibernate=" + std::to_string(hibernate) +
                     " force=" + std::to_string(force) +
                     " wakeupEventsDisabled=" + std::to_string(wakeupEventsDisabled));
-    return suspendStateChanges;
+    return answer(suspendStateChanges, suspendStateChanges, suspendStateError);
   }
   void setThreadExecutionState(std::uint32_t flags) override {
     calls.push_back("setThreadExecutionState " + hex(flags));
+    answer(true, true, 0);
+  }
+  bool powerRequestsAvailable() override { return answer(powerRequestsExist, true, 0); }
+  std::optional<PowerRequestHandle> createPowerRequest(const std::string& reason) override {
+    calls.push_back("createPowerRequest " + reason);
+    if (!answer(requestCreates, requestCreates, 8)) return std::nullopt;
+    openRequests.insert(nextHandle_);
+    return PowerRequestHandle{nextHandle_++};
+  }
+  bool setPowerRequest(PowerRequestHandle request) override {
+    calls.push_back("setPowerRequest");
+    EXPECT_TRUE(openRequests.count(static_cast<std::uintptr_t>(request))) << "not a request";
+    return answer(requestSets, requestSets, 87);
+  }
+  bool clearPowerRequest(PowerRequestHandle request) override {
+    calls.push_back("clearPowerRequest");
+    EXPECT_TRUE(openRequests.count(static_cast<std::uintptr_t>(request))) << "not a request";
+    return answer(true, true, 0);
+  }
+  void closePowerRequest(PowerRequestHandle request) override {
+    calls.push_back("closePowerRequest");
+    answer(true, true, 0);
+    EXPECT_EQ(openRequests.erase(static_cast<std::uintptr_t>(request)), 1u) << "not open";
   }
   std::optional<ModuleHandle> loadLibrary(const wchar_t* name) override {
     calls.push_back("loadLibrary " + ascii(name));
-    if (!libraryLoads) return std::nullopt;
+    if (!answer(libraryLoads, libraryLoads, 126)) return std::nullopt;
     loadedModules.insert(nextHandle_);
     return ModuleHandle{nextHandle_++};
   }
@@ -104,12 +147,12 @@ class FakePowerOsCalls final : public PowerOsCalls {
     EXPECT_TRUE(loadedModules.count(static_cast<std::uintptr_t>(module))) << "not a loaded module";
     const std::string function = name;
     calls.push_back("getProcAddress " + function);
-    std::optional<std::uint8_t> answer;
-    if (function == "IsPwrHibernateAllowed") answer = hibernateAllowed;
-    if (function == "IsPwrSuspendAllowed") answer = suspendAllowed;
-    if (!answer) return {};
+    std::optional<std::uint8_t> result;
+    if (function == "IsPwrHibernateAllowed") result = hibernateAllowed;
+    if (function == "IsPwrSuspendAllowed") result = suspendAllowed;
+    if (!answer(result.has_value(), result.has_value(), 127)) return {};
     const bool throws = hibernateQueryThrows && function == "IsPwrHibernateAllowed";
-    return [this, function, value = *answer, throws]() -> std::uint8_t {
+    return [this, function, value = *result, throws]() -> std::uint8_t {
       calls.push_back(function + "()");
       if (throws) throw std::runtime_error("raised inside " + function);
       return value;
@@ -117,12 +160,19 @@ class FakePowerOsCalls final : public PowerOsCalls {
   }
   void freeLibrary(ModuleHandle module) override {
     calls.push_back("freeLibrary");
+    answer(true, true, 0);
     EXPECT_EQ(loadedModules.erase(static_cast<std::uintptr_t>(module)), 1u) << "not loaded";
   }
 
   static constexpr Luid kShutdownLuid{19, 0};
 
  private:
+  // Leaves the call's code for lastError() and passes its answer on.
+  template <typename Answer>
+  Answer answer(Answer value, bool succeeded, std::uint32_t code) {
+    lastError_ = succeeded ? 0 : code;
+    return value;
+  }
   static std::string hex(std::uint32_t value) {
     static const char kDigits[] = "0123456789abcdef";
     std::string text;
@@ -139,4 +189,5 @@ class FakePowerOsCalls final : public PowerOsCalls {
   }
 
   std::uintptr_t nextHandle_ = 0x40;
+  std::uint32_t lastError_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.h"
 #include "tests/power/fake_power_os_calls.h"
 
 namespace {
@@ -32,50 +33,78 @@ struct Machine {
   PowerRoutines routines{os};
 };
 
-TEST(ShutDownWindows, RequestsTheShutdownWhateverBecameOfThePrivilege) {
+// What the fake system says for a code, and the program's own reasons.
+std::string systemText(std::uint32_t code) { return "Systemmeldung " + std::to_string(code); }
+std::string noPrivilege(const std::string& why) {
+  return formatText(IDS_POWER_REASON_NO_PRIVILEGE, {why});
+}
+// Texts are read when a test runs: the text source is installed during static initialisation.
+std::string noCode() { return text(IDS_POWER_REASON_NO_CODE); }
+
+TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
   struct Case {
     const char* name;
     Arrange arrange;
     std::uint32_t flags;
     Calls calls;
     bool result;
+    std::string reason;
   };
+  // SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED
+  const std::string exit12 = "exitWindowsEx 12 0x80000000";
   const std::vector<Case> cases = {
       {"privilege enabled, request accepted", kAsIs, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 12 0"}, true},
+       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
       {"token refused",
        [](FakePowerOsCalls& os) { os.tokenOpens = false; },
        12,
-       {"platformId", kOpenToken, "exitWindowsEx 12 0"},
-       true},
+       {"platformId", kOpenToken, exit12},
+       true,
+       ""},
       {"privilege unknown",
        [](FakePowerOsCalls& os) { os.privilegeKnown = false; },
        12,
-       {"platformId", kOpenToken, kLookup, kCloseToken, "exitWindowsEx 12 0"},
-       true},
+       {"platformId", kOpenToken, kLookup, kCloseToken, exit12},
+       true,
+       ""},
       {"privilege not granted", [](FakePowerOsCalls& os) { os.privilegeAdjusts = false; }, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 12 0"}, true},
+       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
       {"system refuses", [](FakePowerOsCalls& os) { os.exitAccepted = false; }, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 12 0"}, false},
+       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, systemText(1115)},
+      // The system's refusal is the reason, not the privilege step that failed before it.
+      {"privilege not granted, system refuses",
+       [](FakePowerOsCalls& os) {
+         os.privilegeAdjusts = false;
+         os.exitAccepted = false;
+       },
+       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, systemText(1115)},
+      {"system refuses without a code",
+       [](FakePowerOsCalls& os) {
+         os.exitAccepted = false;
+         os.exitError = 0;
+       },
+       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, noCode()},
       {"other flags passed through", kAsIs, 6,
-       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 6 0"}, true},
+       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 6 0x80000000"}, true, ""},
       // The run-time library's platform id decides here, not a fresh version query.
       {"version query fails, platform id NT",
        [](FakePowerOsCalls& os) {
          os.version = {false, 0};
        },
-       12, Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 12 0"}, true},
+       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
       {"not NT: no token",
        [](FakePowerOsCalls& os) { os.runtimePlatformId = 1; },
        12,
-       {"platformId", "exitWindowsEx 12 0"},
-       true},
+       {"platformId", exit12},
+       true,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Machine machine(c.arrange);
     EXPECT_EQ(machine.routines.ShutDownWindows(c.flags), c.result);
     EXPECT_EQ(machine.os.calls, c.calls);
+    EXPECT_EQ(machine.routines.refusalReason(), c.reason);
     EXPECT_TRUE(machine.os.openTokens.empty());
   }
 }
@@ -83,78 +112,123 @@ TEST(ShutDownWindows, RequestsTheShutdownWhateverBecameOfThePrivilege) {
 TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
   const Calls prefix = kQueryBoth + Calls{"getVersionEx"};
   const Calls hibernate = {"setSystemPowerState suspend=0 force=0"};
+  const Calls successor = {"setSuspendState hibernate=1 force=0 wakeupEventsDisabled=0"};
   const Calls suspend = {"setSystemPowerState suspend=1 force=0"};
+  const auto bothRefuse = [](std::uint32_t oldCallError, std::uint32_t successorError) {
+    return [=](FakePowerOsCalls& os) {
+      os.powerStateChanges = false;
+      os.suspendStateChanges = false;
+      os.powerStateError = oldCallError;
+      os.suspendStateError = successorError;
+    };
+  };
   struct Case {
     const char* name;
     bool suspend;
     Arrange arrange;
     Calls calls;
+    bool result;
+    std::string reason;
   };
+  const std::string hibernateNotAllowed = text(IDS_POWER_REASON_HIBERNATE_NOT_ALLOWED);
+  const std::string suspendNotAllowed = text(IDS_POWER_REASON_SUSPEND_NOT_ALLOWED);
   const std::vector<Case> cases = {
-      {"hibernate", false, kAsIs, prefix + kEnablePrivilege + hibernate},
+      {"hibernate", false, kAsIs, prefix + kEnablePrivilege + hibernate, true, ""},
       {"version query fails", false,
        [](FakePowerOsCalls& os) {
          os.version = {false, 2};
        },
-       prefix},
+       prefix, false, systemText(87)},
       {"not NT", false,
        [](FakePowerOsCalls& os) {
          os.version = {true, 1};
        },
-       prefix},
+       prefix, false, text(IDS_POWER_REASON_NOT_NT)},
       {"token refused", false, [](FakePowerOsCalls& os) { os.tokenOpens = false; },
-       prefix + Calls{kOpenToken}},
+       prefix + Calls{kOpenToken}, false, noPrivilege(systemText(5))},
+      {"token refused without a code", false,
+       [](FakePowerOsCalls& os) {
+         os.tokenOpens = false;
+         os.tokenError = 0;
+       },
+       prefix + Calls{kOpenToken}, false, noPrivilege(noCode())},
+      // The code is the failing step's, taken before the token is closed.
       {"privilege unknown", false, [](FakePowerOsCalls& os) { os.privilegeKnown = false; },
-       prefix + Calls{kOpenToken, kLookup, kCloseToken}},
+       prefix + Calls{kOpenToken, kLookup, kCloseToken}, false, noPrivilege(systemText(1313))},
       {"privilege not granted", false, [](FakePowerOsCalls& os) { os.privilegeAdjusts = false; },
-       prefix + kEnablePrivilege},
+       prefix + kEnablePrivilege, false, noPrivilege(systemText(1314))},
       {"hibernation not allowed", false, [](FakePowerOsCalls& os) { os.hibernateAllowed = 0; },
-       prefix + kEnablePrivilege},
+       prefix + kEnablePrivilege, false, hibernateNotAllowed},
       {"hibernation query missing", false,
        [](FakePowerOsCalls& os) { os.hibernateAllowed = std::nullopt; },
        Calls{"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
              "getProcAddress IsPwrSuspendAllowed", "IsPwrSuspendAllowed()", "getVersionEx"} +
-           kEnablePrivilege},
+           kEnablePrivilege,
+       false, hibernateNotAllowed},
       {"library missing", false, [](FakePowerOsCalls& os) { os.libraryLoads = false; },
-       Calls{"loadLibrary PowrProf.dll", "getVersionEx"} + kEnablePrivilege},
+       Calls{"loadLibrary PowrProf.dll", "getVersionEx"} + kEnablePrivilege, false,
+       hibernateNotAllowed},
       {"hibernation refused: successor call", false,
        [](FakePowerOsCalls& os) { os.powerStateChanges = false; },
-       prefix + kEnablePrivilege + hibernate +
-           Calls{"setSuspendState hibernate=1 force=0 wakeupEventsDisabled=0"}},
+       prefix + kEnablePrivilege + hibernate + successor, true, ""},
+      {"both refuse: the successor's reason", false, bothRefuse(50, 1),
+       prefix + kEnablePrivilege + hibernate + successor, false, systemText(1)},
+      {"both refuse, the successor without a code", false, bothRefuse(50, 0),
+       prefix + kEnablePrivilege + hibernate + successor, false, systemText(50)},
+      {"both refuse without a code", false, bothRefuse(0, 0),
+       prefix + kEnablePrivilege + hibernate + successor, false, noCode()},
       {"hibernate although only suspend allowed", false,
        [](FakePowerOsCalls& os) {
          os.hibernateAllowed = 0;
          os.suspendAllowed = 1;
        },
-       prefix + kEnablePrivilege},
+       prefix + kEnablePrivilege, false, hibernateNotAllowed},
       {"suspend", true, [](FakePowerOsCalls& os) { os.suspendAllowed = 1; },
-       prefix + kEnablePrivilege + suspend},
-      {"suspend not allowed", true, kAsIs, prefix + kEnablePrivilege},
+       prefix + kEnablePrivilege + suspend, true, ""},
+      {"suspend not allowed", true, kAsIs, prefix + kEnablePrivilege, false, suspendNotAllowed},
       {"suspend query missing", true,
        [](FakePowerOsCalls& os) { os.suspendAllowed = std::nullopt; },
        Calls{"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
              "IsPwrHibernateAllowed()", "getProcAddress IsPwrSuspendAllowed", "getVersionEx"} +
-           kEnablePrivilege},
+           kEnablePrivilege,
+       false, suspendNotAllowed},
       {"suspend refused: no successor call", true,
        [](FakePowerOsCalls& os) {
          os.suspendAllowed = 1;
          os.powerStateChanges = false;
        },
-       prefix + kEnablePrivilege + suspend},
+       prefix + kEnablePrivilege + suspend, false, systemText(50)},
       {"suspend, privilege not granted", true,
        [](FakePowerOsCalls& os) {
          os.suspendAllowed = 1;
          os.privilegeAdjusts = false;
        },
-       prefix + kEnablePrivilege},
+       prefix + kEnablePrivilege, false, noPrivilege(systemText(1314))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Machine machine(c.arrange);
-    machine.routines.EnterSleepState(c.suspend);
+    EXPECT_EQ(machine.routines.EnterSleepState(c.suspend), c.result);
     EXPECT_EQ(machine.os.calls, c.calls);
+    EXPECT_EQ(machine.routines.refusalReason(), c.reason);
     EXPECT_TRUE(machine.os.openTokens.empty());
   }
+}
+
+// A reason belongs to the call that was refused: the next call starts without one.
+TEST(RefusalReason, IsClearedByTheNextPowerAction) {
+  Machine machine([](FakePowerOsCalls& os) { os.exitAccepted = false; });
+  EXPECT_FALSE(machine.routines.ShutDownWindows(12));
+  ASSERT_EQ(machine.routines.refusalReason(), systemText(1115));
+  EXPECT_TRUE(machine.routines.EnterSleepState(false));
+  EXPECT_EQ(machine.routines.refusalReason(), "");
+  machine.os.powerStateChanges = false;
+  machine.os.suspendStateChanges = false;
+  EXPECT_FALSE(machine.routines.EnterSleepState(false));
+  ASSERT_EQ(machine.routines.refusalReason(), systemText(1));
+  machine.os.exitAccepted = true;
+  EXPECT_TRUE(machine.routines.ShutDownWindows(12));
+  EXPECT_EQ(machine.routines.refusalReason(), "");
 }
 
 TEST(HibernateAvailable, AnswersTheLibraryAndFreesItOnEveryPath) {
@@ -275,13 +349,62 @@ TEST(IsNTPlatform, NeedsASucceededQueryReportingNT) {
   }
 }
 
-TEST(KeepSystemAwake, AsksForTheSystemWhileAwakeAndGivesItUpAfterwards) {
-  Machine machine([](FakePowerOsCalls&) {});
-  machine.routines.KeepSystemAwake(true);
-  machine.routines.KeepSystemAwake(false);
+TEST(KeepSystemAwake, HoldsOnePowerRequestWhileAwake) {
+  const std::string create = "createPowerRequest " + text(IDS_POWER_REQUEST_REASON);
+  const Calls hold = {create, "setPowerRequest"};
+  const Calls release = {"clearPowerRequest", "closePowerRequest"};
   // ES_CONTINUOUS | ES_SYSTEM_REQUIRED, then ES_CONTINUOUS alone; never the display.
-  EXPECT_EQ(machine.os.calls,
-            (Calls{"setThreadExecutionState 0x80000001", "setThreadExecutionState 0x80000000"}));
+  const Calls oldHold = {"setThreadExecutionState 0x80000001"};
+  const Calls oldRelease = {"setThreadExecutionState 0x80000000"};
+  const Arrange vista = [](FakePowerOsCalls& os) { os.powerRequestsExist = false; };
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    std::vector<bool> awake;
+    Calls calls;
+  };
+  const std::vector<Case> cases = {
+      {"awake, then not", kAsIs, {true, false}, hold + release},
+      {"awake twice holds one request", kAsIs, {true, true, false}, hold + release},
+      {"not awake twice releases once", kAsIs, {true, false, false}, hold + release},
+      {"not awake without awake does nothing", kAsIs, {false}, {}},
+      {"a second countdown asks again",
+       kAsIs,
+       {true, false, true, false},
+       hold + release + hold + release},
+      {"request not created: nothing to give back",
+       [](FakePowerOsCalls& os) { os.requestCreates = false; },
+       {true, false},
+       {create}},
+      {"request not set: closed at once",
+       [](FakePowerOsCalls& os) { os.requestSets = false; },
+       {true, false},
+       Calls{create, "setPowerRequest", "closePowerRequest"}},
+      {"without power requests: the thread's execution state",
+       vista,
+       {true, false},
+       oldHold + oldRelease},
+      {"without power requests, awake twice", vista, {true, true, false}, oldHold + oldRelease},
+      {"without power requests, not awake alone", vista, {false}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine(c.arrange);
+    for (bool awake : c.awake) machine.routines.KeepSystemAwake(awake);
+    EXPECT_EQ(machine.os.calls, c.calls);
+    EXPECT_TRUE(machine.os.openRequests.empty());
+  }
+}
+
+TEST(KeepSystemAwake, AHeldRequestIsClosedWhenTheRoutinesEnd) {
+  FakePowerOsCalls os;
+  {
+    PowerRoutines routines(os);
+    routines.KeepSystemAwake(true);
+    EXPECT_EQ(os.openRequests.size(), 1u);
+  }
+  EXPECT_TRUE(os.openRequests.empty());
+  EXPECT_EQ(os.calls.back(), "closePowerRequest");
 }
 
 }  // namespace

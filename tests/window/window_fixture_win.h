@@ -22,23 +22,37 @@
 class RecordingPower : public PowerControl {
  public:
   bool hibernateAvailable = true;
+  // What the power actions answer: done, as the window has always taken them; a test that sets
+  // one false sees it refused with `refusal` as the reason.
+  bool shutDownAccepted = true;
+  bool sleepDone = true;
+  std::string refusal = "Vom Test abgelehnt.";
   std::vector<std::string> calls;            // the power actions
-  std::vector<std::string> executionStates;  // what SetThreadExecutionState was asked for
+  std::vector<std::string> executionStates;  // what KeepSystemAwake was asked for
   bool noticeOpenAtAction = false;           // a notice window existed at the power action
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
     calls.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
     noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
-    return false;
+    return answer(shutDownAccepted);
   }
-  void EnterSleepState(bool Suspend) override {
+  bool EnterSleepState(bool Suspend) override {
     calls.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
     noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
+    return answer(sleepDone);
   }
+  std::string refusalReason() const override { return reason_; }
   void KeepSystemAwake(bool awake) override {
     executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");
   }
+
+ private:
+  bool answer(bool done) {
+    reason_ = done ? std::string() : refusal;
+    return done;
+  }
+  std::string reason_;
 };
 
 class RecordingTaskbar : public TaskbarProgress {
@@ -48,6 +62,7 @@ class RecordingTaskbar : public TaskbarProgress {
   void show(std::int32_t position, std::int32_t maximum) override {
     calls.push_back("show " + std::to_string(position) + "/" + std::to_string(maximum));
   }
+  void showBusy() override { calls.push_back("busy"); }
   void hide() override { calls.push_back("hide"); }
 };
 

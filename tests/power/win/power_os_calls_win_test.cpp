@@ -76,4 +76,32 @@ TEST(WinPowerOsCalls, AnswersNothingForMissingLibrariesAndFunctions) {
   os.freeLibrary(*library);
 }
 
+// The code of a failed call is the system's, and a call that succeeds leaves none.
+TEST(WinPowerOsCalls, KeepsTheErrorCodeOfTheLastCall) {
+  WinPowerOsCalls os;
+  EXPECT_FALSE(os.lookupPrivilegeValue(L"SeNoSuchPrivilege").has_value());
+  EXPECT_EQ(os.lastError(), static_cast<std::uint32_t>(ERROR_NO_SUCH_PRIVILEGE));
+  EXPECT_FALSE(os.loadLibrary(L"no_such_library_here.dll").has_value());
+  EXPECT_EQ(os.lastError(), static_cast<std::uint32_t>(ERROR_MOD_NOT_FOUND));
+  EXPECT_TRUE(os.lookupPrivilegeValue(kShutdownPrivilegeName).has_value());
+  EXPECT_EQ(os.lastError(), 0u);
+  EXPECT_FALSE(os.systemMessage(ERROR_ACCESS_DENIED).empty());
+}
+
+// Power requests exist from Windows 7 on; a request is created with its reason, set, cleared
+// and closed. Wine has the functions, but its PowerCreateRequest refuses as not implemented.
+TEST(WinPowerOsCalls, CreatesSetsAndClearsAPowerRequest) {
+  WinPowerOsCalls os;
+  ASSERT_TRUE(os.powerRequestsAvailable());
+  const std::optional<PowerRequestHandle> request =
+      os.createPowerRequest("Abschalt-Timer: Countdown läuft");
+  if (!request && os.lastError() == ERROR_CALL_NOT_IMPLEMENTED)
+    GTEST_SKIP() << "the system has no power requests behind the functions (Wine)";
+  ASSERT_TRUE(request.has_value()) << "error " << os.lastError();
+  EXPECT_TRUE(os.setPowerRequest(*request)) << "error " << os.lastError();
+  EXPECT_TRUE(os.clearPowerRequest(*request)) << "error " << os.lastError();
+  os.closePowerRequest(*request);
+  EXPECT_EQ(os.lastError(), 0u) << "the request's handle did not close";
+}
+
 }  // namespace
