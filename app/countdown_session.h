@@ -49,6 +49,12 @@ class CountdownView : public CountdownFields {
   // The progress on the task bar button; hidden while idle.
   virtual void showTaskbarProgress(Progress progress) = 0;
   virtual void hideTaskbarProgress() = 0;
+  // Saves the settings as closing the window does (only what changed): a forced power-off
+  // closes the program without asking it, and a crash while hibernated would lose them too.
+  // The error's message when the save failed.
+  virtual std::optional<std::string> saveSettings() = 0;
+  // The standard error report.
+  virtual void report(const std::string& message) = 0;
 };
 
 class CountdownSession {

@@ -12,15 +12,13 @@ bool always(PowerControl&) { return true; }
 
 const std::array<PowerActionSpec, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff, ControlId::RadioGroup_ShutDownVariante_ShutDown, "poweroff",
-     IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND, always, 0,
+     IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND,
+     IDS_POWER_OFF_REFUSED, always, 0,
      [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); }},
     {PowerActionId::Hibernate, ControlId::RadioGroup_ShutDownVariante_Hibernate, "hibernate",
      IDS_ASK_HIBERNATE, IDS_NOTICE_HIBERNATE_SECONDS, IDS_NOTICE_HIBERNATE_ONE_SECOND,
-     [](PowerControl& power) { return power.HibernateAvailable(); }, IDS_CMD_NO_HIBERNATION,
-     [](PowerControl& power) {
-       power.EnterSleepState(false);
-       return true;
-     }},
+     IDS_HIBERNATE_REFUSED, [](PowerControl& power) { return power.HibernateAvailable(); },
+     IDS_CMD_NO_HIBERNATION, [](PowerControl& power) { return power.EnterSleepState(false); }},
 }};
 
 }  // namespace

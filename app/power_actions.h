@@ -1,7 +1,8 @@
 #pragma once
 // The power actions a countdown can end in, as one table. Each row says which option of the
 // window chooses the action, its command-line switch, the question asked before it, the
-// notice's texts, and the power routine that carries it out. Rows are in order of precedence:
+// notice's texts, the message when the system refuses it, and the power routine that carries it
+// out. Rows are in order of precedence:
 // where several options are checked, the first wins.
 #include <array>
 #include <string_view>
@@ -18,6 +19,7 @@ struct PowerActionSpec {
   int question;                 // asked at expiry when "Mit Abfrage" is checked
   int noticeSeconds;            // the notice's text for %1 seconds
   int noticeOneSecond;          // and for one second
+  int refused;                  // shown when the system does not do it; %1 is the reason
   // Whether this machine can do it at all; an action it cannot do is never offered.
   bool (*available)(PowerControl& power);
   int unavailable;  // the command line's refusal where it is not available

@@ -57,7 +57,7 @@ std::wstring executableFolder() {
   for (;;) {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) throwLastError(IDS_PROGRAM_FOLDER_UNKNOWN);
+    if (length == 0) throwLastError(IDS_PROGRAM_PATH_UNKNOWN);
     if (length < buffer.size()) {
       std::wstring path(buffer.data(), length);
       return path.substr(0, path.find_last_of(L"\\/") + 1);

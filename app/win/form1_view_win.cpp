@@ -6,6 +6,7 @@
 
 #include "app/power_notice.h"
 #include "app/win/application_win.h"
+#include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
@@ -71,3 +72,5 @@ void TForm1::showTaskbarProgress(Progress progress) {
 void TForm1::hideTaskbarProgress() {
   if (options_.taskbar) options_.taskbar->hide();
 }
+
+void TForm1::report(const std::string& message) { showException(window_, ProgramError(message)); }

@@ -332,11 +332,16 @@ void TForm1::FormCreate() {
 void TForm1::FormCloseQuery(bool& CanClose) {
   (void)CanClose;  // never vetoed
   // A failed save is reported once; the window closes all the same.
+  if (const std::optional<std::string> error = saveSettings()) report(*error);
+}
+
+std::optional<std::string> TForm1::saveSettings() {
   try {
     saveWindowSettings(*this, settingsFolders(), settingsReadFolder_, kSettingsFileName);
   } catch (const std::exception& error) {
-    showException(window_, error);
+    return std::string(error.what());
   }
+  return std::nullopt;
 }
 
 bool TForm1::DoSetup(const std::string& Setup_Pfad, const std::string& Setup_File, bool Lesen) {

@@ -134,6 +134,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool ask(int questionTextId) override;
   void showTaskbarProgress(Progress progress) override;
   void hideTaskbarProgress() override;
+  std::optional<std::string> saveSettings() override;
+  void report(const std::string& message) override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;

@@ -31,8 +31,13 @@ class UniqueResource {
   Handle handle_ = Traits::invalid();
 };
 
+// Files (and snapshots) fail with INVALID_HANDLE_VALUE; processes, threads and events with null.
 struct FileHandleTraits {
   static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+  static void close(HANDLE h) { CloseHandle(h); }
+};
+struct HandleTraits {
+  static HANDLE invalid() { return nullptr; }
   static void close(HANDLE h) { CloseHandle(h); }
 };
 struct ModuleTraits {
@@ -50,6 +55,7 @@ struct IconTraits {
 };
 
 using UniqueFileHandle = UniqueResource<HANDLE, FileHandleTraits>;
+using UniqueHandle = UniqueResource<HANDLE, HandleTraits>;
 using UniqueModule = UniqueResource<HMODULE, ModuleTraits>;
 using UniqueFont = UniqueResource<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueIcon = UniqueResource<HICON, IconTraits>;

@@ -56,7 +56,7 @@ bool takesNoNewFiles(DWORD error) {
 }
 
 bool processRunning(DWORD process) {
-  UniqueFileHandle handle(OpenProcess(SYNCHRONIZE, FALSE, process));
+  UniqueHandle handle(OpenProcess(SYNCHRONIZE, FALSE, process));
   // A process that does not exist (any more) is an invalid parameter; one that exists but is
   // not ours to open is running.
   if (!handle) return GetLastError() != ERROR_INVALID_PARAMETER;

@@ -192,6 +192,56 @@ TEST_F(CountdownSessionTest, ACountdownStartedDuringTheQuestionRunsAndTheOldOneD
   EXPECT_TRUE(power_.awakeHeld());
 }
 
+// The settings are saved right before the power action, after the question: a forced power-off
+// closes the program without asking it. A refused action is reported with the system's reason;
+// a failed save only when the PC then stays on.
+TEST_F(CountdownSessionTest, SavesTheSettingsBeforeThePowerActionAndReportsARefusal) {
+  const std::string refusedOff = "Der PC konnte nicht ausgeschaltet werden: Richtlinie";
+  const struct {
+    const char* name;
+    PowerActionId action;
+    bool askFirst, answer, refuses;
+    std::optional<std::string> saveError;
+    std::vector<std::string> log;  // from the expiry on
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"unasked", PowerActionId::PowerOff, false, true, false, std::nullopt,
+       {"saves settings", kOff}, {}},
+      {"asked, Yes", PowerActionId::PowerOff, true, true, false, std::nullopt,
+       {"asks", "saves settings", kOff}, {}},
+      {"asked, No", PowerActionId::PowerOff, true, false, false, std::nullopt, {"asks"}, {}},
+      {"refused", PowerActionId::PowerOff, false, true, true, std::nullopt,
+       {"saves settings", kOff}, {refusedOff}},
+      {"hibernation refused", PowerActionId::Hibernate, false, true, true, std::nullopt,
+       {"saves settings", "EnterSleepState(false)"},
+       {"Der PC konnte nicht in den Ruhezustand versetzt werden: Richtlinie"}},
+      {"save failed, action done", PowerActionId::PowerOff, false, true, false, "Datei voll",
+       {"saves settings", kOff}, {}},
+      {"save failed, action refused", PowerActionId::PowerOff, false, true, true, "Datei voll",
+       {"saves settings", kOff}, {refusedOff, "Datei voll"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    power_.log = &view_.log;
+    view_.chosen = c.action;
+    view_.askFirst = c.askFirst;
+    view_.answers = {c.answer};
+    view_.saveError = c.saveError;
+    power_.refuses = c.refuses;
+    session_.start();
+    session_.tick();
+    view_.log.clear();
+    session_.tick();  // expires
+    std::vector<std::string> log;
+    for (const std::string& entry : view_.log)
+      if (entry != "shows idle") log.push_back(entry);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(view_.reports, c.reports);
+  }
+}
+
 TEST_F(CountdownSessionTest, ATooLongDelayChangesNothing) {
   view_.hours = 596524;
   EXPECT_THROW(session_.start(), DelayTooLong);

@@ -90,23 +90,40 @@ class FakeCountdownView : public CountdownView {
   }
   void showTaskbarProgress(Progress value) override { taskbar = value; }
   void hideTaskbarProgress() override { taskbar.reset(); }
+  std::optional<std::string> saveSettings() override {
+    log.push_back("saves settings");
+    return saveError;
+  }
+  void report(const std::string& message) override { reports.push_back(message); }
+
+  std::optional<std::string> saveError;  // what saving the settings answers
+  std::vector<std::string> reports;      // the error reports shown
 };
 
 class RecordingPowerControl : public PowerControl {
  public:
   bool hibernateAvailable = true;
+  bool refuses = false;  // the system refuses every action, for the reason "Richtlinie"
   std::vector<std::string> actions;
-  std::vector<bool> keepAwake;  // each KeepSystemAwake call's argument, in order
+  std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
+  std::vector<bool> keepAwake;              // each KeepSystemAwake call's argument, in order
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
-    actions.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
-    return true;
+    return act("ShutDownWindows(" + std::to_string(Flags) + ")");
   }
-  void EnterSleepState(bool Suspend) override {
-    actions.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
+  bool EnterSleepState(bool Suspend) override {
+    return act(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
   }
+  std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }
   void KeepSystemAwake(bool awake) override { keepAwake.push_back(awake); }
   // The system may sleep again: nothing is held.
   bool awakeHeld() const { return !keepAwake.empty() && keepAwake.back(); }
+
+ private:
+  bool act(const std::string& call) {
+    actions.push_back(call);
+    if (log) log->push_back(call);
+    return !refuses;
+  }
 };

@@ -270,6 +270,51 @@ TEST_P(Expiry, GoesIdleAsksAndActsOnTheOptionsAsTheyStand) {
   click(ControlId::Button_Stop);
 }
 
+// A forced power-off closes the program without asking it, so the delay, options and place the
+// user set before Start are on disk before the action; likewise before hibernating.
+TEST_F(WindowTest, TheSettingsAreOnDiskWhenThePowerActionIsCalled) {
+  const struct {
+    ControlId option;
+    const char* stored;
+  } cases[] = {{ControlId::RadioGroup_ShutDownVariante_ShutDown,
+                R"(RadioGroup_ShutDownVariante_ShutDown="1")"},
+               {ControlId::RadioGroup_ShutDownVariante_Hibernate,
+                R"(RadioGroup_ShutDownVariante_Hibernate="1")"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    writeSettings(R"(<Configuration><General SpinEdit_Minute="5"/></Configuration>)");
+    createForm();
+    click(c.option);
+    setText(ControlId::SpinEdit_Minute, L"0");
+    std::string atAction;
+    power_.atAction = [this, &atAction] { atAction = readSettings(); };
+    click(ControlId::Button_Start);
+    tick();
+    tick();
+    power_.atAction = nullptr;
+    ASSERT_EQ(power_.calls.size(), 1u);
+    EXPECT_NE(atAction.find(R"(SpinEdit_Minute="0")"), std::string::npos) << atAction;
+    EXPECT_NE(atAction.find(c.stored), std::string::npos) << atAction;
+    power_.calls.clear();
+    destroyForm();
+  }
+}
+
+// The system refuses: the user who comes back sees that nothing happened, and why.
+TEST_F(WindowTest, ARefusedPowerActionIsReportedWithTheReason) {
+  power_.shutDownAccepted = false;
+  createForm();
+  click(ControlId::Button_Start);
+  tick();
+  DialogAnswerer report(IDOK);
+  tick();
+  ASSERT_TRUE(report.answered());
+  EXPECT_EQ(report.seen().caption, L"Veskaro 2024");
+  EXPECT_EQ(report.seen().text, L"Der PC konnte nicht ausgeschaltet werden: Vom Test abgelehnt.");
+  EXPECT_EQ(power_.calls, std::vector<std::string>{"ShutDownWindows(12)"});
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+}
+
 const wchar_t kAskOff[] = L"Diesen PC jetzt ausschalten?";
 const wchar_t kAskHibernate[] = L"Diesen PC jetzt in den Ruhezustand versetzen?";
 

@@ -30,16 +30,19 @@ class RecordingPower : public PowerControl {
   std::vector<std::string> calls;            // the power actions
   std::vector<std::string> executionStates;  // what KeepSystemAwake was asked for
   bool noticeOpenAtAction = false;           // a notice window existed at the power action
+  std::function<void()> atAction;            // runs when a power action is called
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
     calls.push_back("ShutDownWindows(" + std::to_string(Flags) + ")");
     noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
+    if (atAction) atAction();
     return answer(shutDownAccepted);
   }
   bool EnterSleepState(bool Suspend) override {
     calls.push_back(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
     noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
+    if (atAction) atAction();
     return answer(sleepDone);
   }
   std::string refusalReason() const override { return reason_; }
