@@ -16,7 +16,9 @@ std::vector<std::string> processCommandLineWords();
 // command line is the text IDS_USAGE.)
 std::string commandLineErrorText(const CommandLineError& error);
 
-// The delay from now until the local clock next shows target, in whole minutes rounded up, so
-// that the action never comes early and at most 59 s late. Measured in real time, so that a
-// change to or from daylight saving time in between does not move the action.
+// The delay from now until the local clock next shows target (secondsUntilClockShows: the
+// repeated and the skipped hour of the daylight saving changes included), in whole minutes
+// rounded up, so that the action never comes early and at most 59 s late. Measured in real
+// time, so that a change of the clock in between does not move the action. Throws WinError when
+// the system cannot tell the local time.
 Delay delayUntilClockTime(ClockTime target);
