@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/local_clock_time.h"
 #include "common/texts.h"
 #include "common/win/system_library_win.h"
 #include "common/win/wide_string_win.h"
@@ -57,7 +56,9 @@ std::int64_t localSeconds(const DYNAMIC_TIME_ZONE_INFORMATION& zone, std::int64_
   // The Ex function applies the daylight saving rules of the instant's own year. The older
   // function has one set of rules and, by its documentation, may answer wrongly where the zone's
   // offsets differ between years or the conversion crosses New Year; it stays for Vista, where
-  // the 32-bit build must start and the Ex function (from Windows 7 on) is missing.
+  // the 32-bit build must start and the Ex function (from Windows 7 on) is missing. Looked up in
+  // kernel32 only, where Windows exports it; Wine has no such export (and only a stub elsewhere),
+  // so the tests under Wine take the older path, with the active zone.
   static const auto toLocalEx =
       reinterpret_cast<SystemTimeToTzSpecificLocalTimeExFn>(reinterpret_cast<void*>(
           GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SystemTimeToTzSpecificLocalTimeEx")));
@@ -119,16 +120,18 @@ std::string commandLineErrorText(const CommandLineError& error) {
   return formatText(errorTextId(error.kind), {error.word, error.other});
 }
 
+LocalClock systemLocalClock() {
+  // The zone's rules as they stand now, for all readings of this clock.
+  DYNAMIC_TIME_ZONE_INFORMATION zone{};
+  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) failLocalTime();
+  return [zone](std::int64_t utcSeconds) { return localSeconds(zone, utcSeconds); };
+}
+
 Delay delayUntilClockTime(ClockTime target) {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   // Whole seconds rounded down: the wait is then rounded up, never short.
   const auto nowSeconds = static_cast<std::int64_t>(ticksOf(now) / kTicksPerSecond);
-  // The zone's rules as they stand now, for all readings of this one answer.
-  DYNAMIC_TIME_ZONE_INFORMATION zone{};
-  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) failLocalTime();
-  const std::int64_t seconds = secondsUntilClockShows(
-      nowSeconds, target,
-      [&zone](std::int64_t utcSeconds) { return localSeconds(zone, utcSeconds); });
+  const std::int64_t seconds = secondsUntilClockShows(nowSeconds, target, systemLocalClock());
   return delayFromMinutes(minutesRoundedUp(seconds));
 }
