@@ -196,17 +196,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   return result;
 }
 
-std::int64_t wallSecondsUntil(ClockTime now, ClockTime target) {
-  constexpr std::int64_t kDay = 24 * 60 * 60;
-  const std::int64_t nowSeconds = std::int64_t{now.hour} * 3600 + now.minute * 60 + now.second;
-  const std::int64_t targetSeconds = std::int64_t{target.hour} * 3600 + target.minute * 60;
-  const std::int64_t difference = targetSeconds - nowSeconds;
-  // Within the target minute the time has come, however many of its seconds have passed;
-  // only an earlier minute means tomorrow.
-  if (now.hour == target.hour && now.minute == target.minute) return difference;
-  return difference < 0 ? difference + kDay : difference;
-}
-
 std::int32_t minutesRoundedUp(std::int64_t seconds) {
   if (seconds <= 0) return 0;
   // Not (seconds + 59) / 60: that would overflow for the largest counts.

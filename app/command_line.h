@@ -1,7 +1,7 @@
 #pragma once
-// The program's switches, read from the words of its command line, and the clock arithmetic
-// that turns "/at HH:MM" into a delay. Errors come back as kinds plus the words involved; the
-// Windows layer turns them into texts.
+// The program's switches, read from the words of its command line, and the rounding that turns
+// a wait in seconds into a delay. (When "/at HH:MM" comes is app/local_clock_time.h.) Errors come
+// back as kinds plus the words involved; the Windows layer turns them into texts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,11 +64,6 @@ struct ParsedCommandLine {
 // problem met left to right is reported; contradicting switches only once all words are read,
 // the first switch that contradicts an earlier one against the earliest such one.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
-
-// Seconds on the wall clock from now until the next time the clock shows target (the
-// target's seconds are ignored). A target in the current minute counts as come: the answer is
-// then 0 down to -59 (how late it already is). Otherwise 1 .. 86340, at most almost a day.
-std::int64_t wallSecondsUntil(ClockTime now, ClockTime target);
 
 // Whole minutes for a wait of that many seconds, rounded up, so that the action never comes
 // early and at most 59 s late; 0 for seconds <= 0.

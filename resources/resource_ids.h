@@ -64,6 +64,7 @@
 #define IDS_CMD_CONFLICT 408
 #define IDS_CMD_NO_HIBERNATION 409
 #define IDS_CMD_NOT_UNICODE 410
+#define IDS_AT_LOCAL_TIME_FAILED 440
 
 // Errors of the program and of the system it runs on.
 #define IDS_ERROR_CAPTION 500

@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "common/win/system_library_win.h"
 #include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
 
 namespace {
 
@@ -38,6 +39,39 @@ FILETIME fileTimeOf(std::uint64_t ticks) {
 }
 
 constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+
+[[noreturn]] void failLocalTime() {
+  const DWORD error = GetLastError();
+  throw WinError(text(IDS_AT_LOCAL_TIME_FAILED), error);
+}
+
+using SystemTimeToTzSpecificLocalTimeExFn = BOOL(WINAPI*)(const DYNAMIC_TIME_ZONE_INFORMATION*,
+                                                          const SYSTEMTIME*, SYSTEMTIME*);
+
+// What the local clock shows at a UTC instant, both in whole seconds since 1601 (FILETIME's
+// count). Only this direction is asked: an instant has exactly one reading, whereas a reading
+// in the repeated hour of the autumn change has two instants, and the system's conversion from
+// local time takes it as daylight saving time, the earlier one, even when that has passed.
+std::int64_t localSeconds(const DYNAMIC_TIME_ZONE_INFORMATION& zone, std::int64_t utcSeconds) {
+  // The Ex function applies the daylight saving rules of the instant's own year. The older
+  // function has one set of rules and, by its documentation, may answer wrongly where the zone's
+  // offsets differ between years or the conversion crosses New Year; it stays for Vista, where
+  // the 32-bit build must start and the Ex function (from Windows 7 on) is missing. Looked up in
+  // kernel32 only, where Windows exports it; Wine has no such export (and only a stub elsewhere),
+  // so the tests under Wine take the older path, with the active zone.
+  static const auto toLocalEx =
+      reinterpret_cast<SystemTimeToTzSpecificLocalTimeExFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SystemTimeToTzSpecificLocalTimeEx")));
+  const FILETIME utcFileTime = fileTimeOf(static_cast<std::uint64_t>(utcSeconds) * kTicksPerSecond);
+  SYSTEMTIME utc;
+  SYSTEMTIME local;
+  FILETIME localFileTime;
+  if (!FileTimeToSystemTime(&utcFileTime, &utc)) failLocalTime();
+  const BOOL converted = toLocalEx ? toLocalEx(&zone, &utc, &local)
+                                   : SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+  if (!converted || !SystemTimeToFileTime(&local, &localFileTime)) failLocalTime();
+  return static_cast<std::int64_t>(ticksOf(localFileTime) / kTicksPerSecond);
+}
 
 }  // namespace
 
@@ -86,40 +120,18 @@ std::string commandLineErrorText(const CommandLineError& error) {
   return formatText(errorTextId(error.kind), {error.word, error.other});
 }
 
+LocalClock systemLocalClock() {
+  // The zone's rules as they stand now, for all readings of this clock.
+  DYNAMIC_TIME_ZONE_INFORMATION zone{};
+  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) failLocalTime();
+  return [zone](std::int64_t utcSeconds) { return localSeconds(zone, utcSeconds); };
+}
+
 Delay delayUntilClockTime(ClockTime target) {
-  SYSTEMTIME local;
-  GetLocalTime(&local);
-  FILETIME nowUtc;
-  GetSystemTimeAsFileTime(&nowUtc);
-  const std::int64_t wallSeconds =
-      wallSecondsUntil(ClockTime{local.wHour, local.wMinute, local.wSecond}, target);
-  if (wallSeconds <= 0) return Delay{0, 0};  // that minute has come
-
-  // The target as a local date and time: today, or tomorrow when it is earlier than now.
-  SYSTEMTIME targetLocal = local;
-  targetLocal.wHour = static_cast<WORD>(target.hour);
-  targetLocal.wMinute = static_cast<WORD>(target.minute);
-  targetLocal.wSecond = 0;
-  targetLocal.wMilliseconds = 0;
-  FILETIME asFileTime;
-  SystemTimeToFileTime(&targetLocal, &asFileTime);
-  const std::uint64_t nowSecondOfDay = local.wHour * 3600u + local.wMinute * 60u + local.wSecond;
-  const std::uint64_t targetSecondOfDay = target.hour * 3600u + target.minute * 60u;
-  if (targetSecondOfDay < nowSecondOfDay)
-    asFileTime = fileTimeOf(ticksOf(asFileTime) + 24 * 3600 * kTicksPerSecond);
-  FileTimeToSystemTime(&asFileTime, &targetLocal);
-
-  // That local time in real time (UTC), with the daylight saving rule of its own date.
-  SYSTEMTIME targetUtc;
-  FILETIME targetUtcFileTime;
-  std::int64_t seconds = wallSeconds;
-  if (TzSpecificLocalTimeToSystemTime(nullptr, &targetLocal, &targetUtc) &&
-      SystemTimeToFileTime(&targetUtc, &targetUtcFileTime)) {
-    const std::int64_t difference =
-        static_cast<std::int64_t>(ticksOf(targetUtcFileTime) - ticksOf(nowUtc));
-    // Whole seconds, rounded up: never early.
-    seconds = difference / static_cast<std::int64_t>(kTicksPerSecond) +
-              (difference % static_cast<std::int64_t>(kTicksPerSecond) > 0 ? 1 : 0);
-  }
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  // Whole seconds rounded down: the wait is then rounded up, never short.
+  const auto nowSeconds = static_cast<std::int64_t>(ticksOf(now) / kTicksPerSecond);
+  const std::int64_t seconds = secondsUntilClockShows(nowSeconds, target, systemLocalClock());
   return delayFromMinutes(minutesRoundedUp(seconds));
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The program's command line on Windows: its words, the texts that explain a command line that
-// cannot be understood, and the delay until a clock time on the local clock.
+// cannot be understood, and the delay until a clock time on the system's local clock.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/local_clock_time.h"
 
 // The words after the program's name, as the system splits them (quotes group words), in
 // UTF-8. Throws TextConversionError for words that are not valid Unicode.
@@ -16,7 +17,14 @@ std::vector<std::string> processCommandLineWords();
 // command line is the text IDS_USAGE.)
 std::string commandLineErrorText(const CommandLineError& error);
 
-// The delay from now until the local clock next shows target, in whole minutes rounded up, so
-// that the action never comes early and at most 59 s late. Measured in real time, so that a
-// change to or from daylight saving time in between does not move the action.
+// The system's local clock for secondsUntilClockShows, with the time zone's rules as they are
+// when it is made: what the clock shows at a UTC instant, both counted in seconds since
+// 1 Jan 1601 (the system's FILETIME count). Throws WinError when the system cannot tell.
+LocalClock systemLocalClock();
+
+// The delay from now until the local clock next shows target (secondsUntilClockShows: the
+// repeated and the skipped hour of the daylight saving changes included), in whole minutes
+// rounded up, so that the action never comes early and at most 59 s late. Measured in real
+// time, so that a change of the clock in between does not move the action. Throws WinError when
+// the system cannot tell the local time.
 Delay delayUntilClockTime(ClockTime target);

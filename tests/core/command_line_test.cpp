@@ -183,45 +183,4 @@ TEST(CommandLine, ParsesEachCommandLineOrReportsItsFirstProblem) {
   }
 }
 
-struct ClockCase {
-  ClockTime now;
-  ClockTime target;
-  std::int64_t wallSeconds;
-  Delay delay;
-};
-
-const ClockCase kClockCases[] = {
-    {{22, 59, 59}, {23, 0}, 1, {0, 1}},       // one second before
-    {{23, 0, 0}, {23, 0}, 0, {0, 0}},         // the exact minute: at once
-    {{23, 0, 30}, {23, 0}, -30, {0, 0}},      // inside the minute: at once, 30 s late
-    {{23, 0, 59}, {23, 0}, -59, {0, 0}},      // the latest it can be
-    {{23, 1, 0}, {23, 0}, 86340, {23, 59}},   // the minute is over: tomorrow
-    {{10, 0, 1}, {10, 5}, 299, {0, 5}},       // seconds of now round the wait up
-    {{10, 0, 0}, {10, 5}, 300, {0, 5}},       // whole minutes stay as they are
-    {{10, 0, 0}, {10, 5, 42}, 300, {0, 5}},   // seconds of the target do not count
-    {{23, 59, 30}, {0, 0}, 30, {0, 1}},       // across midnight
-    {{23, 30, 0}, {0, 15}, 2700, {0, 45}},    // across midnight
-    {{0, 0, 0}, {23, 59}, 86340, {23, 59}},   // the longest wait
-    {{0, 0, 1}, {0, 1}, 59, {0, 1}},          // next minute
-    {{12, 0, 0}, {11, 59}, 86340, {23, 59}},  // a minute ago: tomorrow
-    {{12, 34, 56}, {8, 0}, 69904, {19, 26}},  // earlier today: tomorrow
-};
-
-TEST(AtTime, WaitIsNeverEarlyAndAtMost59SecondsLate) {
-  for (const ClockCase& c : kClockCases) {
-    const std::string label = std::to_string(c.now.hour) + ":" + twoDigits(c.now.minute) + ":" +
-                              twoDigits(c.now.second) + " -> " + std::to_string(c.target.hour) +
-                              ":" + twoDigits(c.target.minute);
-    const std::int64_t wall = wallSecondsUntil(c.now, c.target);
-    EXPECT_EQ(wall, c.wallSeconds) << label;
-    const std::int32_t minutes = minutesRoundedUp(wall);
-    const Delay delay = delayFromMinutes(minutes);
-    EXPECT_EQ(delay.hours, c.delay.hours) << label;
-    EXPECT_EQ(delay.minutes, c.delay.minutes) << label;
-    const std::int64_t lateness = std::int64_t{minutes} * 60 - wall;
-    EXPECT_GE(lateness, 0) << label;
-    EXPECT_LE(lateness, 59) << label;
-  }
-}
-
 }  // namespace

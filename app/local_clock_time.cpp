@@ -1,0 +1,74 @@
+#include "app/local_clock_time.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kDay = 24 * 60 * 60;
+constexpr std::int64_t kHalfDay = kDay / 2;
+
+// Whole days, rounded towards the past also before the counts' common midnight.
+std::int64_t startOfDay(std::int64_t seconds) {
+  const std::int64_t days = seconds / kDay - (seconds % kDay < 0 ? 1 : 0);
+  return days * kDay;
+}
+
+// The first instant in [from, to] whose reading is at least shown. The clock there jumps
+// forward once (from reads less than shown, to at least shown), so its readings only grow;
+// anything else means a clock that contradicts itself, and then the later end is the safe
+// answer.
+std::int64_t firstReadingAtLeast(std::int64_t shown, std::int64_t from, std::int64_t to,
+                                 const LocalClock& localAt) {
+  if (localAt(from) >= shown || localAt(to) < shown) return to;
+  while (to - from > 1) {
+    const std::int64_t middle = from + (to - from) / 2;
+    if (localAt(middle) >= shown)
+      to = middle;
+    else
+      from = middle;
+  }
+  return to;
+}
+
+}  // namespace
+
+std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
+                                    const LocalClock& localAt) {
+  const std::int64_t localNow = localAt(nowUtc);
+  const std::int64_t offsetNow = localNow - nowUtc;
+  const std::int64_t targetOfDay = std::int64_t{target.hour} * 3600 + target.minute * kMinute;
+  const auto offsetAt = [&localAt](std::int64_t utc) { return localAt(utc) - utc; };
+
+  // A moment counts from the start of its minute to its end: within it, the time has come.
+  const std::int64_t earliest = nowUtc - kMinute + 1;
+  std::int64_t next = std::numeric_limits<std::int64_t>::max();
+  const auto consider = [&](std::int64_t moment) {
+    if (moment >= earliest) next = std::min(next, moment);
+  };
+
+  // Yesterday's reading too: where the clock goes back across midnight, it shows part of
+  // yesterday again after now.
+  const std::int64_t today = startOfDay(localNow);
+  for (const std::int64_t day : {today - kDay, today, today + kDay}) {
+    const std::int64_t shown = day + targetOfDay;
+    // The clock shows it at shown minus the offset then in force: the offset from before or
+    // from after a change near that moment (clocks change at most once within a day).
+    const std::int64_t roughly = shown - offsetNow;
+    const std::int64_t underEarlierOffset = shown - offsetAt(roughly - kHalfDay);
+    const std::int64_t underLaterOffset = shown - offsetAt(roughly + kHalfDay);
+    const bool earlierShows = localAt(underEarlierOffset) == shown;
+    const bool laterShows = localAt(underLaterOffset) == shown;
+    if (earlierShows) consider(underEarlierOffset);
+    if (laterShows) consider(underLaterOffset);
+    // Neither: the reading lies in the hour a change skips, between the two.
+    if (!earlierShows && !laterShows) {
+      const auto [from, to] = std::minmax(underEarlierOffset, underLaterOffset);
+      consider(firstReadingAtLeast(shown, from, to, localAt));
+    }
+  }
+  // Only a clock that contradicts itself leaves nothing: then a whole day, never early.
+  if (next == std::numeric_limits<std::int64_t>::max()) return kDay;
+  return next - nowUtc;
+}

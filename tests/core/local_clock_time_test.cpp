@@ -1,0 +1,148 @@
+// "/at HH:MM" on a local clock that changes: the wait in real seconds until the clock next shows
+// the target, and the delay it becomes (rounded up: never early, at most 59 s late).
+#include "app/local_clock_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 24 * kHour;
+
+// Days since 1 Jan 1970 (the fake zones count seconds from that midnight, as Unix time does).
+constexpr std::int64_t kJan14 = 20467;
+constexpr std::int64_t kMar28 = 20540;
+constexpr std::int64_t kMar29 = 20541;
+constexpr std::int64_t kJun10 = 20614;
+constexpr std::int64_t kOct24 = 20750;
+constexpr std::int64_t kOct25 = 20751;
+
+// A zone as a list of offsets, each in force from its instant (UTC seconds) on.
+struct FakeZone {
+  std::int64_t firstOffset;
+  std::vector<std::pair<std::int64_t, std::int64_t>> changes;  // instant, offset from then on
+
+  std::int64_t localAt(std::int64_t utc) const {
+    std::int64_t offset = firstOffset;
+    for (const auto& [instant, later] : changes)
+      if (utc >= instant) offset = later;
+    return utc + offset;
+  }
+};
+
+// The instant at which the clock shows day h:m:s under the given offset.
+std::int64_t reading(std::int64_t day, int h, int m, int s, std::int64_t offset) {
+  return day * kDay + h * kHour + m * 60 + s - offset;
+}
+
+// Europe/Berlin in 2026: daylight saving time from 29 Mar 01:00 UTC (02:00 CET becomes 03:00
+// CEST) to 25 Oct 01:00 UTC (03:00 CEST becomes 02:00 CET).
+constexpr std::int64_t kCet = kHour;
+constexpr std::int64_t kCest = 2 * kHour;
+const FakeZone kBerlin{kCet, {{kMar29 * kDay + kHour, kCest}, {kOct25 * kDay + kHour, kCet}}};
+
+std::int64_t cet(std::int64_t day, int h, int m, int s = 0) { return reading(day, h, m, s, kCet); }
+std::int64_t cest(std::int64_t day, int h, int m, int s = 0) {
+  return reading(day, h, m, s, kCest);
+}
+
+struct AtCase {
+  const char* label;
+  std::int64_t now;
+  ClockTime target;
+  std::int64_t seconds;
+  Delay delay;
+};
+
+void expectWaits(const FakeZone& zone, const AtCase& c) {
+  const std::int64_t seconds = secondsUntilClockShows(
+      c.now, c.target, [&zone](std::int64_t utc) { return zone.localAt(utc); });
+  EXPECT_EQ(seconds, c.seconds) << c.label;
+  const std::int32_t minutes = minutesRoundedUp(seconds);
+  const Delay delay = delayFromMinutes(minutes);
+  EXPECT_EQ(delay.hours, c.delay.hours) << c.label;
+  EXPECT_EQ(delay.minutes, c.delay.minutes) << c.label;
+  const std::int64_t lateness = std::int64_t{minutes} * 60 - seconds;
+  EXPECT_GE(lateness, 0) << c.label;
+  EXPECT_LE(lateness, 59) << c.label;
+}
+
+const AtCase kBerlinCases[] = {
+    // Ordinary days: the wall clock and real time agree.
+    {"22:59:59 -> 23:00, one second before", cet(kJan14, 22, 59, 59), {23, 0}, 1, {0, 1}},
+    {"23:00:00 -> 23:00, the exact minute: at once", cet(kJan14, 23, 0, 0), {23, 0}, 0, {0, 0}},
+    {"23:00:30 -> 23:00, inside the minute: at once", cet(kJan14, 23, 0, 30), {23, 0}, -30, {0, 0}},
+    {"23:00:59 -> 23:00, the latest it can be", cet(kJan14, 23, 0, 59), {23, 0}, -59, {0, 0}},
+    {"23:01:00 -> 23:00, the minute is over", cet(kJan14, 23, 1, 0), {23, 0}, 86340, {23, 59}},
+    {"10:00:01 -> 10:05, seconds of now round up", cet(kJan14, 10, 0, 1), {10, 5}, 299, {0, 5}},
+    {"10:00:00 -> 10:05, whole minutes stay", cet(kJan14, 10, 0, 0), {10, 5}, 300, {0, 5}},
+    {"10:00:00 -> 10:05:42, target seconds ignored", cet(kJan14, 10, 0), {10, 5, 42}, 300, {0, 5}},
+    {"23:59:30 -> 0:00, across midnight", cet(kJan14, 23, 59, 30), {0, 0}, 30, {0, 1}},
+    {"23:30 -> 0:15, across midnight", cet(kJan14, 23, 30), {0, 15}, 2700, {0, 45}},
+    {"0:00 -> 23:59, the longest wait", cet(kJan14, 0, 0), {23, 59}, 86340, {23, 59}},
+    {"12:00 -> 11:59, a minute ago: tomorrow", cet(kJan14, 12, 0), {11, 59}, 86340, {23, 59}},
+    {"12:34:56 -> 8:00, earlier today", cet(kJan14, 12, 34, 56), {8, 0}, 69904, {19, 26}},
+    // Same minute, other hour: tomorrow, not at once.
+    {"12:00:30 -> 8:00, the hour counts", cet(kJan14, 12, 0, 30), {8, 0}, 71970, {20, 0}},
+    {"summer 10:00 CEST -> 10:40", cest(kJun10, 10, 0), {10, 40}, 2400, {0, 40}},
+
+    // The spring change: the clock skips from 02:00 CET to 03:00 CEST.
+    {"28 Mar 23:00 CET -> 03:30 CEST", cet(kMar28, 23, 0), {3, 30}, 12600, {3, 30}},
+    {"01:30 CET -> 03:30 CEST, an hour skipped", cet(kMar29, 1, 30), {3, 30}, 3600, {1, 0}},
+    {"03:10 CEST -> 03:50, after the change", cest(kMar29, 3, 10), {3, 50}, 2400, {0, 40}},
+    {"01:30 CET -> 02:30, skipped: the jump", cet(kMar29, 1, 30), {2, 30}, 1800, {0, 30}},
+    {"01:59:30 CET -> 02:00, skipped: the jump", cet(kMar29, 1, 59, 30), {2, 0}, 30, {0, 1}},
+    {"03:00:20 CEST -> 02:30, jumped past: at once", cest(kMar29, 3, 0, 20), {2, 30}, -20, {0, 0}},
+
+    // The autumn change: the clock shows 02:00 .. 02:59 twice, first CEST, then CET.
+    {"24 Oct 23:00 CEST -> 02:30 CEST", cest(kOct24, 23, 0), {2, 30}, 12600, {3, 30}},
+    {"24 Oct 23:00 CEST -> 03:30 CET", cest(kOct24, 23, 0), {3, 30}, 19800, {5, 30}},
+    {"01:50 CEST -> 02:10, its first pass", cest(kOct25, 1, 50), {2, 10}, 1200, {0, 20}},
+    {"01:30 CEST -> 03:30 CET, an hour again", cest(kOct25, 1, 30), {3, 30}, 10800, {3, 0}},
+    {"first pass 02:10 CEST -> 02:50", cest(kOct25, 2, 10), {2, 50}, 2400, {0, 40}},
+    {"second pass 02:10 CET -> 02:50", cet(kOct25, 2, 10), {2, 50}, 2400, {0, 40}},
+    {"first pass 02:55 CEST -> 02:50, second pass", cest(kOct25, 2, 55), {2, 50}, 3300, {0, 55}},
+    {"second pass 02:55 CET -> 02:50, tomorrow", cet(kOct25, 2, 55), {2, 50}, 86100, {23, 55}},
+    {"first pass 02:50:30 CEST -> 02:50: at once", cest(kOct25, 2, 50, 30), {2, 50}, -30, {0, 0}},
+    {"second pass 02:50:30 CET -> 02:50: at once", cet(kOct25, 2, 50, 30), {2, 50}, -30, {0, 0}},
+    {"03:00 CET -> 02:30, both passes over", cet(kOct25, 3, 0), {2, 30}, 84600, {23, 30}},
+};
+
+TEST(AtTime, WaitsInRealTimeUntilTheBerlinClockShowsTheTarget) {
+  for (const AtCase& c : kBerlinCases) expectWaits(kBerlin, c);
+}
+
+// A clock that goes back across midnight: at 00:30 (UTC+1) it turns back to 23:30 of the
+// day before (UTC), so that yesterday's 23:30 .. 23:59 comes again after now.
+constexpr std::int64_t kBefore = kHour;
+constexpr std::int64_t kAfter = 0;
+const FakeZone kBackAcrossMidnight{kBefore, {{reading(kJun10, 0, 30, 0, kBefore), kAfter}}};
+
+const AtCase kAcrossMidnightCases[] = {
+    {"00:10 first pass -> 23:45, yesterday's again",
+     reading(kJun10, 0, 10, 0, kBefore),
+     {23, 45},
+     2100,
+     {0, 35}},
+    {"00:10 first pass -> 00:20, this pass",
+     reading(kJun10, 0, 10, 0, kBefore),
+     {0, 20},
+     600,
+     {0, 10}},
+    {"23:40 second pass -> 00:10, its second pass",
+     reading(kJun10 - 1, 23, 40, 0, kAfter),
+     {0, 10},
+     1800,
+     {0, 30}},
+};
+
+TEST(AtTime, FindsYesterdaysTimeWhereTheClockGoesBackAcrossMidnight) {
+  for (const AtCase& c : kAcrossMidnightCases) expectWaits(kBackAcrossMidnight, c);
+}
+
+}  // namespace
