@@ -3,6 +3,15 @@
 #include "common/program_error.h"
 #include "common/texts.h"
 
+namespace {
+
+void setDelay(CountdownFields& fields, Delay delay) {
+  fields.setStunde(delay.hours);
+  fields.setMinute(delay.minutes);
+}
+
+}  // namespace
+
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
                    const LocalClock& clock) {
   if (commands.action) {
@@ -12,14 +21,20 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
   }
   if (commands.ask != AskBeforeActing::Unchanged)
     fields.setMitAbfrage(commands.ask == AskBeforeActing::Ask);
-  if (commands.stop && session.counting()) session.stop();
+  if (commands.stop && session.active()) session.stop();
 
   std::optional<Delay> delay = commands.start;
   if (commands.at) delay = clock.delayUntil(*commands.at);
+  if (commands.after) {
+    // The wait replaces a running countdown or wait once the program is watched; the delay
+    // after its end is /start's, or the fields' as they stand when it ends.
+    session.waitFor(*commands.after);
+    if (delay) setDelay(fields, *delay);
+    return;
+  }
   if (!delay) return;
-  // A running countdown stops first, as a click on Stop would stop it.
-  if (session.counting()) session.stop();
-  fields.setStunde(delay->hours);
-  fields.setMinute(delay->minutes);
+  // A running countdown or wait stops first, as a click on Stop would stop it.
+  if (session.active()) session.stop();
+  setDelay(fields, *delay);
   session.start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Switches of the command line (the program's own or handed over by another copy) applied as
-// if the user had set them: the options first, then Stop, then the delay and Start.
+// if the user had set them: the options first, then Stop, then the delay and Start, or the
+// wait for a program to end.
 #include "app/command_line.h"
 #include "app/countdown_session.h"
 
@@ -13,6 +14,7 @@ class LocalClock {
 };
 
 // Throws ProgramError (the action's refusal text) for a power action the window does not
-// offer, before anything else is changed.
+// offer, before anything else is changed; a program that cannot be watched passes the view's
+// error, after the options were set.
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
                    const LocalClock& clock);

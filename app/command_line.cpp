@@ -10,13 +10,13 @@
 #include "app/countdown.h"
 
 bool Commands::any() const {
-  return help || stop || start || at || action || ask != AskBeforeActing::Unchanged;
+  return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged;
 }
 
 namespace {
 
 // Every power action of the actions' table is one switch of the kind Action.
-enum class Switch { Help, Start, At, Action, Ask, NoAsk, Stop };
+enum class Switch { Help, Start, At, After, Action, Ask, NoAsk, Stop };
 
 struct SwitchName {
   std::string_view name;
@@ -24,16 +24,15 @@ struct SwitchName {
 };
 
 constexpr SwitchName kSwitches[] = {
-    {"?", Switch::Help},  {"start", Switch::Start}, {"at", Switch::At},
-    {"ask", Switch::Ask}, {"noask", Switch::NoAsk}, {"stop", Switch::Stop},
+    {"?", Switch::Help},      {"start", Switch::Start}, {"at", Switch::At},
+    {"after", Switch::After}, {"ask", Switch::Ask},     {"noask", Switch::NoAsk},
+    {"stop", Switch::Stop},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
 constexpr std::pair<Switch, Switch> kConflicts[] = {
-    {Switch::Start, Switch::At},
-    {Switch::Ask, Switch::NoAsk},
-    {Switch::Stop, Switch::Start},
-    {Switch::Stop, Switch::At},
+    {Switch::Start, Switch::At}, {Switch::Ask, Switch::NoAsk}, {Switch::Stop, Switch::Start},
+    {Switch::Stop, Switch::At},  {Switch::After, Switch::At},  {Switch::Stop, Switch::After},
 };
 
 bool isSwitchWord(std::string_view word) {
@@ -149,7 +148,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     seen.push_back({*which, word});
     const Switch id = which->id;
 
-    if (id == Switch::Start || id == Switch::At) {
+    if (id == Switch::Start || id == Switch::At || id == Switch::After) {
       // A switch in place of the value means the value was forgotten, not that the switch is
       // a strange value.
       if (i + 1 == words.size() || knownSwitch(words[i + 1]))
@@ -158,6 +157,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       if (id == Switch::At) {
         commands.at = clockTime(value);
         if (!commands.at) return failure(CommandLineErrorKind::BadValue, value, word);
+      } else if (id == Switch::After) {
+        commands.after = programTarget(value);
+        if (!commands.after) return failure(CommandLineErrorKind::BadValue, value, word);
       } else {
         const std::optional<std::int64_t> minutes = delayMinutes(value);
         if (!minutes) return failure(CommandLineErrorKind::BadValue, value, word);
@@ -183,6 +185,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Help:
       case Switch::Start:
       case Switch::At:
+      case Switch::After:
         break;  // handled above
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/power_actions.h"
+#include "app/program_wait.h"
 
 // Hours and minutes of a delay; minutes are 0..59.
 struct Delay {
@@ -29,8 +30,10 @@ struct Commands {
   bool stop = false;
   std::optional<Delay> start;  // minutes carried into hours: "0:75" and "75" give 1 h 15 min
   std::optional<ClockTime> at;
-  std::optional<PowerActionId>
-      action;  // the switch of a power action, as the actions' table names it
+  // Start when this program has ended (with the delay of /start, else the fields' delay).
+  std::optional<ProgramTarget> after;
+  // The switch of a power action, as the actions' table names it.
+  std::optional<PowerActionId> action;
   AskBeforeActing ask = AskBeforeActing::Unchanged;
 
   // False when the command line asked for nothing, i.e. the program was started without words.

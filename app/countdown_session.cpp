@@ -5,7 +5,7 @@
 
 void CountdownSession::start() {
   const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
-  if (counting_) endCountdown();
+  if (active()) endCountdown();
   view_.startTicks();  // a timer that cannot be set leaves the window idle
   counting_ = true;
   delayAtStart_ = delay;
@@ -15,6 +15,29 @@ void CountdownSession::start() {
   view_.showCounting(true);
   // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
   power_.KeepSystemAwake(true);
+}
+
+void CountdownSession::waitFor(const ProgramTarget& target) {
+  const std::string program = view_.watchProgram(target);
+  release();
+  waiting_ = true;
+  progress_.position = 0;
+  view_.showProgress(progress_);
+  view_.showStatus(formatText(IDS_STATUS_WAITING, {program}));
+  view_.showTaskbarBusy();
+  view_.showCounting(true);
+  // The program waited for would be paused by a sleep too.
+  power_.KeepSystemAwake(true);
+}
+
+void CountdownSession::programEnded() {
+  if (!waiting_) return;
+  try {
+    start();
+  } catch (...) {
+    stop();  // a delay that cannot start must not leave the window waiting for nothing
+    throw;
+  }
 }
 
 void CountdownSession::tick() {
@@ -50,9 +73,9 @@ void CountdownSession::expire() {
   const std::optional<PowerActionId> asked = view_.chosenAction();
   if (asked && view_.mitAbfrage()) {
     if (!view_.ask(powerAction(*asked).question)) return;
-    // A countdown started while the question was open (a hand-over from another copy) is
-    // the newer wish: it runs, and this one ends without acting.
-    if (counting_) return;
+    // A countdown or wait started while the question was open (a hand-over from another copy)
+    // is the newer wish: it runs, and this one ends without acting.
+    if (active()) return;
   }
   // The options count as they stand after the question, not as they stood at Start.
   const std::optional<PowerActionId> action = view_.chosenAction();
@@ -87,6 +110,7 @@ void CountdownSession::end() { endCountdown(); }
 
 void CountdownSession::taskbarButtonCreated() {
   if (counting_) view_.showTaskbarProgress(progress_);
+  if (waiting_) view_.showTaskbarBusy();
 }
 
 void CountdownSession::resetCounters() {
@@ -94,8 +118,14 @@ void CountdownSession::resetCounters() {
 }
 
 void CountdownSession::endCountdown() {
-  if (counting_) power_.KeepSystemAwake(false);
+  if (waiting_) view_.stopWatching();
+  release();
+}
+
+void CountdownSession::release() {
+  if (active()) power_.KeepSystemAwake(false);
   counting_ = false;
+  waiting_ = false;
   view_.stopTicks();
   closeNotice();
   view_.hideTaskbarProgress();

@@ -1,9 +1,10 @@
 #pragma once
 // One countdown from Start to its end: the counters, the ticks with their status texts and
 // progress, the notice before an unasked power action and its "+10 Min", keeping the system
-// awake while counting, and the expiry with its question and power action. It shows everything
-// through a CountdownView, which the main window implements, and acts through PowerControl, so
-// every way a countdown can end is decided here, without a window.
+// awake while counting, and the expiry with its question and power action; before it, where
+// asked for, the wait for a program to end. It shows everything through a CountdownView, which
+// the main window implements, and acts through PowerControl, so every way a countdown can end
+// is decided here, without a window.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/countdown.h"
 #include "app/delay_entry.h"
 #include "app/power_actions.h"
+#include "app/program_wait.h"
 #include "power/power_control.h"
 
 // The options and delay fields of the window, as the countdown and the command line use them.
@@ -49,6 +51,13 @@ class CountdownView : public CountdownFields {
   // The progress on the task bar button; hidden while idle.
   virtual void showTaskbarProgress(Progress progress) = 0;
   virtual void hideTaskbarProgress() = 0;
+  // A progress of unknown length on the task bar button, while waiting for a program.
+  virtual void showTaskbarBusy() = 0;
+  // Watches the program until it has ended, then calls CountdownSession::programEnded; an
+  // earlier watch is replaced, but only once the new one stands. Answers the name to show.
+  // Throws ProgramError, with a message for the user, when it cannot be watched.
+  virtual std::string watchProgram(const ProgramTarget& target) = 0;
+  virtual void stopWatching() = 0;
   // Saves the settings as closing the window does (only what changed): a forced power-off
   // closes the program without asking it, and a crash while hibernated would lose them too.
   // The error's message when the save failed.
@@ -63,12 +72,19 @@ class CountdownSession {
   CountdownSession(const CountdownSession&) = delete;
   CountdownSession& operator=(const CountdownSession&) = delete;
 
-  // Start: the counters from the delay fields as they stand now. A running countdown ends
-  // first. Throws DelayTooLong for a delay beyond the progress bar's range, changing nothing.
+  // Start: the counters from the delay fields as they stand now. A running countdown or wait
+  // ends first. Throws DelayTooLong for a delay beyond the progress bar's range, changing
+  // nothing.
   void start();
+  // Waits for the program to end, then starts as Start would, with the fields' delay as it
+  // stands then. A running countdown or wait ends, once the program is watched; when it cannot
+  // be watched, the view's error passes and nothing changes.
+  void waitFor(const ProgramTarget& target);
+  // The program waited for has ended.
+  void programEnded();
   // One tick of the timer; at expiry the window goes idle, asks if it is to, and acts.
   void tick();
-  // Stop, and "Abbrechen" on the notice: back to idle, no power action.
+  // Stop, and "Abbrechen" on the notice: back to idle, no power action; ends a wait too.
   void stop();
   // "+10 Min" on the notice; nothing once the countdown has ended.
   void extend();
@@ -80,19 +96,25 @@ class CountdownSession {
   void resetCounters();
 
   bool counting() const { return counting_; }
+  bool waiting() const { return waiting_; }
+  // Counting or waiting: Stop has something to stop.
+  bool active() const { return counting_ || waiting_; }
   const Countdown& countdown() const { return countdown_; }
 
  private:
   void expire();
-  // Every way a countdown ends passes here: the timer stops, the system may sleep again, the
-  // notice closes and the task bar button shows no progress.
+  // Every way a countdown or wait ends passes here: the timer stops, the watch ends, the system
+  // may sleep again, the notice closes and the task bar button shows no progress.
   void endCountdown();
+  // As endCountdown, for a wait whose watch the view has already replaced.
+  void release();
   void closeNotice();
 
   CountdownView& view_;
   PowerControl& power_;
   Countdown countdown_;
   bool counting_ = false;
+  bool waiting_ = false;
   Progress progress_;
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
   bool noticeOpen_ = false;

@@ -20,7 +20,7 @@ std::int64_t startOfDay(std::int64_t seconds) {
 // anything else means a clock that contradicts itself, and then the later end is the safe
 // answer.
 std::int64_t firstReadingAtLeast(std::int64_t shown, std::int64_t from, std::int64_t to,
-                                 const LocalClock& localAt) {
+                                 const LocalTimeAt& localAt) {
   if (localAt(from) >= shown || localAt(to) < shown) return to;
   while (to - from > 1) {
     const std::int64_t middle = from + (to - from) / 2;
@@ -35,7 +35,7 @@ std::int64_t firstReadingAtLeast(std::int64_t shown, std::int64_t from, std::int
 }  // namespace
 
 std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
-                                    const LocalClock& localAt) {
+                                    const LocalTimeAt& localAt) {
   const std::int64_t localNow = localAt(nowUtc);
   const std::int64_t offsetNow = localNow - nowUtc;
   const std::int64_t targetOfDay = std::int64_t{target.hour} * 3600 + target.minute * kMinute;

@@ -11,7 +11,7 @@
 // What the local clock shows at a real instant: both counted in seconds from the same midnight,
 // the real instant in UTC, the reading as UTC seconds plus the offset in force then (so a
 // reading of whole days is a local midnight). May throw; the error passes through.
-using LocalClock = std::function<std::int64_t(std::int64_t utcSeconds)>;
+using LocalTimeAt = std::function<std::int64_t(std::int64_t utcSeconds)>;
 
 // Real seconds from nowUtc until the first moment at or after now when the local clock shows
 // target (its seconds ignored). In the repeated hour of the autumn change that is the next of
@@ -19,4 +19,4 @@ using LocalClock = std::function<std::int64_t(std::int64_t utcSeconds)>;
 // past it. A target shown within the last minute (the clock's current minute) counts as come:
 // the answer is then 0 down to -59 (how late it already is).
 std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
-                                    const LocalClock& localAt);
+                                    const LocalTimeAt& localAt);

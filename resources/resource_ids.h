@@ -52,6 +52,17 @@
 #define IDS_POWER_REASON_NOT_NT 326
 #define IDS_POWER_REQUEST_REASON 327
 
+// The window menu and waiting for a program to end.
+#define IDS_MENU_START_AFTER 340
+#define IDS_MENU_ABOUT 341
+#define IDS_MENU_NO_PROGRAMS 342
+#define IDS_MENU_PROGRAM 343
+#define IDS_STATUS_WAITING 344
+#define IDS_PROGRAM_NOT_WATCHED 345
+#define IDS_PROGRAM_NOT_RUNNING 346
+#define IDS_PROCESS_NOT_RUNNING 347
+#define IDS_WINDOW_MENU_FAILED 348
+
 // The command line: how to use it, and what can be wrong with one.
 #define IDS_USAGE 400
 #define IDS_REFUSED_COMMAND_LINE 401

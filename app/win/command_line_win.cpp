@@ -120,7 +120,7 @@ std::string commandLineErrorText(const CommandLineError& error) {
   return formatText(errorTextId(error.kind), {error.word, error.other});
 }
 
-LocalClock systemLocalClock() {
+LocalTimeAt systemLocalTimeAt() {
   // The zone's rules as they stand now, for all readings of this clock.
   DYNAMIC_TIME_ZONE_INFORMATION zone{};
   if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) failLocalTime();
@@ -132,6 +132,6 @@ Delay delayUntilClockTime(ClockTime target) {
   GetSystemTimeAsFileTime(&now);
   // Whole seconds rounded down: the wait is then rounded up, never short.
   const auto nowSeconds = static_cast<std::int64_t>(ticksOf(now) / kTicksPerSecond);
-  const std::int64_t seconds = secondsUntilClockShows(nowSeconds, target, systemLocalClock());
+  const std::int64_t seconds = secondsUntilClockShows(nowSeconds, target, systemLocalTimeAt());
   return delayFromMinutes(minutesRoundedUp(seconds));
 }

@@ -20,7 +20,7 @@ std::string commandLineErrorText(const CommandLineError& error);
 // The system's local clock for secondsUntilClockShows, with the time zone's rules as they are
 // when it is made: what the clock shows at a UTC instant, both counted in seconds since
 // 1 Jan 1601 (the system's FILETIME count). Throws WinError when the system cannot tell.
-LocalClock systemLocalClock();
+LocalTimeAt systemLocalTimeAt();
 
 // The delay from now until the local clock next shows target (secondsUntilClockShows: the
 // repeated and the skipped hour of the daylight saving changes included), in whole minutes

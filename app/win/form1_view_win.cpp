@@ -74,3 +74,11 @@ void TForm1::hideTaskbarProgress() {
 }
 
 void TForm1::report(const std::string& message) { showException(window_, ProgramError(message)); }
+
+void TForm1::showTaskbarBusy() {
+  if (options_.taskbar) options_.taskbar->showBusy();
+}
+
+std::string TForm1::watchProgram(const ProgramTarget& target) { return watch_.watch(target); }
+
+void TForm1::stopWatching() { watch_.stop(); }

@@ -1,6 +1,7 @@
 #include "app/win/form1_win.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <limits>
 
@@ -106,9 +107,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // the constructor passes the error on to whoever creates the window.
       try {
         Timer1.setOwner(window_);
+        watch_.setOwner(window_);
         dpi_ = dpiForWindow(window_);
         createControls();
         applyDpi(dpi_);
+        menu_.attach(window_);
         allowTaskbarButtonCreated(window_);
       } catch (...) {
         creationError_ = std::current_exception();
@@ -145,6 +148,18 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == Timer1.id() && Timer1.fired()) Timer1Timer();
       return 0;
+    case kProgramEnded:
+      if (watch_.ended(wParam)) session_.programEnded();
+      return 0;
+    case WM_CONTEXTMENU:
+      if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
+      break;
+    case WM_SYSCOMMAND:
+      if (onSysCommand(wParam, lParam)) return 0;
+      break;
+    case WM_INITMENUPOPUP:
+      menu_.opening(reinterpret_cast<HMENU>(wParam));
+      break;
     case kControlMouseMove:
       Panel5MouseMove(wParam);
       return 0;
@@ -275,6 +290,48 @@ void TForm1::onSpin(ControlId id, int delta) {
     setStunde(saturatingAdd(stunde(), delta));
   else
     setMinute(saturatingAdd(minute(), delta));
+}
+
+bool TForm1::onContextMenu(HWND clicked, LPARAM where) {
+  // The title bar stands in for a caption: a right-click on it or on what lies on it opens the
+  // window menu at the pointer, Shift+F10 there at the title bar's left.
+  const HWND titleBar = control(ControlId::Panel5);
+  if (clicked != titleBar && !IsChild(titleBar, clicked)) return false;
+  if (where == -1) {
+    onSysCommand(SC_KEYMENU, L' ');
+    return true;
+  }
+  menu_.showAt(POINT{GET_X_LPARAM(where), GET_Y_LPARAM(where)});
+  return true;
+}
+
+bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
+  // The system keeps the low four bits for itself.
+  const UINT id = static_cast<UINT>(command & 0xFFF0);
+  if (id == SC_KEYMENU && lParam == L' ') {
+    // Alt+Space: below the title bar's left end, where a caption's window menu opens.
+    RECT titleBar;
+    GetWindowRect(control(ControlId::Panel5), &titleBar);
+    menu_.showAt(POINT{titleBar.left, titleBar.bottom});
+    return true;
+  }
+  if (id == SC_MOVE && (command & 0x000F) == 0) {
+    // "Verschieben" moves with the arrow keys; afterwards the window is pulled back on screen,
+    // as after a drag. (A drag sends SC_MOVE with the caption's hit-test code and pulls back
+    // itself, in Panel5MouseMove.)
+    DefWindowProcW(window_, WM_SYSCOMMAND, command, lParam);
+    CheckSeiten();
+    return true;
+  }
+  if (id == WindowMenu::kAboutCommand) {
+    Button_AboutClick();
+    return true;
+  }
+  if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
+    session_.waitFor(ProgramTarget{{}, entry->processId});
+    return true;
+  }
+  return false;
 }
 
 void TForm1::closeWindow() {

@@ -14,9 +14,12 @@
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
 #include "app/win/notice_window_win.h"
+#include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
+#include "app/win/window_menu_win.h"
+#include "app/win/window_messages_win.h"
 #include "app/window_settings.h"
 #include "common/win/unique_resource_win.h"
 #include "power/power_control.h"
@@ -83,6 +86,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
 
   const Countdown& countdown() const { return session_.countdown(); }
   bool counting() const { return session_.counting(); }
+  bool waitingForProgram() const { return session_.waiting(); }
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -99,6 +103,10 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool onSetCursor(HWND target, WORD hitTest);
   void onWindowPosChanging(WINDOWPOS& position);
   void onSpin(ControlId id, int delta);
+  // The window menu: a right-click on the title bar, Alt+Space, and its commands. True when the
+  // message was handled here.
+  bool onContextMenu(HWND clicked, LPARAM where);
+  bool onSysCommand(WPARAM command, LPARAM lParam);
   void closeWindow();
   // The session may end: true (it ends for certain) or false (it goes on after all).
   void onEndSession(bool ending);
@@ -136,6 +144,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void hideTaskbarProgress() override;
   std::optional<std::string> saveSettings() override;
   void report(const std::string& message) override;
+  void showTaskbarBusy() override;
+  std::string watchProgram(const ProgramTarget& target) override;
+  void stopWatching() override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
@@ -162,6 +173,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool flashing_ = false;           // the task bar button flashes for the notice
   std::string settingsReadFolder_;  // the folder whose settings file was read; empty: none
   HandOverInbox inbox_;             // switches from copies started later
+  WindowMenu menu_;
+  ProgramWatch watch_{kProgramEnded};  // the program waited for
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

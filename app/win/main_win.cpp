@@ -12,6 +12,7 @@
 #include "app/win/command_line_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
+#include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -95,6 +96,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     if (commands.action) {
       const PowerActionSpec& action = powerAction(*commands.action);
       if (!action.available(power)) return refuse(text(action.unavailable));
+    }
+    // A program that does not run, or that cannot be watched, refuses the command line here,
+    // before a window opens or a running copy takes it.
+    if (commands.after) {
+      try {
+        requireWatchable(*commands.after);
+      } catch (const ProgramError& error) {
+        return refuse(error.what());
+      }
     }
     if (commands.any()) {
       if (const HWND running = findRunningTimer())

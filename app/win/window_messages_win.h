@@ -12,3 +12,6 @@ constexpr UINT kNoticeExtend = WM_APP + 3;
 // Posted by the main window to itself to apply switches that another copy handed over, after
 // the sender got its answer.
 constexpr UINT kApplyHandedOver = WM_APP + 4;
+// Posted by the thread pool when a process the window waits for has ended; wParam is the
+// watch's generation (ProgramWatch).
+constexpr UINT kProgramEnded = WM_APP + 5;

@@ -48,6 +48,14 @@ TEST(CommandApplication, OptionsFirstThenStopThenTheDelayAndStart) {
        {"setStunde 1", "setMinute 5", "shows counting"}},
       {"stop while counting", true, {"/stop", "/ask"}, {"setMitAbfrage 1", "shows idle"}},
       {"stop while idle does nothing more", false, {"/stop"}, {}},
+      {"after with a delay, while counting",
+       true,
+       {"/after", "a.exe", "/start", "0:05", "/noask"},
+       {"setMitAbfrage 0", "watches a.exe", "shows counting", "setStunde 0", "setMinute 5"}},
+      {"after alone keeps the fields",
+       false,
+       {"/after", "a.exe"},
+       {"watches a.exe", "shows counting"}},
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.name);

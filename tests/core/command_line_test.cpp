@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ std::string describe(const ParsedCommandLine& parsed) {
   if (c.at)
     add("at " + std::to_string(c.at->hour) + ":" + twoDigits(c.at->minute) +
         (c.at->second != 0 ? ":" + twoDigits(c.at->second) : ""));
+  if (c.after)
+    add("after " + (c.after->imageName.empty() ? "process " + std::to_string(c.after->processId)
+                                               : c.after->imageName));
   if (c.action) add(std::string(powerAction(*c.action).switchName));
   if (c.ask == AskBeforeActing::Ask) add("ask");
   if (c.ask == AskBeforeActing::NoAsk) add("noask");
@@ -162,6 +166,29 @@ const CommandLineCase kCommandLines[] = {
     {{"/noask", "/poweroff", "/hibernate", "/ask"}, "Conflict /poweroff /hibernate"},
     {{"/at", "10:00", "/poweroff", "/stop", "/hibernate"}, "Conflict /at /stop"},
 
+    // Waiting for a program: by its file name (".exe" added where the name has no extension)
+    // or by its process id; with /start for the delay after its end.
+    {{"/after", "ffmpeg.exe"}, "after ffmpeg.exe"},
+    {{"-AFTER", "HandBrakeCLI"}, "after HandBrakeCLI.exe"},
+    {{"/after", "Mein Konverter.exe"}, "after Mein Konverter.exe"},
+    {{"/after", "backup.cmd"}, "after backup.cmd"},
+    {{"/after", "4711"}, "after process 4711"},
+    {{"/after", "4294967295"}, "after process 4294967295"},
+    {{"/after", "render.exe", "/start", "0:10", "/hibernate"},
+     "start 0:10 after render.exe hibernate"},
+    {{"/after", "4294967296"}, "BadValue 4294967296 /after"},
+    {{"/after", "0"}, "BadValue 0 /after"},
+    {{"/after", "C:\\Tools\\render.exe"}, "BadValue C:\\Tools\\render.exe /after"},
+    {{"/after", "bin/render.exe"}, "BadValue bin/render.exe /after"},
+    {{"/after", "*.exe"}, "BadValue *.exe /after"},
+    {{"/after", ""}, "BadValue  /after"},
+    {{"/after", ".exe"}, "BadValue .exe /after"},
+    {{"/after"}, "MissingValue /after"},
+    {{"/after", "/stop"}, "MissingValue /after"},
+    {{"/after", "a.exe", "/at", "22:00"}, "Conflict /after /at"},
+    {{"/stop", "/after", "a.exe"}, "Conflict /stop /after"},
+    {{"/after", "a.exe", "/after", "b.exe"}, "Repeated /after"},
+
     // Help wins over everything, errors included.
     {{"/?"}, "help"},
     {{"-?"}, "help"},
@@ -180,6 +207,25 @@ TEST(CommandLine, ParsesEachCommandLineOrReportsItsFirstProblem) {
     // Nothing of a faulty command line may be acted on, and "no words" must be recognisable.
     const bool expectCommands = !parsed.error && !c.words.empty();
     EXPECT_EQ(parsed.commands.any(), expectCommands) << line;
+  }
+}
+
+// Waits in seconds become whole minutes, rounded up so that nothing comes early, within 32 bits;
+// minutes become hours and minutes, never negative.
+TEST(CommandLine, WaitsBecomeMinutesAndDelays) {
+  const struct {
+    std::int64_t seconds;
+    std::int32_t minutes;
+  } rounded[] = {{0, 0}, {-5, 0}, {1, 1}, {60, 1}, {61, 2}, {INT64_MAX, INT32_MAX}};
+  for (const auto& c : rounded) EXPECT_EQ(minutesRoundedUp(c.seconds), c.minutes) << c.seconds;
+  const struct {
+    std::int32_t minutes;
+    std::int32_t hours, remainder;
+  } delays[] = {{0, 0, 0}, {-1, 0, 0}, {59, 0, 59}, {60, 1, 0}, {75, 1, 15}};
+  for (const auto& c : delays) {
+    const Delay delay = delayFromMinutes(c.minutes);
+    EXPECT_EQ(delay.hours, c.hours) << c.minutes;
+    EXPECT_EQ(delay.minutes, c.remainder) << c.minutes;
   }
 }
 

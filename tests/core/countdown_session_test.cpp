@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_application.h"
+#include "common/program_error.h"
 #include "tests/core/fake_countdown_view.h"
 
 namespace {
@@ -205,20 +206,55 @@ TEST_F(CountdownSessionTest, SavesTheSettingsBeforeThePowerActionAndReportsARefu
     std::vector<std::string> log;  // from the expiry on
     std::vector<std::string> reports;
   } cases[] = {
-      {"unasked", PowerActionId::PowerOff, false, true, false, std::nullopt,
-       {"saves settings", kOff}, {}},
-      {"asked, Yes", PowerActionId::PowerOff, true, true, false, std::nullopt,
-       {"asks", "saves settings", kOff}, {}},
+      {"unasked",
+       PowerActionId::PowerOff,
+       false,
+       true,
+       false,
+       std::nullopt,
+       {"saves settings", kOff},
+       {}},
+      {"asked, Yes",
+       PowerActionId::PowerOff,
+       true,
+       true,
+       false,
+       std::nullopt,
+       {"asks", "saves settings", kOff},
+       {}},
       {"asked, No", PowerActionId::PowerOff, true, false, false, std::nullopt, {"asks"}, {}},
-      {"refused", PowerActionId::PowerOff, false, true, true, std::nullopt,
-       {"saves settings", kOff}, {refusedOff}},
-      {"hibernation refused", PowerActionId::Hibernate, false, true, true, std::nullopt,
+      {"refused",
+       PowerActionId::PowerOff,
+       false,
+       true,
+       true,
+       std::nullopt,
+       {"saves settings", kOff},
+       {refusedOff}},
+      {"hibernation refused",
+       PowerActionId::Hibernate,
+       false,
+       true,
+       true,
+       std::nullopt,
        {"saves settings", "EnterSleepState(false)"},
        {"Der PC konnte nicht in den Ruhezustand versetzt werden: Richtlinie"}},
-      {"save failed, action done", PowerActionId::PowerOff, false, true, false, "Datei voll",
-       {"saves settings", kOff}, {}},
-      {"save failed, action refused", PowerActionId::PowerOff, false, true, true, "Datei voll",
-       {"saves settings", kOff}, {refusedOff, "Datei voll"}},
+      {"save failed, action done",
+       PowerActionId::PowerOff,
+       false,
+       true,
+       false,
+       "Datei voll",
+       {"saves settings", kOff},
+       {}},
+      {"save failed, action refused",
+       PowerActionId::PowerOff,
+       false,
+       true,
+       true,
+       "Datei voll",
+       {"saves settings", kOff},
+       {refusedOff, "Datei voll"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,6 +320,115 @@ TEST_F(CountdownSessionTest, CreationZeroesTheCountersButNeverThoseOfARunningCou
   session_.stop();
   session_.resetCounters();
   EXPECT_EQ(session_.countdown().RestMinuten, 0);
+}
+
+// Waiting for a program: the status says so, Stop is the way out, the task bar shows a busy
+// button and the system stays awake; when the program ends, the countdown starts with the
+// fields' delay as it stands then, exactly as a click on Start would start it.
+TEST_F(CountdownSessionTest, WhenTheProgramEndsTheCountdownStartsWithTheFieldsDelay) {
+  view_.minutes = 10;
+  session_.waitFor(ProgramTarget{"render.exe", 0});
+  EXPECT_EQ(view_.status, "Wartet, bis render.exe endet …");
+  EXPECT_TRUE(session_.waiting());
+  EXPECT_FALSE(session_.counting());
+  EXPECT_TRUE(view_.countingShown);  // Start disabled, Stop enabled
+  EXPECT_TRUE(view_.taskbarBusy);
+  EXPECT_FALSE(view_.ticking);
+  EXPECT_EQ(view_.watched, "render.exe");
+  EXPECT_TRUE(power_.awakeHeld());
+  view_.minutes = 7;  // changed while waiting
+  session_.programEnded();
+  EXPECT_TRUE(session_.counting());
+  EXPECT_FALSE(session_.waiting());
+  EXPECT_FALSE(view_.watched);
+  EXPECT_EQ(view_.progress.maximum, 420);
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_FALSE(view_.taskbarBusy);
+  EXPECT_TRUE(power_.awakeHeld());
+  session_.tick();
+  EXPECT_EQ(view_.status, "07:00 ");
+  // A zero delay keeps its meaning: expiry on the second tick.
+  session_.stop();
+  view_.minutes = 0;
+  session_.waitFor(ProgramTarget{{}, 4711});
+  EXPECT_EQ(view_.status, "Wartet, bis Prozess 4711 endet …");
+  session_.programEnded();
+  ticks(2);
+  EXPECT_EQ(power_.actions, std::vector<std::string>{kOff});
+}
+
+// Every way a wait ends other than the program's end: nothing starts, the watch ends, the
+// system may sleep again.
+TEST_F(CountdownSessionTest, EveryWayOutEndsTheWait) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+    bool idleShown;  // the window stays and shows its idle state
+  } cases[] = {
+      {"Stop", [this] { session_.stop(); }, true},
+      {"the window closes (also log-off)", [this] { session_.end(); }, false},
+      {"a handed-over /stop", [this] { apply({"/stop"}); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    session_.waitFor(ProgramTarget{"render.exe", 0});
+    c.end();
+    EXPECT_FALSE(session_.active());
+    EXPECT_FALSE(view_.watched);
+    EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(view_.taskbarBusy);
+    if (c.idleShown) {
+      EXPECT_EQ(view_.status, "Status..");
+      EXPECT_FALSE(view_.countingShown);
+    }
+    session_.programEnded();  // a late report of the end starts nothing
+    EXPECT_FALSE(session_.active());
+    EXPECT_TRUE(power_.actions.empty());
+  }
+}
+
+TEST_F(CountdownSessionTest, AHandedOverStartReplacesTheWait) {
+  session_.waitFor(ProgramTarget{"render.exe", 0});
+  apply({"/start", "0:07"});
+  EXPECT_FALSE(session_.waiting());
+  EXPECT_TRUE(session_.counting());
+  EXPECT_FALSE(view_.watched);
+  EXPECT_EQ(view_.progress.maximum, 420);
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true}));
+}
+
+// /after replaces a running countdown or wait, but only once the new program is watched; with
+// /start, that delay follows the program's end.
+TEST_F(CountdownSessionTest, AfterReplacesWhatRunsOnlyWhenTheProgramCanBeWatched) {
+  startAndTickToTheLastMinute(5);
+  view_.unwatchable = {"admin.exe"};
+  EXPECT_THROW(apply({"/after", "admin.exe", "/start", "0:10"}), ProgramError);
+  EXPECT_TRUE(session_.counting()) << "the countdown goes on";
+  EXPECT_TRUE(view_.notice);
+  EXPECT_EQ(view_.minutes, 5);
+
+  apply({"/after", "render.exe", "/start", "0:10"});
+  EXPECT_TRUE(session_.waiting());
+  EXPECT_FALSE(view_.notice);
+  EXPECT_FALSE(view_.ticking);
+  EXPECT_EQ(view_.minutes, 10);
+  apply({"/after", "other.exe"});  // a new wait replaces this one; the watch is the new one
+  EXPECT_EQ(view_.watched, "other.exe");
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true, false, true}));
+  session_.programEnded();
+  EXPECT_EQ(view_.progress.maximum, 600);
+}
+
+TEST_F(CountdownSessionTest, ADelayTooLongWhenTheProgramEndsLeavesTheWindowIdle) {
+  session_.waitFor(ProgramTarget{"render.exe", 0});
+  view_.hours = 596524;
+  EXPECT_THROW(session_.programEnded(), DelayTooLong);
+  EXPECT_FALSE(session_.active());
+  EXPECT_FALSE(view_.watched);
+  EXPECT_EQ(view_.status, "Status..");
+  EXPECT_FALSE(power_.awakeHeld());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/countdown_session.h"
 #include "app/power_notice.h"
+#include "common/program_error.h"
 #include "common/texts.h"
 
 class FakeCountdownView : public CountdownView {
@@ -89,15 +90,35 @@ class FakeCountdownView : public CountdownView {
     return answer;
   }
   void showTaskbarProgress(Progress value) override { taskbar = value; }
-  void hideTaskbarProgress() override { taskbar.reset(); }
   std::optional<std::string> saveSettings() override {
     log.push_back("saves settings");
     return saveError;
   }
   void report(const std::string& message) override { reports.push_back(message); }
 
+  void showTaskbarBusy() override { taskbarBusy = true; }
+  std::string watchProgram(const ProgramTarget& target) override {
+    const std::string name =
+        target.imageName.empty() ? "Prozess " + std::to_string(target.processId) : target.imageName;
+    if (unwatchable.count(name)) throw ProgramError("kann nicht überwacht werden: " + name);
+    watched = name;
+    log.push_back("watches " + name);
+    return name;
+  }
+  void stopWatching() override {
+    watched.reset();
+    log.push_back("stops watching");
+  }
+  void hideTaskbarProgress() override {
+    taskbar.reset();
+    taskbarBusy = false;
+  }
+
   std::optional<std::string> saveError;  // what saving the settings answers
   std::vector<std::string> reports;      // the error reports shown
+  std::set<std::string> unwatchable;     // programs whose watch fails
+  std::optional<std::string> watched;    // the program watched now
+  bool taskbarBusy = false;
 };
 
 class RecordingPowerControl : public PowerControl {

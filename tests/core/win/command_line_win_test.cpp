@@ -95,7 +95,7 @@ constexpr std::int64_t kAutumnChange = since1601(1792890000);  // 25 Oct 2026 01
 TEST(WinCommandLine, ReadsTheSystemClockAcrossTheDaylightSavingChanges) {
   if (!berlinAsked() && !inBerlinsZone()) GTEST_SKIP() << "needs Berlin's time zone";
   ASSERT_TRUE(inBerlinsZone()) << "TZ=Europe/Berlin did not give Berlin's rules";
-  const LocalClock clock = systemLocalClock();
+  const LocalTimeAt clock = systemLocalTimeAt();
 
   const struct {
     const char* label;

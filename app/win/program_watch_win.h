@@ -1,0 +1,63 @@
+#pragma once
+// Watching programs until they end: their processes are opened for waiting (SYNCHRONIZE) and
+// waited on by the system's thread pool, which posts a message to the window when one ends.
+// Nothing is polled.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program_wait.h"
+
+class ProgramWatch {
+ public:
+  // When a watched process ends, message is posted to the owner with the watch's generation
+  // in wParam.
+  explicit ProgramWatch(UINT message);
+  ProgramWatch(const ProgramWatch&) = delete;
+  ProgramWatch& operator=(const ProgramWatch&) = delete;
+  ~ProgramWatch();
+
+  void setOwner(HWND owner) { owner_ = owner; }
+  // Opens the target's processes and watches them, replacing what was watched before once all
+  // are open. Answers the name to show. Throws ProgramError with a German message when no such
+  // process runs or one of them cannot be opened; what was watched before stays watched then.
+  std::string watch(const ProgramTarget& target);
+  void stop();
+  // For the posted message: true once every watched process has ended and, for a program named
+  // by its file, no other process of that name runs in the user's session (a program that
+  // starts copies of itself is done when the last one ends).
+  bool ended(WPARAM generation);
+
+ private:
+  struct Waits;
+
+  UINT message_;
+  HWND owner_ = nullptr;
+  ProgramTarget target_;
+  std::unique_ptr<Waits> waits_;
+  WPARAM generation_ = 0;
+};
+
+// Whether the target can be watched now, as ProgramWatch::watch would find it: throws the same
+// ProgramError when it cannot. Opens nothing that stays open.
+void requireWatchable(const ProgramTarget& target);
+
+// The file name ("programm.exe") of each running process, by process id, from one snapshot.
+class ProcessNames {
+ public:
+  ProcessNames();
+  // Empty for a process that was not running when the snapshot was taken.
+  std::wstring nameOf(DWORD process) const;
+  // The processes of that file name (in any case) in the user's session, this one left out.
+  std::vector<DWORD> processesNamed(const std::wstring& name) const;
+
+ private:
+  struct Entry {
+    DWORD process;
+    std::wstring name;
+  };
+  std::vector<Entry> entries_;
+};

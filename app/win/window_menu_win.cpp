@@ -1,0 +1,148 @@
+#include "app/win/window_menu_win.h"
+
+#include <string>
+
+#include "app/win/program_watch_win.h"
+#include "common/texts.h"
+#include "common/win/string_table_win.h"
+#include "common/win/system_library_win.h"
+#include "common/win/unique_resource_win.h"
+#include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
+
+namespace {
+
+struct MenuTraits {
+  static HMENU invalid() { return nullptr; }
+  static void close(HMENU menu) { DestroyMenu(menu); }
+};
+using UniqueMenu = UniqueResource<HMENU, MenuTraits>;
+
+// A menu entry's text: "&" would mark the next letter as the entry's key.
+std::wstring menuText(const std::string& text) {
+  std::wstring escaped;
+  for (wchar_t c : widen(text)) {
+    escaped += c;
+    if (c == L'&') escaped += L'&';
+  }
+  return escaped;
+}
+
+// Windows that exist but are not shown (apps of other desktops, suspended apps) are "cloaked"
+// from Windows 8 on; Alt+Tab leaves them out.
+bool cloaked(HWND window) {
+  using GetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+  static const auto getAttribute = [] {
+    const HMODULE dwm = loadSystemLibrary(L"dwmapi.dll");  // stays loaded
+    return dwm ? reinterpret_cast<GetWindowAttributeFn>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kCloaked = 14;  // DWMWA_CLOAKED
+  DWORD value = 0;
+  return getAttribute && SUCCEEDED(getAttribute(window, kCloaked, &value, sizeof value)) && value;
+}
+
+// What Alt+Tab shows: visible, not a tool window unless it asks for a task bar button, not owned
+// by another window unless it asks likewise, with a title.
+bool switchable(HWND window) {
+  if (!IsWindowVisible(window) || GetWindowTextLengthW(window) == 0) return false;
+  const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  if (!(exStyle & WS_EX_APPWINDOW) &&
+      ((exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) || GetWindow(window, GW_OWNER)))
+    return false;
+  return !cloaked(window);
+}
+
+struct Collected {
+  std::vector<ProgramWindow> windows;
+  ProcessNames names;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
+  auto& collected = *reinterpret_cast<Collected*>(param);
+  try {
+    if (!switchable(window)) return TRUE;
+    std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    title.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const std::wstring name = collected.names.nameOf(process);
+    if (title.empty() || name.empty()) return TRUE;
+    collected.windows.push_back(ProgramWindow{process, narrow(title), narrow(name)});
+  } catch (...) {
+    // a title that is not valid Unicode, or no memory: that window is left out
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<ProgramWindow> switchableWindows() {
+  Collected collected;
+  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&collected));
+  return std::move(collected.windows);
+}
+
+void WindowMenu::attach(HWND window) {
+  window_ = window;
+  const HMENU system = GetSystemMenu(window, FALSE);
+  if (!system) throwLastError(IDS_WINDOW_MENU_FAILED);
+  UniqueMenu programs(CreatePopupMenu());
+  if (!programs) throwLastError(IDS_WINDOW_MENU_FAILED);
+  const std::wstring startAfter = wideText(IDS_MENU_START_AFTER);
+  const std::wstring about = wideText(IDS_MENU_ABOUT);
+  if (!AppendMenuW(system, MF_SEPARATOR, 0, nullptr) ||
+      !AppendMenuW(system, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(programs.get()),
+                   startAfter.c_str()))
+    throwLastError(IDS_WINDOW_MENU_FAILED);
+  // Inserted, the submenu belongs to the system menu and goes with it.
+  programs_ = programs.release();
+  if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
+    throwLastError(IDS_WINDOW_MENU_FAILED);
+}
+
+void WindowMenu::showAt(POINT point) {
+  const HMENU system = GetSystemMenu(window_, FALSE);
+  if (!system) return;
+  // The system sets these itself when it opens the menu; here it is opened as a plain popup
+  // menu, so they are set as they are for any window of fixed size.
+  const bool minimised = IsIconic(window_) != FALSE;
+  const auto enable = [system](UINT command, bool enabled) {
+    EnableMenuItem(system, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(SC_RESTORE, minimised);
+  enable(SC_MOVE, !minimised);
+  enable(SC_SIZE, false);
+  enable(SC_MINIMIZE, !minimised);
+  enable(SC_MAXIMIZE, false);
+  enable(SC_CLOSE, true);
+  // The menu closes when the user clicks elsewhere only while its window is in the foreground.
+  SetForegroundWindow(window_);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(system, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                     point.x, point.y, 0, window_, nullptr));
+  if (command) SendMessageW(window_, WM_SYSCOMMAND, command, 0);
+}
+
+void WindowMenu::opening(HMENU menu) {
+  if (!programs_ || menu != programs_) return;
+  while (GetMenuItemCount(programs_) > 0) DeleteMenu(programs_, 0, MF_BYPOSITION);
+  entries_ = programMenuEntries(switchableWindows(), GetCurrentProcessId());
+  if (entries_.size() > kMaxPrograms) entries_.resize(kMaxPrograms);
+  if (entries_.empty()) {
+    AppendMenuW(programs_, MF_STRING | MF_GRAYED, 0, wideText(IDS_MENU_NO_PROGRAMS).c_str());
+    return;
+  }
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    AppendMenuW(programs_, MF_STRING, kFirstProgramCommand + kCommandStep * i,
+                menuText(entries_[i].text).c_str());
+}
+
+std::optional<ProgramMenuEntry> WindowMenu::chosenProgram(UINT command) const {
+  if (command < kFirstProgramCommand || (command - kFirstProgramCommand) % kCommandStep) return {};
+  const std::size_t index = (command - kFirstProgramCommand) / kCommandStep;
+  if (index >= entries_.size()) return {};
+  return entries_[index];
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The window menu of the frameless main window: the system's own entries for the window, and the
+// program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
+// filled afresh each time it opens) and "Info…". They are the window's system menu itself, so
+// that the task bar's window menu (Shift+right-click on the button) holds them too.
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "app/program_wait.h"
+
+class WindowMenu {
+ public:
+  // Command ids the program adds to the system menu: below 0xF000, where the system's own begin,
+  // with the low four bits clear, which WM_SYSCOMMAND reserves.
+  static constexpr UINT kAboutCommand = 0x0100;
+  static constexpr UINT kFirstProgramCommand = 0x1000;
+  static constexpr UINT kCommandStep = 0x10;
+  static constexpr std::size_t kMaxPrograms = 200;
+
+  // Adds the program's entries to the window's system menu.
+  void attach(HWND window);
+  // Opens the menu at a point on the screen and sends the chosen command to the window as
+  // WM_SYSCOMMAND, as the system does with its own window menu.
+  void showAt(POINT point);
+  // For WM_INITMENUPOPUP: fills the programs' submenu when that is the menu opening.
+  void opening(HMENU menu);
+  // The program entry a command chose, from the submenu as it was last filled.
+  std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;
+
+ private:
+  HWND window_ = nullptr;
+  HMENU programs_ = nullptr;  // owned by the system menu, which the window owns
+  std::vector<ProgramMenuEntry> entries_;
+};
+
+// The top-level windows that Alt+Tab would show, topmost first.
+std::vector<ProgramWindow> switchableWindows();

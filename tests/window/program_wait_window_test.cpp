@@ -1,0 +1,247 @@
+// Waiting for a program to end: chosen through the window menu or with /after, by name or by
+// process id, with a real program that the test starts and ends.
+#include <aclapi.h>
+
+#include "app/command_line.h"
+#include "tests/window/window_fixture_win.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// The program waited for: waitee.exe beside the test program, with a window titled as asked.
+class Waitee {
+ public:
+  explicit Waitee(const std::wstring& title, SECURITY_ATTRIBUTES* security = nullptr) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"waitee.exe";
+    std::wstring line = L"\"" + path + L"\" " + title;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(path.c_str(), line.data(), security, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_))
+      return;
+    CloseHandle(process_.hThread);
+    // Its window shows within seconds; a test that does not see it fails on its own check.
+    const auto end = std::chrono::steady_clock::now() + seconds(20);
+    while (!FindWindowW(L"Waitee", title.c_str()) && std::chrono::steady_clock::now() < end)
+      Sleep(20);
+  }
+  Waitee(const Waitee&) = delete;
+  Waitee& operator=(const Waitee&) = delete;
+  ~Waitee() { end(); }
+  bool running() const {
+    return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  }
+  DWORD id() const { return process_.dwProcessId; }
+  // Ends the program and lets go of it, so that its process is gone, not only finished.
+  void end() {
+    if (!process_.hProcess) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hProcess);
+    process_.hProcess = nullptr;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+class ProgramWaitTest : public WindowTest {
+ protected:
+  void apply(const std::vector<std::string>& words) {
+    const ParsedCommandLine parsed = parseCommandLine(words);
+    ASSERT_FALSE(parsed.error);
+    form().applyCommands(parsed.commands);
+  }
+  bool waiting() const { return form_->waitingForProgram(); }
+  void expectWaitingFor(const std::wstring& name) {
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Wartet, bis " + name + L" endet …");
+    EXPECT_FALSE(IsWindowEnabled(control(ControlId::Button_Start)));
+    EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Stop)));
+    EXPECT_EQ(power_.executionStates,
+              std::vector<std::string>{"ES_CONTINUOUS | ES_SYSTEM_REQUIRED"});
+    ASSERT_FALSE(taskbar_.calls.empty());
+    EXPECT_EQ(taskbar_.calls.back(), "busy");
+  }
+  // The submenu "Starten, wenn ein Programm endet" of the window menu, filled as when it opens.
+  HMENU openProgramsMenu() {
+    const HMENU system = GetSystemMenu(form().handle(), FALSE);
+    for (int i = 0; i < GetMenuItemCount(system); ++i) {
+      wchar_t caption[128] = {};
+      GetMenuStringW(system, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+      if (std::wstring(caption) != L"Starten, wenn ein Programm endet") continue;
+      const HMENU programs = GetSubMenu(system, i);
+      SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(programs),
+                   MAKELPARAM(i, FALSE));
+      return programs;
+    }
+    return nullptr;
+  }
+  // The command of the entry with that text, or 0.
+  static UINT entry(HMENU menu, const std::wstring& caption) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      if (caption == text) return GetMenuItemID(menu, i);
+    }
+    return 0;
+  }
+  static std::vector<std::wstring> entries(HMENU menu) {
+    std::vector<std::wstring> all;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      all.push_back(text);
+    }
+    return all;
+  }
+};
+
+TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
+  createForm();
+  const HMENU system = GetSystemMenu(form().handle(), FALSE);
+  ASSERT_NE(system, nullptr);
+  const std::vector<std::wstring> items = entries(system);
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[items.size() - 2], L"Starten, wenn ein Programm endet");
+  EXPECT_EQ(items.back(), L"Info…");
+  // The system's own entries come first: moving and closing among them.
+  EXPECT_NE(GetMenuState(system, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  DialogAnswerer about(IDOK);
+  SendMessageW(form().handle(), WM_SYSCOMMAND, GetMenuItemID(system, GetMenuItemCount(system) - 1),
+               0);
+  ASSERT_TRUE(about.answered());
+  EXPECT_NE(about.seen().text.find(L"Abschalt-Timer"), std::wstring::npos);
+}
+
+// The submenu lists the programs with a window, one entry per process, "title – file", without
+// the timer's own window; the chosen one is waited for.
+TEST_F(ProgramWaitTest, ChosenFromTheMenuItsEndStartsTheCountdown) {
+  createForm();
+  setText(ControlId::SpinEdit_Minute, L"2");
+  Waitee program(L"Konvertierung & Co");
+  ASSERT_TRUE(program.running());
+  const HMENU programs = openProgramsMenu();
+  ASSERT_NE(programs, nullptr);
+  const UINT command = entry(programs, L"Konvertierung && Co – waitee.exe");
+  ASSERT_NE(command, 0u) << "not listed";
+  for (const std::wstring& item : entries(programs))
+    EXPECT_EQ(item.find(L"Veskaro 2024"), std::wstring::npos) << "the timer lists itself";
+  SendMessageW(form().handle(), WM_SYSCOMMAND, command, 0);
+  expectWaitingFor(L"waitee.exe");
+  pump(milliseconds(300));
+  EXPECT_TRUE(waiting());
+  program.end();
+  ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+  tick();
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"02:00 ");
+  EXPECT_EQ(taskbar_.calls.back(), "show 119/120");
+  click(ControlId::Button_Stop);
+}
+
+TEST_F(ProgramWaitTest, AfterByNameWaitsForEveryCopyAndByIdForThatProcess) {
+  createForm();
+  {
+    SCOPED_TRACE("by name, two copies, with /start");
+    Waitee first(L"eins"), second(L"zwei");
+    apply({"/after", "WAITEE.EXE", "/start", "0:01"});
+    expectWaitingFor(L"WAITEE.EXE");
+    first.end();
+    pump(milliseconds(500));
+    EXPECT_TRUE(waiting()) << "the second copy still runs";
+    second.end();
+    ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+    EXPECT_EQ(form().countdown().RestMinuten, 1);
+    click(ControlId::Button_Stop);
+  }
+  {
+    SCOPED_TRACE("by process id, the fields' delay");
+    power_.executionStates.clear();
+    setText(ControlId::SpinEdit_Minute, L"3");
+    Waitee program(L"drei");
+    apply({"/after", std::to_string(program.id())});
+    expectWaitingFor(L"waitee.exe");
+    program.end();
+    ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+    EXPECT_EQ(form().countdown().RestMinuten, 3);
+    click(ControlId::Button_Stop);
+  }
+}
+
+// Stop, or closing the window, ends the wait: the program's end later starts nothing.
+TEST_F(ProgramWaitTest, StopAndClosingEndTheWait) {
+  createForm();
+  Waitee program(L"vier");
+  apply({"/after", std::to_string(program.id())});
+  ASSERT_TRUE(waiting());
+  click(ControlId::Button_Stop);
+  EXPECT_FALSE(waiting());
+  EXPECT_EQ(text(control(ControlId::Panel_Status)), L"Status..");
+  EXPECT_EQ(taskbar_.calls.back(), "hide");
+  apply({"/after", std::to_string(program.id())});
+  ASSERT_TRUE(waiting());
+  destroyForm();
+  program.end();
+  pump(milliseconds(300));
+  EXPECT_EQ(power_.executionStates,
+            (std::vector<std::string>{"ES_CONTINUOUS | ES_SYSTEM_REQUIRED", "ES_CONTINUOUS",
+                                      "ES_CONTINUOUS | ES_SYSTEM_REQUIRED", "ES_CONTINUOUS"}));
+}
+
+// A program that is not running, or that may not be watched (one started as administrator, say),
+// is refused with a message, and nothing starts.
+TEST_F(ProgramWaitTest, AProgramThatCannotBeWatchedGivesAMessageAndNothingStarts) {
+  createForm();
+  {
+    SCOPED_TRACE("gone");
+    // A process id no process has (ids are multiples of four, and this one is far beyond any
+    // that a test system hands out).
+    const std::string id = "4000000";
+    try {
+      apply({"/after", id});
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Es läuft kein Programm mit der Prozessnummer " + id + ".");
+    }
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+  }
+  {
+    SCOPED_TRACE("not to be watched");
+    // A process whose access rights give nobody the right to wait for it.
+    EXPLICIT_ACCESSW access{};
+    BuildExplicitAccessWithNameW(&access, const_cast<wchar_t*>(L"EVERYONE"),
+                                 PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, SET_ACCESS,
+                                 NO_INHERITANCE);
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclW(1, &access, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    SECURITY_ATTRIBUTES security{sizeof security, &descriptor, FALSE};
+    Waitee program(L"sechs", &security);
+    LocalFree(acl);
+    const HANDLE probe = OpenProcess(SYNCHRONIZE, FALSE, program.id());
+    if (probe) {
+      CloseHandle(probe);
+      GTEST_SKIP() << "this system lets anyone wait for the process";
+    }
+    try {
+      apply({"/after", std::to_string(program.id())});
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("kann nicht gewartet werden"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_FALSE(waiting());
+  }
+}
+
+}  // namespace
