@@ -294,14 +294,21 @@ void TForm1::onSpin(ControlId id, int delta) {
 
 bool TForm1::onContextMenu(HWND clicked, LPARAM where) {
   // The title bar stands in for a caption: a right-click on it or on what lies on it opens the
-  // window menu at the pointer, Shift+F10 there at the title bar's left.
+  // window menu at the pointer, Shift+F10 there at the title bar's left. The point tells where
+  // the click was: on its way up from a child the message may name the child nearest to this
+  // window instead of the one clicked.
   const HWND titleBar = control(ControlId::Panel5);
-  if (clicked != titleBar && !IsChild(titleBar, clicked)) return false;
-  if (where == -1) {
+  const POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+  if (point.x == -1 && point.y == -1) {
+    const HWND focus = GetFocus();
+    if (focus != titleBar && !IsChild(titleBar, focus) && clicked != titleBar) return false;
     onSysCommand(SC_KEYMENU, L' ');
     return true;
   }
-  menu_.showAt(POINT{GET_X_LPARAM(where), GET_Y_LPARAM(where)});
+  RECT bar;
+  GetWindowRect(titleBar, &bar);
+  if (!PtInRect(&bar, point)) return false;
+  menu_.showAt(point);
   return true;
 }
 

@@ -45,6 +45,8 @@ class CommandLine:
             (["/start", "0:05", "/at", "23:00"], "schließen einander aus"),
             (["/poweroff", "/hibernate"], "schließen einander aus"),
             (["/noask", "jetzt"], "\u201ejetzt\u201c gehört zu keinem Schalter"),
+            (["/after", "nix.exe"], "Es läuft kein Programm \u201enix.exe\u201c."),
+            (["/after", "render.exe", "/at", "23:00"], "schließen einander aus"),
         ]
         for switches, phrase in cases:
             box, code = box_of(self.wine, self.wine.launch(*switches))
@@ -58,7 +60,8 @@ class CommandLine:
     def help(self):
         box, code = box_of(self.wine, self.wine.launch("/?"))
         caption, text, _ = box
-        assert caption == TITLE and "/at HH:MM" in text and "/noask" in text, f"help {box}"
+        assert caption == TITLE and "/at HH:MM" in text and "/noask" in text and \
+            "/after NAME.exe" in text, f"help {box}"
         assert code == 0, f"exit code of /? {code}"
 
     def start_counts_down(self):

@@ -9,6 +9,9 @@
 //   window_probe notice           the notice before a power action and its controls, as state
 //                                 does, then a line "foreground" naming the class of the
 //                                 foreground window
+//   window_probe menu             the open popup menus (class #32768), as state prints windows,
+//                                 and for each a line "item" per entry with its text, where the
+//                                 system lets another process read the menu
 #include <windows.h>
 #include <commctrl.h>
 
@@ -113,6 +116,25 @@ int wmain(int argc, wchar_t** argv) {
     printUtf8(classOf(GetForegroundWindow()));
     std::fputs("\n", stdout);
     return 0;
+  }
+  if (command == L"menu") {
+    bool any = false;
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+      if (!IsWindowVisible(menu)) continue;
+      any = true;
+      printWindow(menu, L"menu");
+      constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+      const HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, kGetMenu, 0, 0));
+      for (int i = 0; items && i < GetMenuItemCount(items); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(items, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        std::fputs("item\t", stdout);
+        printUtf8(text);
+        std::fputs("\n", stdout);
+      }
+    }
+    return any ? 0 : 2;
   }
   if (command == L"move" && argc > 3) {
     const HWND window = FindWindowW(L"TForm1", kTitle);

@@ -102,6 +102,76 @@ class ProgramWaitTest : public WindowTest {
   }
 };
 
+// Waits on its own thread for the window menu to open, notes where, and closes it with Esc.
+class MenuCloser {
+ public:
+  MenuCloser()
+      : thread_([this] {
+          const auto end = std::chrono::steady_clock::now() + seconds(5);
+          while (!stop_ && std::chrono::steady_clock::now() < end) {
+            const HWND menu = FindWindowW(L"#32768", nullptr);
+            if (menu && IsWindowVisible(menu)) {
+              GetWindowRect(menu, &rect_);
+              opened_ = true;
+              PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+              return;
+            }
+            Sleep(20);
+          }
+        }) {}
+  MenuCloser(const MenuCloser&) = delete;
+  MenuCloser& operator=(const MenuCloser&) = delete;
+  ~MenuCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Once the call that opened it has returned.
+  bool opened() const { return opened_; }
+  POINT topLeft() const { return POINT{rect_.left, rect_.top}; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  RECT rect_{};
+  std::thread thread_;
+};
+
+// The title bar stands in for a caption: a right-click on it, or on what lies on it, opens the
+// window menu at the pointer; elsewhere it does not. Alt+Space opens it below the title bar's
+// left end.
+TEST_F(ProgramWaitTest, ARightClickOnTheTitleBarOrAltSpaceOpensTheWindowMenu) {
+  createForm();
+  const struct {
+    ControlId control;
+    bool opens;
+  } cases[] = {{ControlId::Panel1, true},
+               {ControlId::Panel5, true},
+               {ControlId::Button_Close, true},
+               {ControlId::Panel_Status, false},
+               {ControlId::RadioGroup_ShutDownVariante_ShutDown, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(controlSpec(c.control).name);
+    RECT r;
+    GetWindowRect(control(c.control), &r);
+    MenuCloser closer;
+    // As the system delivers the button's release: client coordinates of the clicked control.
+    SendMessageW(control(c.control), WM_RBUTTONUP, 0, MAKELPARAM(4, 5));
+    pump(milliseconds(c.opens ? 50 : 300));
+    EXPECT_EQ(closer.opened(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(closer.topLeft().x, r.left + 4);
+      EXPECT_EQ(closer.topLeft().y, r.top + 5);
+    }
+  }
+  MenuCloser closer;
+  SendMessageW(form().handle(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+  ASSERT_TRUE(closer.opened());
+  RECT bar;
+  GetWindowRect(control(ControlId::Panel5), &bar);
+  EXPECT_EQ(closer.topLeft().x, bar.left);
+  EXPECT_EQ(closer.topLeft().y, bar.bottom);
+}
+
 TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
   createForm();
   const HMENU system = GetSystemMenu(form().handle(), FALSE);
