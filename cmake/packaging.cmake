@@ -1,9 +1,9 @@
 # Install rules and the ZIP package of the program.
 #
 # The package holds the i686 program (the one we ship) at its top, the x86_64 program in x64/,
-# the README and the window pictures. One build tree holds one architecture: build the x86_64
-# program in its own tree and hand it to the i686 tree through TIMER_PACKAGE_X64_EXE
-# (scripts/package.sh does both and runs CPack).
+# the README, the German guide for users (LIESMICH.txt) and the window pictures. One build tree
+# holds one architecture: build the x86_64 program in its own tree and hand it to the i686 tree
+# through TIMER_PACKAGE_X64_EXE (scripts/package.sh does both and runs CPack).
 set(TIMER_PACKAGE_X64_EXE "" CACHE FILEPATH
     "x86_64 ShutdownTimer.exe from another build tree, packaged in x64/ next to this build's program")
 
@@ -14,7 +14,8 @@ if(TIMER_PACKAGE_X64_EXE)
   endif()
   install(PROGRAMS "${TIMER_PACKAGE_X64_EXE}" DESTINATION x64 COMPONENT Programm)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION . COMPONENT Programm)
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LIESMICH.txt" DESTINATION .
+        COMPONENT Programm)
 # The window pictures are made by the end-to-end run; package them when they are there.
 install(FILES "${PROJECT_SOURCE_DIR}/docs/window-96dpi.png" "${PROJECT_SOURCE_DIR}/docs/window-144dpi.png"
         DESTINATION docs COMPONENT Programm OPTIONAL)

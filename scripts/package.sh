@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/package.sh: builds the x86_64 and the i686 release programs, each in a tree of its
-# own, and packs both with the README and the window pictures into
+# own, and packs both with the README, the German guide and the window pictures into
 # build/package-i686/Abschalt-Timer-<version>-win.zip (CPack ZIP from the i686 tree).
 set -euo pipefail
 cd "$(dirname "$0")/.."
