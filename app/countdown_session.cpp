@@ -6,7 +6,12 @@
 void CountdownSession::start() {
   const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
   if (active()) endCountdown();
-  view_.startTicks();  // a timer that cannot be set leaves the window idle
+  try {
+    view_.startTicks();
+  } catch (...) {
+    stop();  // a timer that cannot be set leaves the window idle
+    throw;
+  }
   counting_ = true;
   delayAtStart_ = delay;
   progress_ = Progress{delay, delay};

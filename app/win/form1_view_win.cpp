@@ -17,7 +17,11 @@ void TForm1::showStatus(const std::string& text) {
 
 void TForm1::showProgress(Progress progress) {
   const HWND bar = control(ControlId::ProgressBar1);
-  SendMessageW(bar, PBM_SETRANGE32, 0, progress.maximum);
+  // The range changes at Start and "+10 Min" only; a tick moves the position alone.
+  if (progress.maximum != barMaximum_) {
+    SendMessageW(bar, PBM_SETRANGE32, 0, progress.maximum);
+    barMaximum_ = progress.maximum;
+  }
   SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
 }
 

@@ -77,8 +77,8 @@ TForm1::TForm1(PowerControl& power, Options options) : power_(power), options_(s
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throwLastError(IDS_WINDOW_CLASS_FAILED);
 
-  // Frameless from the start: the title bar is Panel5. WS_SYSMENU and WS_MINIMIZEBOX let the
-  // task bar button minimise and restore the window.
+  // Frameless from the start: the title bar is Panel5. WS_SYSMENU gives the window its window
+  // menu, and with WS_MINIMIZEBOX the task bar button minimises and restores it.
   const int dpi = systemDpi();
   CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, L"Form1",
                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
@@ -315,8 +315,9 @@ bool TForm1::onContextMenu(HWND clicked, LPARAM where) {
 bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
   // The system keeps the low four bits for itself.
   const UINT id = static_cast<UINT>(command & 0xFFF0);
-  if (id == SC_KEYMENU && lParam == L' ') {
-    // Alt+Space: below the title bar's left end, where a caption's window menu opens.
+  if (id == SC_KEYMENU && lParam == L' ' && !IsIconic(window_)) {
+    // Alt+Space: below the title bar's left end, where a caption's window menu opens. (A
+    // minimised window's menu is the system's to place.)
     RECT titleBar;
     GetWindowRect(control(ControlId::Panel5), &titleBar);
     menu_.showAt(POINT{titleBar.left, titleBar.bottom});

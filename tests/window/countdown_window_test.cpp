@@ -90,6 +90,7 @@ TEST_F(WindowTest, AWindowWhoseControlsCannotAllBeCreatedDoesNotOpen) {
     pump(milliseconds(200));
     EXPECT_FALSE(report.answered());
     EXPECT_EQ(FindWindowW(L"TForm1", nullptr), nullptr);
+    EXPECT_EQ(Form1, nullptr) << "Form1 points at a window that was never made";
   }
 }
 
