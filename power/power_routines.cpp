@@ -84,23 +84,30 @@ bool PowerRoutines::IsNTPlatform() {
 void PowerRoutines::KeepSystemAwake(bool awake) {
   if (awake == awake_) return;
   awake_ = awake;
-  if (!os_.powerRequestsAvailable()) {
-    // Vista has only the thread's execution state, held until it is set again.
-    os_.setThreadExecutionState(awake ? kEsContinuous | kEsSystemRequired : kEsContinuous);
-    return;
-  }
   if (!awake) {
-    if (request_) os_.clearPowerRequest(request_->get());
-    request_.reset();  // closes the request
+    if (request_) {
+      os_.clearPowerRequest(request_->get());
+      request_.reset();  // closes the request
+    } else {
+      os_.setThreadExecutionState(kEsContinuous);
+    }
     return;
   }
-  // A request that cannot be created or set leaves the system as it is: the countdown still
-  // runs, at worst held up by an idle sleep until the machine wakes.
-  std::optional<PowerRequestHandle> created =
-      os_.createPowerRequest(text(IDS_POWER_REQUEST_REASON));
-  if (!created) return;
-  OwnedPowerRequest request(os_, *created);
-  if (os_.setPowerRequest(request.get())) request_.emplace(std::move(request));
+  if (os_.powerRequestsAvailable()) {
+    std::optional<PowerRequestHandle> created =
+        os_.createPowerRequest(text(IDS_POWER_REQUEST_REASON));
+    if (created) {
+      OwnedPowerRequest request(os_, *created);
+      if (os_.setPowerRequest(request.get())) {
+        request_.emplace(std::move(request));
+        return;
+      }
+    }
+  }
+  // Vista has only the thread's execution state, held until it is set again; it also stands in
+  // where the system refuses a power request, so that the countdown is not held up by an idle
+  // sleep.
+  os_.setThreadExecutionState(kEsContinuous | kEsSystemRequired);
 }
 
 bool PowerRoutines::EnterSleepState(bool Suspend) {

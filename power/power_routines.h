@@ -52,7 +52,7 @@ class PowerRoutines {
   PowerOsCalls& os_;
   std::string refusal_;
   // While awake: the power request held, or nothing where the thread's execution state
-  // stands in for it (systems without power requests).
+  // stands in for it (systems without power requests, or one that refused the request).
   bool awake_ = false;
   std::optional<OwnedPowerRequest> request_;
 };
