@@ -62,7 +62,7 @@ std::optional<KnownSwitch> knownSwitch(std::string_view word) {
   word.remove_prefix(1);
   for (const SwitchName& s : kSwitches)
     if (equalsIgnoringCase(word, s.name)) return KnownSwitch{s.id, std::nullopt};
-  for (const PowerActionSpec& action : powerActions())
+  for (const PowerActionEntry& action : powerActions())
     if (equalsIgnoringCase(word, action.switchName)) return KnownSwitch{Switch::Action, action.id};
   return std::nullopt;
 }

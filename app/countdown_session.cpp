@@ -85,12 +85,12 @@ void CountdownSession::expire() {
   // The options count as they stand after the question, not as they stood at Start.
   const std::optional<PowerActionId> action = view_.chosenAction();
   if (!action) return;
-  const PowerActionSpec& spec = powerAction(*action);
+  const PowerActionEntry& entry = powerAction(*action);
   // A save that fails must not hold the action up; it matters only if the PC stays on.
   const std::optional<std::string> saveError = view_.saveSettings();
-  if (spec.carryOut(power_)) return;
+  if (entry.carryOut(power_)) return;
   // The system refused: the user who comes back must see that nothing happened, and why.
-  view_.report(formatText(spec.refused, {power_.refusalReason()}));
+  view_.report(formatText(entry.refused, {power_.refusalReason()}));
   if (saveError) view_.report(*saveError);
 }
 

@@ -10,7 +10,7 @@ constexpr std::uint32_t kPowerOffForced = 12;  // EWX_POWEROFF | EWX_FORCE
 
 bool always(PowerControl&) { return true; }
 
-const std::array<PowerActionSpec, kPowerActionCount> kActions = {{
+const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff, ControlId::RadioGroup_ShutDownVariante_ShutDown, "poweroff",
      IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND,
      IDS_POWER_OFF_REFUSED, always, 0,
@@ -23,9 +23,9 @@ const std::array<PowerActionSpec, kPowerActionCount> kActions = {{
 
 }  // namespace
 
-const std::array<PowerActionSpec, kPowerActionCount>& powerActions() { return kActions; }
+const std::array<PowerActionEntry, kPowerActionCount>& powerActions() { return kActions; }
 
-const PowerActionSpec& powerAction(PowerActionId id) {
+const PowerActionEntry& powerAction(PowerActionId id) {
   return *std::find_if(kActions.begin(), kActions.end(),
-                       [id](const PowerActionSpec& spec) { return spec.id == id; });
+                       [id](const PowerActionEntry& entry) { return entry.id == id; });
 }

@@ -12,7 +12,7 @@
 
 enum class PowerActionId { PowerOff, Hibernate };
 
-struct PowerActionSpec {
+struct PowerActionEntry {
   PowerActionId id;
   ControlId option;             // the radio button that chooses it
   std::string_view switchName;  // on the command line, after "/" or "-"
@@ -29,5 +29,5 @@ struct PowerActionSpec {
 
 constexpr std::size_t kPowerActionCount = 2;
 
-const std::array<PowerActionSpec, kPowerActionCount>& powerActions();
-const PowerActionSpec& powerAction(PowerActionId id);
+const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
+const PowerActionEntry& powerAction(PowerActionId id);

@@ -7,8 +7,8 @@ bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen)
 }
 
 std::string noticeText(PowerActionId action, std::int32_t seconds) {
-  const PowerActionSpec& spec = powerAction(action);
-  return formatText(seconds == 1 ? spec.noticeOneSecond : spec.noticeSeconds,
+  const PowerActionEntry& entry = powerAction(action);
+  return formatText(seconds == 1 ? entry.noticeOneSecond : entry.noticeSeconds,
                     {std::to_string(seconds)});
 }
 

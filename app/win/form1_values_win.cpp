@@ -18,15 +18,15 @@ void TForm1::setChecked(ControlId id, bool value) {
   const auto& actions = powerActions();
   const bool isOption =
       std::any_of(actions.begin(), actions.end(),
-                  [id](const PowerActionSpec& spec) { return spec.option == id; });
+                  [id](const PowerActionEntry& entry) { return entry.option == id; });
   if (!isOption) return;
-  for (const PowerActionSpec& spec : actions)
-    if (spec.option != id) SendMessageW(control(spec.option), BM_SETCHECK, BST_UNCHECKED, 0);
+  for (const PowerActionEntry& entry : actions)
+    if (entry.option != id) SendMessageW(control(entry.option), BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 std::optional<PowerActionId> TForm1::chosenAction() const {
-  for (const PowerActionSpec& spec : powerActions())
-    if (checked(spec.option)) return spec.id;
+  for (const PowerActionEntry& entry : powerActions())
+    if (checked(entry.option)) return entry.id;
   return std::nullopt;
 }
 

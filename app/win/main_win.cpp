@@ -94,7 +94,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
     SystemPowerControl power;
     if (commands.action) {
-      const PowerActionSpec& action = powerAction(*commands.action);
+      const PowerActionEntry& action = powerAction(*commands.action);
       if (!action.available(power)) return refuse(text(action.unavailable));
     }
     // A program that does not run, or that cannot be watched, refuses the command line here,
