@@ -60,6 +60,12 @@ const PowerRequestFunctions& powerRequestFunctions() {
   return functions;
 }
 
+// PowerSetRequest or PowerClearRequest for a system-required request: ERROR_SUCCESS, or why not.
+DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request) {
+  if (!function) return ERROR_PROC_NOT_FOUND;
+  return function(toHandle(request), PowerRequestSystemRequired) ? ERROR_SUCCESS : GetLastError();
+}
+
 VersionAnswer queryVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = kVersionRecordSize;
@@ -175,21 +181,13 @@ std::optional<PowerRequestHandle> WinPowerOsCalls::createPowerRequest(const std:
 }
 
 bool WinPowerOsCalls::setPowerRequest(PowerRequestHandle request) {
-  const PowerRequestFunctions& functions = powerRequestFunctions();
-  if (!functions.set) {
-    lastError_ = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
-  return record(functions.set(toHandle(request), PowerRequestSystemRequired) != FALSE);
+  lastError_ = callForSystemRequired(powerRequestFunctions().set, request);
+  return lastError_ == ERROR_SUCCESS;
 }
 
 bool WinPowerOsCalls::clearPowerRequest(PowerRequestHandle request) {
-  const PowerRequestFunctions& functions = powerRequestFunctions();
-  if (!functions.clear) {
-    lastError_ = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
-  return record(functions.clear(toHandle(request), PowerRequestSystemRequired) != FALSE);
+  lastError_ = callForSystemRequired(powerRequestFunctions().clear, request);
+  return lastError_ == ERROR_SUCCESS;
 }
 
 void WinPowerOsCalls::closePowerRequest(PowerRequestHandle request) {
