@@ -82,17 +82,19 @@ BOOL CALLBACK printChild(HWND child, LPARAM) {
   return TRUE;
 }
 
+// A named CALLBACK function, not a lambda: a lambda converts only to a pointer of the default
+// calling convention, which on i686 is not the __stdcall that EnumWindows calls.
+BOOL CALLBACK rememberDialog(HWND window, LPARAM param) {
+  if (classOf(window) == L"#32770" && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND findDialog() {
   HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        if (classOf(window) == L"#32770" && IsWindowVisible(window)) {
-          *reinterpret_cast<HWND*>(param) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(rememberDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
