@@ -24,7 +24,7 @@ TEST_P(ForeignMove, SnapsToTheWorkAreaEdges) {
   const POINT target = GetParam().target;
   // The mover owns what it uses, so that it may be left behind if the move never completes.
   const auto moved = std::make_shared<std::atomic<bool>>(false);
-  std::thread other([window, target, moved] {
+  TestThread other([window, target, moved] {
     SetWindowPos(window, nullptr, target.x, target.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     *moved = true;

@@ -105,7 +105,7 @@ TEST_F(WindowTest, AWindowThatIsStillStartingTakesNoHandOver) {
   // messages until the other copy's calls have returned.
   auto ready = std::make_shared<Reception>();
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread other([ready, done, window = form().handle()] {
+  TestThread other([ready, done, window = form().handle()] {
     *ready = handOverStart(window);
     *done = true;
   });

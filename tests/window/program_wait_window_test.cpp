@@ -133,7 +133,7 @@ class MenuCloser {
   std::atomic<bool> stop_{false};
   std::atomic<bool> opened_{false};
   RECT rect_{};
-  std::thread thread_;
+  TestThread thread_;
 };
 
 // The title bar stands in for a caption: a right-click on it, or on what lies on it, opens the

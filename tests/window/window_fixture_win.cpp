@@ -49,7 +49,7 @@ DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor,
           FoundDialog found;
           EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
           if (found.dialog) {
-            std::this_thread::sleep_for(openFor);
+            Sleep(static_cast<DWORD>(openFor.count()));
             seen_.caption = WindowTest::text(found.dialog);
             seen_.owner = GetWindow(found.dialog, GW_OWNER);
             GetWindowRect(found.dialog, &seen_.rect);
@@ -59,7 +59,7 @@ DialogAnswerer::DialogAnswerer(int buttonId, std::chrono::milliseconds openFor,
             SendMessageW(GetDlgItem(found.dialog, buttonId), BM_CLICK, 0, 0);
             return;
           }
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          Sleep(20);
         }
       }) {}
 

@@ -13,11 +13,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/win/form1_win.h"
 #include "common/win/unique_resource_win.h"
+#include "tests/support/test_thread_win.h"
 
 class RecordingPower : public PowerControl {
  public:
@@ -98,7 +98,7 @@ class DialogAnswerer {
   std::atomic<bool> stop_{false};
   std::atomic<bool> answered_{false};
   SeenDialog seen_;
-  std::thread thread_;
+  TestThread thread_;
 };
 
 class WindowTest : public ::testing::Test {
