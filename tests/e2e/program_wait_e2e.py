@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from timer_e2e import WINE, Suite, WineSession, wait_until, xdotool
+from timer_e2e import Suite, WineSession, loader_for, wait_until, xdotool
 
 timer_exe, probe_exe, waitee_exe = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -93,8 +93,9 @@ class HandedOverWait:
         wine = self.wine
         program = os.path.join(wine.app_dir, "waitee.exe")
         shutil.copy(waitee_exe, program)
-        self.waitee = subprocess.Popen([WINE, program, "Konvertierung"], env=wine.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.waitee = subprocess.Popen([loader_for(program), program, "Konvertierung"],
+                                       env=wine.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
         time.sleep(3)
         assert wine.run_copy("/after", "waitee.exe", "/start", "0:01", "/hibernate") == 0, \
             "exit code of /after handed over"

@@ -9,8 +9,43 @@ import time
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass
 
-WINE = "/usr/lib/wine/wine64"
+WINE = "/usr/lib/wine/wine64"     # Wine's 64-bit loader; it also sets up the prefixes
+WINE32 = "/usr/lib/wine/wine"     # the 32-bit loader, for the i686 build's programs
 TITLE = "Veskaro 2024"
+SKIP_EXIT_CODE = 77               # CTest takes it as "skipped" (tests/CMakeLists.txt)
+PE32_MACHINE = 0x14C              # IMAGE_FILE_MACHINE_I386
+
+
+def pe_machine(exe):
+    """The machine field of a Windows program's header."""
+    with open(exe, "rb") as f:
+        header = f.read(4096)
+    offset = int.from_bytes(header[0x3C:0x40], "little")
+    if header[:2] != b"MZ" or header[offset:offset + 4] != b"PE\0\0":
+        raise AssertionError(f"{exe} is not a Windows program")
+    return int.from_bytes(header[offset + 4:offset + 6], "little")
+
+
+def loader_for(exe):
+    """The Wine loader that fits the program: a 32-bit program needs the 32-bit one."""
+    return WINE32 if pe_machine(exe) == PE32_MACHINE else WINE
+
+
+def skip_unless_runnable(*exes):
+    """Ends the suite as skipped, saying why, when this machine cannot run one of the programs:
+    some virtual machines' kernels refuse 32-bit code altogether. A missing 32-bit Wine is an
+    error of the installation and fails."""
+    if not any(loader_for(exe) == WINE32 for exe in exes):
+        return
+    if not os.access(WINE32, os.X_OK):
+        raise AssertionError(f"{WINE32} is missing: wine32:i386 is not installed "
+                             "(scripts/install-deps.sh installs it)")
+    try:
+        subprocess.run([WINE32, "--version"], check=True, capture_output=True, timeout=60)
+    except (OSError, subprocess.SubprocessError) as error:
+        print("SKIPPED: this machine cannot run 32-bit programs, so the 32-bit build is not run "
+              f"here (the kernel refuses Wine's 32-bit loader: {error})", flush=True)
+        raise SystemExit(SKIP_EXIT_CODE)
 
 
 @dataclass
@@ -51,6 +86,7 @@ class WineSession:
 
     def __init__(self, timer_exe, probe_exe, folder_name="Zeitschaltuhr", dpi=None,
                  dll_overrides=""):
+        skip_unless_runnable(timer_exe, probe_exe)
         self.root = tempfile.mkdtemp(prefix="timer-e2e-")
         overrides = "mscoree,mshtml=;winemenubuilder.exe=d" + (";" + dll_overrides
                                                                if dll_overrides else "")
@@ -67,6 +103,7 @@ class WineSession:
         self.exe = os.path.join(self.app_dir, "ShutdownTimer.exe")
         shutil.copy(timer_exe, self.exe)
         self.probe_exe = probe_exe
+        self.probe_wine = loader_for(probe_exe)
         self.process = None
 
     @property
@@ -88,22 +125,36 @@ class WineSession:
 
     # ---- the program ----------------------------------------------------------------------
 
-    def start(self, *switches):
-        self.process = self.launch(*switches)
+    def start(self, *switches, exe=None):
+        """Starts the program (or another program of the session, exe) and waits for its
+        window."""
+        self.process = self.launch(*switches, exe=exe)
         if not wait_until(lambda: self.window() is not None, 60):
             raise AssertionError("the main window did not appear")
         time.sleep(0.5)
 
-    def launch(self, *switches):
+    def launch(self, *switches, exe=None):
         """Starts a copy of the program with switches and returns its process at once."""
-        return subprocess.Popen([WINE, self.exe, *switches], env=self.env, cwd=self.app_dir,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        exe = exe or self.exe
+        return subprocess.Popen([loader_for(exe), exe, *switches], env=self.env,
+                                cwd=os.path.dirname(exe), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
 
-    def run_copy(self, *switches, timeout=60):
+    def run_copy(self, *switches, timeout=60, exe=None):
         """Starts another copy with switches, waits for it to end, and answers its exit code."""
-        return subprocess.run([WINE, self.exe, *switches], env=self.env, cwd=self.app_dir,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=timeout).returncode
+        exe = exe or self.exe
+        return subprocess.run([loader_for(exe), exe, *switches], env=self.env,
+                              cwd=os.path.dirname(exe), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=timeout).returncode
+
+    def install_program(self, source, folder_name):
+        """Copies another program into a folder of its own beside the first one (as the
+        package keeps the 64-bit program in x64/) and answers its path."""
+        folder = os.path.join(self.app_dir, folder_name)
+        os.makedirs(folder, exist_ok=True)
+        exe = os.path.join(folder, os.path.basename(source))
+        shutil.copy(source, exe)
+        return exe
 
     @property
     def user_settings_path(self):
@@ -125,8 +176,8 @@ class WineSession:
     # ---- reading the window from outside --------------------------------------------------
 
     def probe(self, *args):
-        result = subprocess.run([WINE, self.probe_exe, *args], env=self.env, capture_output=True,
-                                timeout=60)
+        result = subprocess.run([self.probe_wine, self.probe_exe, *args], env=self.env,
+                                capture_output=True, timeout=60)
         if result.returncode != 0:
             return []
         return parse_probe(result.stdout.decode("utf-8", "replace"))
@@ -183,7 +234,7 @@ class WineSession:
 
     def foreground_class(self):
         """The window class of the foreground window, as the notice probe reports it."""
-        result = subprocess.run([WINE, self.probe_exe, "notice"], env=self.env,
+        result = subprocess.run([self.probe_wine, self.probe_exe, "notice"], env=self.env,
                                 capture_output=True, timeout=60)
         for line in result.stdout.decode("utf-8", "replace").splitlines():
             if line.startswith("foreground\t"):
@@ -208,12 +259,13 @@ class WineSession:
     def move_window_to(self, x, y):
         """Moves the window from outside, as another program would; the window's own rules
         (snapping to the work-area edges) apply."""
-        subprocess.run([WINE, self.probe_exe, "move", str(x), str(y)], env=self.env, check=True,
-                       timeout=60)
+        subprocess.run([self.probe_wine, self.probe_exe, "move", str(x), str(y)], env=self.env,
+                       check=True, timeout=60)
         time.sleep(0.3)
 
     def press_dialog_button(self, button_id):
-        subprocess.run([WINE, self.probe_exe, "press", str(button_id)], env=self.env, timeout=60)
+        subprocess.run([self.probe_wine, self.probe_exe, "press", str(button_id)], env=self.env,
+                       timeout=60)
 
     # ---- real input -----------------------------------------------------------------------
 
