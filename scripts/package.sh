@@ -15,7 +15,8 @@ cmake --build "$x64" -j"$jobs" --target ShutdownTimer
 cmake --install "$x64" --strip --component Programm --prefix "$PWD/$x64/stage" >/dev/null
 
 x86=build/package-i686
-cmake --fresh --preset mingw-i686 -B "$x86" -DTIMER_PACKAGE_X64_EXE="$PWD/$x64/stage/ShutdownTimer.exe" \
+cmake --fresh --preset mingw-i686 -B "$x86" -DTIMER_BUILD_TESTS=OFF \
+  -DTIMER_PACKAGE_X64_EXE="$PWD/$x64/stage/ShutdownTimer.exe" \
   >/dev/null
 cmake --build "$x86" -j"$jobs" --target ShutdownTimer
 rm -f "$x86"/Abschalt-Timer-*-win.zip

@@ -26,6 +26,15 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINE_LOADER=/usr/lib/wine/wine64
 "$WINE_LOADER" wineboot -i >/dev/null 2>&1
+# The 32-bit build needs the prefix's 32-bit system folder, which wineboot fills only when
+# Wine's 32-bit loader runs: wine32:i386 installed before the prefix is made, and a kernel that
+# runs 32-bit code (where it does not, the 32-bit tests say so and are skipped).
+if /usr/lib/wine/wine --version >/dev/null 2>&1 &&
+   [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+  echo "wine-session.sh: the new prefix has no 32-bit system folder; 32-bit programs cannot" \
+       "start in it" >&2
+  exit 1
+fi
 if [ -n "${WINE_SESSION_DPI:-}" ]; then
   "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
     /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
