@@ -376,6 +376,78 @@ def measure_startup(driver, programs, repeats):
     return results
 
 
+WINE32 = "/usr/lib/wine/wine"
+BUILDS_HEADING = "## Both builds: size, start-up and memory"
+
+
+def why_32bit_cannot_run():
+    """None where Wine's 32-bit loader runs; else why not (some virtual machines' kernels refuse
+    32-bit code altogether)."""
+    try:
+        subprocess.run([WINE32, "--version"], check=True, capture_output=True, timeout=60)
+        return None
+    except (OSError, subprocess.SubprocessError) as error:
+        return str(error)
+
+
+def measure_builds(driver, root, timers, repeats):
+    """Start-up and memory of the timer of each build that this machine runs, started the same
+    way and in turn; the builds it cannot run are answered with the reason."""
+    reason32 = why_32bit_cannot_run()
+    programs = {}
+    for arch, exe in timers.items():
+        if arch == "i686" and reason32:
+            continue
+        programs[arch] = Program(root, f"build-{arch}", exe, TIMER_TITLE)
+        programs[arch].write_timer_settings(minutes=5)
+    results = measure_startup(driver, programs, repeats)
+    not_run = {"i686": reason32} if reason32 else {}
+    return results, not_run
+
+
+def builds_section(sizes, results, not_run, repeats):
+    """The report's lines on both builds side by side."""
+    L = [BUILDS_HEADING, ""]
+    L.append(f"The timer of each build, {repeats} starts each, started in turn by "
+             "`bench_driver.exe` in the same prefix and measured as in the start-up section "
+             "below (start-up until its window is visible; `VmRSS` and `RssAnon` 3 s later). The "
+             "32-bit program starts under Wine's 32-bit loader, as on 64-bit Windows under WoW64.")
+    L.append("")
+    L.append("| build | size (stripped) | start-up, ms | resident memory (VmRSS), KB | "
+             "private resident memory (RssAnon), KB |")
+    L.append("|---|---:|---:|---:|---:|")
+    for arch in ("i686", "x86_64"):
+        name = "i686 (shipped)" if arch == "i686" else arch
+        size = f"{fmt(sizes[(arch, 'timer')] / 1024, 1)} KB"
+        if arch in results:
+            r = results[arch]
+            L.append(f"| {name} | {size} | {fmt(median(r['startup']), 1)} | "
+                     f"{fmt(median(r['rss']))} | {fmt(median(r['anon']))} |")
+        else:
+            L.append(f"| {name} | {size} | not run | not run | not run |")
+    L.append("")
+    for arch, reason in not_run.items():
+        L.append(f"The {arch} program was not started: this machine cannot run 32-bit programs "
+                 f"(Wine's 32-bit loader: {reason}).")
+        L.append("")
+    return L
+
+
+def splice_builds_section(path, lines):
+    """Puts the section on both builds into an existing report in place of the one it has (or
+    before the section on the true floor), leaving every other figure as it was."""
+    with open(path, encoding="utf-8") as f:
+        old = f.read().split("\n")
+    if BUILDS_HEADING in old:
+        start = old.index(BUILDS_HEADING)
+        end = next((i for i in range(start + 1, len(old)) if old[i].startswith("## ")), len(old))
+    else:
+        start = end = next(i for i, line in enumerate(old)
+                           if line.startswith("## The timer against its true floor"))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(old[:start] + lines + old[end:]))
+
+
 def cpu_window(pids, seconds):
     before = {k: cpu_seconds(v) for k, v in pids.items()}
     switches_before = {k: context_switches(v) for k, v in pids.items() if k != "Xvfb"}
@@ -540,6 +612,9 @@ def main():
                         help="short run: D = 60 s only, fewer repeats, 20 s CPU windows")
     parser.add_argument("--neighbours", type=int, default=os.cpu_count(),
                         help="CPU-bound neighbour processes for the 'under load' runs")
+    parser.add_argument("--builds", action="store_true",
+                        help="only size, start-up and memory of both builds, put into the "
+                             "existing report in place of that section")
     args = parser.parse_args()
     if not PREFIX:
         sys.exit("run through bench/run.sh (needs a private WINEPREFIX and DISPLAY)")
@@ -580,6 +655,17 @@ def main():
         ("x86_64", "plain"): stripped_size(plain64, "x86_64", root),
     }
     breakdown = size_breakdown(args.build32, root)
+
+    log(f"both builds: start-up and memory, {startup_repeats} starts each")
+    builds, not_run = measure_builds(driver, root, {"i686": timer32, "x86_64": timer64},
+                                     startup_repeats)
+    builds_lines = builds_section(sizes, builds, not_run, startup_repeats)
+    if args.builds:
+        print("\n".join(builds_lines))
+        splice_builds_section(args.out, builds_lines)
+        log(f"section on both builds written to {args.out}")
+        shutil.rmtree(root, ignore_errors=True)
+        return
 
     log(f"start-up and memory, {startup_repeats} starts each")
     programs = {"timer": Program(root, "start-timer", timer64, TIMER_TITLE),
@@ -657,6 +743,8 @@ def main():
     def server_rise(key):
         return median([r["wineserver"] for r in cpu_rows[key]]) - \
             median([r["wineserver"] for r in cpu_rows["idle"]])
+
+    L.extend(builds_lines)
 
     t, pl = startup["timer"], startup["plain"]
     L.append("## The timer against its true floor")
