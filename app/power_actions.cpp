@@ -54,6 +54,12 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions() { return kActions; }
 
+bool isPowerActionOption(ControlId id) {
+  return std::any_of(kActions.begin(), kActions.end(), [id](const PowerActionEntry& entry) {
+    return entry.option && entry.option->control == id;
+  });
+}
+
 std::size_t powerActionIndex(PowerActionId id) {
   return static_cast<std::size_t>(
       std::find_if(kActions.begin(), kActions.end(),

@@ -47,6 +47,8 @@ constexpr std::size_t kPowerActionCount = 6;
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
 const PowerActionEntry& powerAction(PowerActionId id);
+// Whether the control is the radio button of an action.
+bool isPowerActionOption(ControlId id);
 // The row's place in the table.
 std::size_t powerActionIndex(PowerActionId id);
 // The action a switch name or settings value names (any case); none for an unknown name.
