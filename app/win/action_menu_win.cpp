@@ -28,14 +28,28 @@ std::optional<PowerActionId> ActionMenu::chosenAction(UINT command) {
   return powerActions()[index].id;
 }
 
-void ActionMenu::attach(HMENU systemMenu, UINT before) {
+void ActionMenu::attach(HMENU systemMenu) {
+  int position = GetMenuItemCount(systemMenu);
+  if (position < 0) throwLastError(IDS_WINDOW_MENU_FAILED);
+  for (int i = position - 1; i >= 0; --i) {
+    // Not GetMenuState: for a submenu its high byte is the number of entries, which can look
+    // like MF_SEPARATOR.
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE;
+    if (GetMenuItemInfoW(systemMenu, static_cast<UINT>(i), TRUE, &item) &&
+        (item.fType & MFT_SEPARATOR)) {
+      position = i + 1;
+      break;
+    }
+  }
   UniqueMenu actions(CreatePopupMenu());
   if (!actions) throwLastError(IDS_WINDOW_MENU_FAILED);
   for (const PowerActionEntry& entry : powerActions()) {
     if (!AppendMenuW(actions.get(), MF_STRING, command(entry.id), wideText(entry.menuItem).c_str()))
       throwLastError(IDS_WINDOW_MENU_FAILED);
   }
-  if (!InsertMenuW(systemMenu, before, MF_BYCOMMAND | MF_POPUP | MF_STRING,
+  if (!InsertMenuW(systemMenu, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
                    reinterpret_cast<UINT_PTR>(actions.get()),
                    wideText(IDS_MENU_AT_EXPIRY).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);

@@ -16,8 +16,9 @@ class ActionMenu {
   static constexpr UINT kFirstCommand = 0x0300;
   static constexpr UINT kCommandStep = 0x10;
 
-  // Inserts the submenu into the window menu, before the entry with the command `before`.
-  void attach(HMENU systemMenu, UINT before);
+  // Inserts the submenu into the window menu as the first of the program's own entries, which
+  // follow the last separator.
+  void attach(HMENU systemMenu);
   // For WM_INITMENUPOPUP: when the submenu opens, marks the chosen action (none when nothing is
   // chosen) and greys what is not offered (by the actions' table's order).
   void opening(HMENU menu, std::optional<PowerActionId> chosen,

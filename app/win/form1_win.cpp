@@ -112,7 +112,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         createControls();
         applyDpi(dpi_);
         menu_.attach(window_);
-        actionMenu_.attach(GetSystemMenu(window_, FALSE), WindowMenu::kAboutCommand);
+        actionMenu_.attach(GetSystemMenu(window_, FALSE));
         allowTaskbarButtonCreated(window_);
       } catch (...) {
         creationError_ = std::current_exception();
