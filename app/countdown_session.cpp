@@ -99,7 +99,7 @@ void CountdownSession::stop() {
   view_.showCounting(false);
   progress_.position = 0;
   view_.showProgress(progress_);
-  view_.showStatus(text(IDS_STATUS_IDLE));
+  view_.showStatus(idleStatusText(view_.chosenAction()));
 }
 
 void CountdownSession::extend() {

@@ -1,21 +1,34 @@
 #pragma once
-// The power actions a countdown can end in, as one table. Each row says which option of the
-// window chooses the action, its command-line switch, the question asked before it, the
-// notice's texts, the message when the system refuses it, and the power routine that carries it
-// out. Rows are in order of precedence:
-// where several options are checked, the first wins.
+// The power actions a countdown can end in, as one table. Each row says how the window offers
+// the action (its radio button, if it has one, and its entry under "Bei Ablauf" in the window
+// menu), its command-line switch, the question asked before it, the notice's texts, the message
+// when the system refuses it, whether this machine can do it, and the power routine that carries
+// it out. Rows are in order of precedence: where several options are checked, the first wins.
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/main_window_layout.h"
 #include "power/power_control.h"
 
-enum class PowerActionId { PowerOff, Hibernate };
+enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock };
+
+// One of the window's radio buttons, and the settings key that remembers whether it is checked.
+struct PowerActionOption {
+  ControlId control;
+  const char* settingsKey;
+  bool checkedByDefault;  // when the settings file lacks the key
+};
 
 struct PowerActionEntry {
   PowerActionId id;
-  ControlId option;             // the radio button that chooses it
-  std::string_view switchName;  // on the command line, after "/" or "-"
+  // The window's radio button that chooses it; none for an action chosen in the window menu
+  // alone, which the idle status line then names.
+  std::optional<PowerActionOption> option;
+  std::string_view switchName;  // on the command line, after "/" or "-"; also its settings value
+  int menuItem;                 // its name under "Bei Ablauf" and in the idle status line
   int question;                 // asked at expiry when "Mit Abfrage" is checked
   int noticeSeconds;            // the notice's text for %1 seconds
   int noticeOneSecond;          // and for one second
@@ -25,9 +38,21 @@ struct PowerActionEntry {
   int unavailable;  // the command line's refusal where it is not available
   // Carries it out; false when the system refused.
   bool (*carryOut)(PowerControl& power);
+  // Shown when the program still runs two minutes after the system accepted the action; 0
+  // where the program goes on by design (hibernate, sleep, lock).
+  int notCarriedOut;
 };
 
-constexpr std::size_t kPowerActionCount = 2;
+constexpr std::size_t kPowerActionCount = 6;
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
 const PowerActionEntry& powerAction(PowerActionId id);
+// Whether the control is the radio button of an action.
+bool isPowerActionOption(ControlId id);
+// The row's place in the table.
+std::size_t powerActionIndex(PowerActionId id);
+// The action a switch name or settings value names (any case); none for an unknown name.
+std::optional<PowerActionId> powerActionNamed(std::string_view name);
+// The idle status line: "Bei Ablauf: Neu starten" for an action without a radio button, which
+// the window shows nowhere else; "Status.." otherwise.
+std::string idleStatusText(std::optional<PowerActionId> chosen);

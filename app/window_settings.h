@@ -1,11 +1,15 @@
 #pragma once
 // Reading and writing the remembered window state (position, options, delay) through the
 // XML settings store.
+#include <optional>
 #include <string>
 
+#include "app/power_actions.h"
+
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
-// does: checking one option unchecks the other, setting a delay field runs the delay rule,
-// and moving the window is subject to the screen snap.
+// does: checking one option unchecks the other and any action chosen in the window menu,
+// setting a delay field runs the delay rule, and moving the window is subject to the screen
+// snap.
 class SettingsWindow {
  public:
   virtual ~SettingsWindow() = default;
@@ -15,10 +19,13 @@ class SettingsWindow {
   virtual void setTop(int value) = 0;
   virtual bool mitAbfrage() const = 0;
   virtual void setMitAbfrage(bool value) = 0;
-  virtual bool shutDown() const = 0;
-  virtual void setShutDown(bool value) = 0;
-  virtual bool hibernate() const = 0;
-  virtual void setHibernate(bool value) = 0;
+  // The radio button of an action that has one (the actions' table names it); unchecking it
+  // leaves the others as they are.
+  virtual bool optionChecked(PowerActionId action) const = 0;
+  virtual void setOptionChecked(PowerActionId action, bool value) = 0;
+  // The action chosen, by a radio button or in the window menu; choosing one unchooses the rest.
+  virtual std::optional<PowerActionId> chosenAction() const = 0;
+  virtual void chooseAction(PowerActionId action) = 0;
   virtual int stunde() const = 0;
   virtual void setStunde(int value) = 0;
   virtual int minute() const = 0;

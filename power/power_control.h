@@ -8,11 +8,17 @@ class PowerControl {
  public:
   virtual ~PowerControl() = default;
   virtual bool HibernateAvailable() = 0;
+  // Whether this machine may sleep (suspend).
+  virtual bool SuspendAvailable() = 0;
   // True when the system accepted the request.
   virtual bool ShutDownWindows(std::uint32_t Flags) = 0;
   // True when the system hibernated (or suspended) and woke up again; false when it was not done.
   virtual bool EnterSleepState(bool Suspend) = 0;
-  // Why the last ShutDownWindows or EnterSleepState that answered false did not happen, in
+  // Signs the user out of the own session, closing programs without asking; true when accepted.
+  virtual bool LogOff() = 0;
+  // Locks the screen; true when the system accepted.
+  virtual bool LockWorkStation() = 0;
+  // Why the last power action that answered false did not happen, in
   // German, ready to be shown after "…: ": the system's own message for its error code, or the
   // program's text where the program itself decided (e.g. hibernation no longer allowed, the
   // privilege could not be enabled). Empty when nothing was refused.

@@ -47,6 +47,17 @@ constexpr std::uint32_t kShtdnReasonMinorOther = 0x00000000u;   // SHTDN_REASON_
 constexpr std::uint32_t kShtdnReasonFlagPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED
 constexpr std::uint32_t kPlannedShutdownReason =
     kShtdnReasonMajorOther | kShtdnReasonMinorOther | kShtdnReasonFlagPlanned;
+// What ShutDownWindows is asked for, as ExitWindowsEx takes it.
+constexpr std::uint32_t kEwxLogoff = 0x0;    // EWX_LOGOFF
+constexpr std::uint32_t kEwxReboot = 0x2;    // EWX_REBOOT
+constexpr std::uint32_t kEwxForce = 0x4;     // EWX_FORCE
+constexpr std::uint32_t kEwxPowerOff = 0x8;  // EWX_POWEROFF
+// The same requests as InitiateShutdownW takes them.
+constexpr std::uint32_t kShutdownForceSelf = 0x2;  // SHUTDOWN_FORCE_SELF
+constexpr std::uint32_t kShutdownRestart = 0x4;    // SHUTDOWN_RESTART
+constexpr std::uint32_t kShutdownPowerOff = 0x8;   // SHUTDOWN_POWEROFF
+// The answer of a function the system has but does not carry out (Wine's InitiateShutdownW).
+constexpr std::uint32_t kErrorCallNotImplemented = 120;  // ERROR_CALL_NOT_IMPLEMENTED
 
 class PowerOsCalls {
  public:
@@ -75,6 +86,17 @@ class PowerOsCalls {
 
   // ExitWindowsEx; true when the system accepted the request.
   virtual bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
+  // InitiateShutdownW(nullptr, nullptr, 0, flags, reason) of advapi32 (Vista and later), looked
+  // up at run time: its answer, which is an error code (0 when the system accepted); empty where
+  // the system lacks the function.
+  virtual std::optional<std::uint32_t> initiateShutdown(std::uint32_t flags,
+                                                        std::uint32_t reason) = 0;
+  // WTSLogoffSession(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, FALSE) of the terminal
+  // services library, loaded when called: true when the system accepted; empty where the
+  // library or the function is missing.
+  virtual std::optional<bool> logoffSession() = 0;
+  // LockWorkStation; true when the system accepted (the lock comes asynchronously).
+  virtual bool lockWorkStation() = 0;
   // SetSystemPowerState; true only after the system was suspended and has woken up again.
   virtual bool setSystemPowerState(bool suspend, bool force) = 0;
   // SetSuspendState of the power-management library, loaded when called; false when the library

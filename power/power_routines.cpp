@@ -33,6 +33,18 @@ StepOutcome enableShutdownPrivilege(PowerOsCalls& os) {
   return {};
 }
 
+// The InitiateShutdownW request for a power-off or restart: forced for the own session alone
+// when Flags force. Nothing for other requests (a sign-out), which only ExitWindowsEx makes.
+// Other sessions are never forced: with another user signed in the system refuses, and says so.
+std::optional<std::uint32_t> initiateShutdownFlags(std::uint32_t Flags) {
+  std::uint32_t flags = 0;
+  if (Flags & kEwxPowerOff) flags |= kShutdownPowerOff;
+  if (Flags & kEwxReboot) flags |= kShutdownRestart;
+  if (flags == 0) return std::nullopt;
+  if (Flags & kEwxForce) flags |= kShutdownForceSelf;
+  return flags;
+}
+
 }  // namespace
 
 bool PowerRoutines::refuse(std::string reason) {
@@ -60,7 +72,45 @@ bool PowerRoutines::ShutDownWindows(std::uint32_t Flags) {
   // Unlike EnterSleepState, the request goes out even when the privilege could not be enabled:
   // the system decides, and its refusal names the reason.
   if (os_.platformId() == kPlatformWin32Nt) enableShutdownPrivilege(os_);
+  // ExitWindowsEx's EWX_FORCE has no effect where terminal services run, which they always do
+  // on current Windows: a program with unsaved work could hold the power-off all night.
+  // InitiateShutdownW with SHUTDOWN_FORCE_SELF is the documented forced path; ExitWindowsEx
+  // serves only where that is missing or not carried out (Wine answers "not implemented").
+  if (const std::optional<std::uint32_t> shutdownFlags = initiateShutdownFlags(Flags)) {
+    const std::optional<std::uint32_t> code =
+        os_.initiateShutdown(*shutdownFlags, kPlannedShutdownReason);
+    if (code && *code == 0) return true;
+    if (code && *code != kErrorCallNotImplemented) return refuse(describeError(*code));
+  }
   if (os_.exitWindowsEx(Flags, kPlannedShutdownReason)) return true;
+  return refuse(describeError(os_.lastError()));
+}
+
+bool PowerRoutines::SuspendAvailable() {
+  if (os_.platformId() != kPlatformWin32Nt) return false;
+  // The library answers for the sleep states S1 to S3. A Modern Standby machine has none of
+  // them (its sleep is the low-power idle of the working state, which no program can ask for),
+  // so it answers false there.
+  QueryPowerCapabilities();
+  return SuspendAllowed;
+}
+
+bool PowerRoutines::LogOff() {
+  refusal_.clear();
+  // As for the power-off, EWX_FORCE alone would let the session's programs hold the sign-out
+  // up; the terminal-services call signs the session out without asking them.
+  if (const std::optional<bool> accepted = os_.logoffSession()) {
+    if (*accepted) return true;
+    const std::uint32_t code = os_.lastError();
+    if (code != kErrorCallNotImplemented) return refuse(describeError(code));
+  }
+  if (os_.exitWindowsEx(kEwxLogoff | kEwxForce, kPlannedShutdownReason)) return true;
+  return refuse(describeError(os_.lastError()));
+}
+
+bool PowerRoutines::LockWorkStation() {
+  refusal_.clear();
+  if (os_.lockWorkStation()) return true;
   return refuse(describeError(os_.lastError()));
 }
 

@@ -19,9 +19,17 @@ class PowerRoutines {
   // question.
   bool HibernateAvailable();
   // Enables the shutdown privilege where it can and asks the system to shut down as Flags say
-  // (12: power off, closing applications without asking), logged as a planned shutdown. True
-  // when the system accepted.
+  // (ExitWindowsEx's flags; 12: power off, closing applications without asking), logged as a
+  // planned shutdown. A power-off or restart goes the forced way of newer systems where they
+  // have it. True when the system accepted.
   bool ShutDownWindows(std::uint32_t Flags);
+  // Whether this machine may sleep (suspend); asks the power-management library.
+  bool SuspendAvailable();
+  // Signs the user out of the own session, closing programs without asking them. True when the
+  // system accepted.
+  bool LogOff();
+  // Locks the screen; the program goes on. True when the system accepted.
+  bool LockWorkStation();
   // Fills HibernateAllowed and SuspendAllowed; a missing library or function leaves them as
   // they are.
   void QueryPowerCapabilities();
@@ -30,7 +38,8 @@ class PowerRoutines {
   // Hibernates (Suspend false) or suspends (Suspend true) when the machine allows it and the
   // shutdown privilege can be enabled. True only when the system went down and woke up again.
   bool EnterSleepState(bool Suspend);
-  // Why the last ShutDownWindows or EnterSleepState did not happen, in German, to be shown
+  // Why the last power action (ShutDownWindows, EnterSleepState, LogOff, LockWorkStation) did
+  // not happen, in German, to be shown
   // after "…: "; empty when it was not refused (each of them starts with an empty reason).
   const std::string& refusalReason() const { return refusal_; }
   // While awake is true the system does not fall into idle sleep (the display may still switch

@@ -155,3 +155,34 @@
 #define IDS_MSXML_SAVE 752
 #define IDS_MSXML_STREAM 753
 #define IDS_MSXML_DECLARATION 754
+
+// More actions at the end: the window menu's "Bei Ablauf", the actions' names, the idle status,
+// questions, notices, refusals, the command line's refusal and the reports of an action that
+// the system accepted but did not carry out.
+#define IDS_MENU_AT_EXPIRY 1000
+#define IDS_ACTION_POWER_OFF 1001
+#define IDS_ACTION_HIBERNATE 1002
+#define IDS_ACTION_SLEEP 1003
+#define IDS_ACTION_RESTART 1004
+#define IDS_ACTION_LOG_OFF 1005
+#define IDS_ACTION_LOCK 1006
+#define IDS_STATUS_AT_EXPIRY 1007
+#define IDS_ASK_SLEEP 1010
+#define IDS_ASK_RESTART 1011
+#define IDS_ASK_LOG_OFF 1012
+#define IDS_ASK_LOCK 1013
+#define IDS_NOTICE_SLEEP_SECONDS 1020
+#define IDS_NOTICE_SLEEP_ONE_SECOND 1021
+#define IDS_NOTICE_RESTART_SECONDS 1022
+#define IDS_NOTICE_RESTART_ONE_SECOND 1023
+#define IDS_NOTICE_LOG_OFF_SECONDS 1024
+#define IDS_NOTICE_LOG_OFF_ONE_SECOND 1025
+#define IDS_NOTICE_LOCK_SECONDS 1026
+#define IDS_NOTICE_LOCK_ONE_SECOND 1027
+#define IDS_SLEEP_REFUSED 1030
+#define IDS_RESTART_REFUSED 1031
+#define IDS_LOG_OFF_REFUSED 1032
+#define IDS_LOCK_REFUSED 1033
+#define IDS_CMD_NO_SLEEP 1040
+#define IDS_NOT_RESTARTED 1041
+#define IDS_NOT_LOGGED_OFF 1042

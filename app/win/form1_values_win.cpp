@@ -13,28 +13,52 @@ bool TForm1::checked(ControlId id) const {
 
 void TForm1::setChecked(ControlId id, bool value) {
   SendMessageW(control(id), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-  // The power options form one group: checking one unchecks the others.
-  if (!value) return;
-  const auto& actions = powerActions();
-  const bool isOption =
-      std::any_of(actions.begin(), actions.end(),
-                  [id](const PowerActionEntry& entry) { return entry.option == id; });
-  if (!isOption) return;
-  for (const PowerActionEntry& entry : actions)
-    if (entry.option != id) SendMessageW(control(entry.option), BM_SETCHECK, BST_UNCHECKED, 0);
+  // The power options form one group: checking one unchecks the others, and the choice of an
+  // action that has no option.
+  if (!value || !isPowerActionOption(id)) return;
+  for (const PowerActionEntry& entry : powerActions())
+    if (entry.option && entry.option->control != id)
+      SendMessageW(control(entry.option->control), BM_SETCHECK, BST_UNCHECKED, 0);
+  menuChoice_.reset();
 }
 
 std::optional<PowerActionId> TForm1::chosenAction() const {
   for (const PowerActionEntry& entry : powerActions())
-    if (checked(entry.option)) return entry.id;
-  return std::nullopt;
+    if (entry.option && checked(entry.option->control)) return entry.id;
+  return menuChoice_;
 }
 
 bool TForm1::actionOffered(PowerActionId action) const {
-  return IsWindowEnabled(control(powerAction(action).option)) != FALSE;
+  return !notOffered_[powerActionIndex(action)];
 }
 
-void TForm1::chooseAction(PowerActionId action) { setChecked(powerAction(action).option, true); }
+void TForm1::chooseAction(PowerActionId action) {
+  const PowerActionEntry& entry = powerAction(action);
+  if (entry.option) {
+    setChecked(entry.option->control, true);
+  } else {
+    for (const PowerActionEntry& other : powerActions())
+      if (other.option) setChecked(other.option->control, false);
+    menuChoice_ = action;
+  }
+  showChosenAction();
+}
+
+void TForm1::showChosenAction() {
+  if (!session_.active()) showStatus(idleStatusText(chosenAction()));
+}
+
+bool TForm1::optionChecked(PowerActionId action) const {
+  const PowerActionEntry& entry = powerAction(action);
+  return entry.option && checked(entry.option->control);
+}
+
+void TForm1::setOptionChecked(PowerActionId action, bool value) {
+  const PowerActionEntry& entry = powerAction(action);
+  if (!entry.option) return;
+  setChecked(entry.option->control, value);
+  showChosenAction();
+}
 
 Rect TForm1::normalBounds() const {
   RECT r;
@@ -67,15 +91,6 @@ void TForm1::setTop(int value) {
 
 bool TForm1::mitAbfrage() const { return checked(ControlId::CheckBox_MitAbfrage); }
 void TForm1::setMitAbfrage(bool value) { setChecked(ControlId::CheckBox_MitAbfrage, value); }
-bool TForm1::shutDown() const { return checked(ControlId::RadioGroup_ShutDownVariante_ShutDown); }
-void TForm1::setShutDown(bool value) {
-  setChecked(ControlId::RadioGroup_ShutDownVariante_ShutDown, value);
-}
-bool TForm1::hibernate() const { return checked(ControlId::RadioGroup_ShutDownVariante_Hibernate); }
-void TForm1::setHibernate(bool value) {
-  setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, value);
-}
-
 std::int32_t TForm1::fieldNumber(ControlId id) const {
   try {
     return fieldValue(narrow(windowText(control(id))));

@@ -112,6 +112,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         createControls();
         applyDpi(dpi_);
         menu_.attach(window_);
+        actionMenu_.attach(GetSystemMenu(window_, FALSE));
         allowTaskbarButtonCreated(window_);
       } catch (...) {
         creationError_ = std::current_exception();
@@ -159,6 +160,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_INITMENUPOPUP:
       menu_.opening(reinterpret_cast<HMENU>(wParam));
+      actionMenu_.opening(reinterpret_cast<HMENU>(wParam), chosenAction(), notOffered_);
       break;
     case kControlMouseMove:
       Panel5MouseMove(wParam);
@@ -234,6 +236,12 @@ void TForm1::onCommand(ControlId id, WORD code) {
     return;
   }
   if (code != BN_CLICKED) return;
+  if (isPowerActionOption(id)) {
+    // The user checked a radio button: it replaces an action chosen in the window menu.
+    menuChoice_.reset();
+    showChosenAction();
+    return;
+  }
   switch (id) {
     case ControlId::Button_Close:
       Button_CloseClick();
@@ -331,6 +339,10 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     CheckSeiten();
     return true;
   }
+  if (const std::optional<PowerActionId> action = ActionMenu::chosenAction(id)) {
+    if (actionOffered(*action)) chooseAction(*action);
+    return true;
+  }
   if (id == WindowMenu::kAboutCommand) {
     Button_AboutClick();
     return true;
@@ -386,10 +398,19 @@ void TForm1::FormCreate() {
   } catch (const std::exception& error) {
     showException(window_, error);
   }
-  if (!power_.HibernateAvailable()) {
-    EnableWindow(control(ControlId::RadioGroup_ShutDownVariante_Hibernate), FALSE);
-    setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, false);
+  // What the machine cannot do is greyed and, where it was chosen, no longer chosen: the
+  // window never offers an action it cannot honour.
+  for (const PowerActionEntry& entry : powerActions()) {
+    if (entry.available(power_)) continue;
+    notOffered_[powerActionIndex(entry.id)] = true;
+    if (entry.option) {
+      EnableWindow(control(entry.option->control), FALSE);
+      setChecked(entry.option->control, false);
+    } else if (menuChoice_ == entry.id) {
+      menuChoice_.reset();
+    }
   }
+  showChosenAction();
   session_.resetCounters();
   CheckSeiten();
 }

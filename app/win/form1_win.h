@@ -13,6 +13,7 @@
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
+#include "app/win/action_menu_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
@@ -75,10 +76,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void setTop(int value) override;
   bool mitAbfrage() const override;
   void setMitAbfrage(bool value) override;
-  bool shutDown() const override;
-  void setShutDown(bool value) override;
-  bool hibernate() const override;
-  void setHibernate(bool value) override;
+  bool optionChecked(PowerActionId action) const override;
+  void setOptionChecked(PowerActionId action, bool value) override;
   std::int32_t stunde() const override;
   void setStunde(std::int32_t value) override;
   std::int32_t minute() const override;
@@ -125,10 +124,13 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool checked(ControlId id) const;
   void setChecked(ControlId id, bool value);
 
-  // CountdownFields: the options as the countdown and the command line see them.
+  // CountdownFields (and SettingsWindow): the options as the countdown, the command line and
+  // the settings see them.
   std::optional<PowerActionId> chosenAction() const override;
   bool actionOffered(PowerActionId action) const override;
   void chooseAction(PowerActionId action) override;
+  // While idle, the status line names an action that no radio button shows.
+  void showChosenAction();
   // CountdownView: how the countdown shows itself in the window's controls.
   void showStatus(const std::string& text) override;
   void showProgress(Progress progress) override;
@@ -175,6 +177,12 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   std::string settingsReadFolder_;  // the folder whose settings file was read; empty: none
   HandOverInbox inbox_;             // switches from copies started later
   WindowMenu menu_;
+  ActionMenu actionMenu_;  // "Bei Ablauf" in the window menu
+  // The action chosen in the window menu alone (no radio button shows it); none while a radio
+  // button is checked.
+  std::optional<PowerActionId> menuChoice_;
+  // What this machine cannot do, by the actions' table, as the creation handler found it.
+  std::array<bool, kPowerActionCount> notOffered_{};
   ProgramWatch watch_{kProgramEnded};  // the program waited for
 };
 

@@ -1,6 +1,7 @@
 #include "power/win/power_os_calls_win.h"
 
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
@@ -15,6 +16,11 @@ static_assert(ES_CONTINUOUS == kEsContinuous && ES_SYSTEM_REQUIRED == kEsSystemR
 static_assert(SHTDN_REASON_MAJOR_OTHER == kShtdnReasonMajorOther &&
               SHTDN_REASON_MINOR_OTHER == kShtdnReasonMinorOther &&
               SHTDN_REASON_FLAG_PLANNED == kShtdnReasonFlagPlanned);
+static_assert(EWX_LOGOFF == kEwxLogoff && EWX_REBOOT == kEwxReboot && EWX_FORCE == kEwxForce &&
+              EWX_POWEROFF == kEwxPowerOff);
+static_assert(SHUTDOWN_FORCE_SELF == kShutdownForceSelf && SHUTDOWN_RESTART == kShutdownRestart &&
+              SHUTDOWN_POWEROFF == kShutdownPowerOff);
+static_assert(ERROR_CALL_NOT_IMPLEMENTED == kErrorCallNotImplemented);
 
 namespace {
 
@@ -36,6 +42,8 @@ Function procAs(FARPROC proc) {
 }
 
 using BooleanQuery = BOOLEAN(WINAPI*)();
+using InitiateShutdownFunction = DWORD(WINAPI*)(LPWSTR, LPWSTR, DWORD, DWORD, DWORD);
+using LogoffSessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, BOOL);
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using PowerCreateRequestFunction = HANDLE(WINAPI*)(REASON_CONTEXT*);
 using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
@@ -133,6 +141,34 @@ bool WinPowerOsCalls::adjustTokenPrivileges(TokenHandle token, bool disableAllPr
 bool WinPowerOsCalls::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
   return record(ExitWindowsEx(flags, reason) != FALSE);
 }
+
+// advapi32 has InitiateShutdownW from Vista on; looked up so that the program starts where it
+// is missing. The program imports advapi32, so the module is always loaded.
+std::optional<std::uint32_t> WinPowerOsCalls::initiateShutdown(std::uint32_t flags,
+                                                               std::uint32_t reason) {
+  static const InitiateShutdownFunction initiate = procAs<InitiateShutdownFunction>(
+      GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "InitiateShutdownW"));
+  if (!initiate) {
+    lastError_ = ERROR_PROC_NOT_FOUND;
+    return std::nullopt;
+  }
+  // No grace period and no message: the countdown and its notice were the warning.
+  const DWORD code = initiate(nullptr, nullptr, 0, flags, reason);
+  lastError_ = code;
+  return code;
+}
+
+std::optional<bool> WinPowerOsCalls::logoffSession() {
+  UniqueModule library(loadSystemLibrary(L"wtsapi32.dll"));
+  if (!record(static_cast<bool>(library))) return std::nullopt;
+  FARPROC proc = GetProcAddress(library.get(), "WTSLogoffSession");
+  if (!record(proc != nullptr)) return std::nullopt;
+  // Not waiting: the call returns at once, and the sign-out closes this program too.
+  return record(procAs<LogoffSessionFunction>(proc)(WTS_CURRENT_SERVER_HANDLE,
+                                                    WTS_CURRENT_SESSION, FALSE) != FALSE);
+}
+
+bool WinPowerOsCalls::lockWorkStation() { return record(::LockWorkStation() != FALSE); }
 
 bool WinPowerOsCalls::setSystemPowerState(bool suspend, bool force) {
   return record(SetSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE) != FALSE);

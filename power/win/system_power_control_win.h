@@ -15,7 +15,10 @@ class SystemPowerControl final : public PowerControl {
 
   bool HibernateAvailable() override { return routines_.HibernateAvailable(); }
   bool ShutDownWindows(std::uint32_t Flags) override { return routines_.ShutDownWindows(Flags); }
+  bool SuspendAvailable() override { return routines_.SuspendAvailable(); }
   bool EnterSleepState(bool Suspend) override { return routines_.EnterSleepState(Suspend); }
+  bool LogOff() override { return routines_.LogOff(); }
+  bool LockWorkStation() override { return routines_.LockWorkStation(); }
   std::string refusalReason() const override { return routines_.refusalReason(); }
   void KeepSystemAwake(bool awake) override { routines_.KeepSystemAwake(awake); }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,18 +69,34 @@ class FakeWindow : public SettingsWindow {
     record("MitAbfrage", value);
     v_.mitAbfrage = value;
   }
-  bool shutDown() const override { return v_.shutDown; }
-  void setShutDown(bool value) override {
-    record("ShutDown", value);
-    v_.shutDown = value;
-    if (value) v_.hibernate = false;
+  bool optionChecked(PowerActionId action) const override {
+    return action == PowerActionId::PowerOff ? v_.shutDown : v_.hibernate;
   }
-  bool hibernate() const override { return v_.hibernate; }
-  void setHibernate(bool value) override {
-    record("Hibernate", value);
-    v_.hibernate = value;
-    if (value) v_.shutDown = false;
+  void setOptionChecked(PowerActionId action, bool value) override {
+    const bool powerOff = action == PowerActionId::PowerOff;
+    record(powerOff ? "ShutDown" : "Hibernate", value);
+    (powerOff ? v_.shutDown : v_.hibernate) = value;
+    if (!value) return;
+    (powerOff ? v_.hibernate : v_.shutDown) = false;
+    menuChoice_.reset();
   }
+  std::optional<PowerActionId> chosenAction() const override {
+    if (v_.shutDown) return PowerActionId::PowerOff;
+    if (v_.hibernate) return PowerActionId::Hibernate;
+    return menuChoice_;
+  }
+  void chooseAction(PowerActionId action) override {
+    calls_.push_back("Action " + std::string(powerAction(action).switchName));
+    if (powerAction(action).option) {
+      setOptionChecked(action, true);
+      return;
+    }
+    v_.shutDown = v_.hibernate = false;
+    menuChoice_ = action;
+  }
+  // An action chosen in the window menu (one without a radio button).
+  std::optional<PowerActionId> menuChoice() const { return menuChoice_; }
+
   int stunde() const override { return v_.stunde; }
   void setStunde(int value) override {
     record("Stunde", value);
@@ -114,6 +131,7 @@ class FakeWindow : public SettingsWindow {
   }
 
   WindowValues v_;
+  std::optional<PowerActionId> menuChoice_;
   Names calls_;
 };
 
@@ -240,6 +258,77 @@ TEST_F(DoSetupTest, CloseRewritesOtherSpellingsAddsMissingKeysAndKeepsAForeignRo
   EXPECT_EQ(config.ReadString("General", "SpinEdit_Stunde", ""), "2");
   EXPECT_EQ(config.ReadString("General", "SpinEdit_Minute", ""), "0");
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
+}
+
+// Each choice comes back as it was left; an action without a radio button leaves both radio
+// keys false (so a reader that knows only those does nothing at expiry) and is kept under a key
+// of its own, which a file that never chose one does not get.
+TEST_F(DoSetupTest, EveryActionComesBackAndTheRadioKeysKeepTheirMeaning) {
+  struct Case {
+    PowerActionId action;
+    const char* shutDownKey;
+    const char* hibernateKey;
+    const char* beiAblauf;  // nullptr: no such key
+  };
+  const Case cases[] = {
+      {PowerActionId::PowerOff, "1", "0", nullptr},
+      {PowerActionId::Hibernate, "0", "1", nullptr},
+      {PowerActionId::Sleep, "0", "0", "sleep"},
+      {PowerActionId::Restart, "0", "0", "restart"},
+      {PowerActionId::LogOff, "0", "0", "logoff"},
+      {PowerActionId::Lock, "0", "0", "lock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(powerAction(c.action).switchName));
+    std::filesystem::remove(folder.path() / kFileName);
+    FakeWindow written;
+    written.chooseAction(c.action);
+    DoSetup(written, pfad(), kFileName, false);
+    TXMLConfig config(pfad() + kFileName);
+    EXPECT_EQ(config.ReadString("General", "RadioGroup_ShutDownVariante_ShutDown", ""),
+              c.shutDownKey);
+    EXPECT_EQ(config.ReadString("General", "RadioGroup_ShutDownVariante_Hibernate", ""),
+              c.hibernateKey);
+    EXPECT_EQ(config.ReadString("General", "BeiAblauf", "(none)"),
+              c.beiAblauf ? c.beiAblauf : "(none)");
+    FakeWindow read;
+    DoSetup(read, pfad(), kFileName, true);
+    EXPECT_EQ(read.chosenAction(), c.action);
+  }
+}
+
+TEST_F(DoSetupTest, TheNewKeyChoosesOnlyWhereNoRadioButtonIsChecked) {
+  struct Case {
+    const char* name;
+    std::map<std::string, const char*> keys;
+    const char* beiAblauf;
+    std::optional<PowerActionId> chosen;
+  };
+  const Case cases[] = {
+      {"neither radio key", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "restart",
+       PowerActionId::Restart},
+      {"any case", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "LogOff",
+       PowerActionId::LogOff},
+      // A reader that knows only the radio keys chose "Ausschalten" later.
+      {"a radio key checked since", {{"RadioGroup_ShutDownVariante_ShutDown", "1"},
+                                     {"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "restart", PowerActionId::PowerOff},
+      {"an action of a later version", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "standby", std::nullopt},
+      {"empty", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "", std::nullopt},
+      // The radio buttons' keys alone decide between their own actions.
+      {"a radio action named", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "hibernate",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = settingsFile(c.keys);
+    file.replace(file.find("/>"), 2, std::string(" BeiAblauf=\"") + c.beiAblauf + "\"/>");
+    writeBytes(folder.path() / kFileName, file);
+    FakeWindow window;
+    DoSetup(window, pfad(), kFileName, true);
+    EXPECT_EQ(window.chosenAction(), c.chosen);
+  }
 }
 
 // Files as they may be found: each is read into the window with a clear outcome and is never

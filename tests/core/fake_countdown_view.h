@@ -124,6 +124,7 @@ class FakeCountdownView : public CountdownView {
 class RecordingPowerControl : public PowerControl {
  public:
   bool hibernateAvailable = true;
+  bool suspendAvailable = true;
   bool refuses = false;  // the system refuses every action, for the reason "Richtlinie"
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
@@ -133,9 +134,12 @@ class RecordingPowerControl : public PowerControl {
   bool ShutDownWindows(std::uint32_t Flags) override {
     return act("ShutDownWindows(" + std::to_string(Flags) + ")");
   }
+  bool SuspendAvailable() override { return suspendAvailable; }
   bool EnterSleepState(bool Suspend) override {
     return act(std::string("EnterSleepState(") + (Suspend ? "true" : "false") + ")");
   }
+  bool LogOff() override { return act("LogOff()"); }
+  bool LockWorkStation() override { return act("LockWorkStation()"); }
   std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }
   void KeepSystemAwake(bool awake) override { keepAwake.push_back(awake); }
   // The system may sleep again: nothing is held.

@@ -36,6 +36,11 @@ class FakePowerOsCalls final : public PowerOsCalls {
   bool powerRequestsExist = true;
   bool requestCreates = true;
   bool requestSets = true;
+  // InitiateShutdownW's answer (an error code); nullopt: advapi32 lacks the function.
+  std::optional<std::uint32_t> initiateAnswer = 0;
+  // WTSLogoffSession accepts; nullopt: the library or function is missing.
+  std::optional<bool> logoffAccepted = true;
+  bool lockAccepted = true;
   // The codes the failing calls leave; distinct, so that a reason shows whose code it took.
   std::uint32_t versionError = 87;
   std::uint32_t tokenError = 5;
@@ -44,6 +49,8 @@ class FakePowerOsCalls final : public PowerOsCalls {
   std::uint32_t exitError = 1115;
   std::uint32_t powerStateError = 50;
   std::uint32_t suspendStateError = 1;
+  std::uint32_t logoffError = 7022;
+  std::uint32_t lockError = 120;
   // The library's answers; nullopt: the library lacks the function.
   std::optional<std::uint8_t> hibernateAllowed = 1;
   std::optional<std::uint8_t> suspendAllowed = 0;
@@ -99,6 +106,21 @@ class FakePowerOsCalls final : public PowerOsCalls {
   bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override {
     calls.push_back("exitWindowsEx " + std::to_string(flags) + " " + hex(reason));
     return answer(exitAccepted, exitAccepted, exitError);
+  }
+  std::optional<std::uint32_t> initiateShutdown(std::uint32_t flags,
+                                                std::uint32_t reason) override {
+    calls.push_back("initiateShutdown " + hex(flags) + " " + hex(reason));
+    // A missing export leaves ERROR_PROC_NOT_FOUND; the function itself answers its code.
+    return answer(initiateAnswer, initiateAnswer.has_value(), 127);
+  }
+  std::optional<bool> logoffSession() override {
+    calls.push_back("logoffSession");
+    return answer(logoffAccepted, logoffAccepted.value_or(false),
+                  logoffAccepted ? logoffError : 127);
+  }
+  bool lockWorkStation() override {
+    calls.push_back("lockWorkStation");
+    return answer(lockAccepted, lockAccepted, lockError);
   }
   bool setSystemPowerState(bool suspend, bool force) override {
     calls.push_back("setSystemPowerState suspend=" + std::to_string(suspend) +

@@ -50,52 +50,83 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
     bool result;
     std::string reason;
   };
-  // SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED
+  // SHUTDOWN_POWEROFF | SHUTDOWN_FORCE_SELF with SHTDN_REASON_MAJOR_OTHER |
+  // SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED; ExitWindowsEx with the same reason.
+  const std::string forced = "initiateShutdown 0xa 0x80000000";
   const std::string exit12 = "exitWindowsEx 12 0x80000000";
+  const Calls privileged = Calls{"platformId"} + kEnablePrivilege;
   const std::vector<Case> cases = {
-      {"privilege enabled, request accepted", kAsIs, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
+      {"forced path accepted", kAsIs, 12, privileged + Calls{forced}, true, ""},
       {"token refused",
        [](FakePowerOsCalls& os) { os.tokenOpens = false; },
        12,
-       {"platformId", kOpenToken, exit12},
+       {"platformId", kOpenToken, forced},
        true,
        ""},
       {"privilege unknown",
        [](FakePowerOsCalls& os) { os.privilegeKnown = false; },
        12,
-       {"platformId", kOpenToken, kLookup, kCloseToken, exit12},
+       {"platformId", kOpenToken, kLookup, kCloseToken, forced},
        true,
        ""},
       {"privilege not granted", [](FakePowerOsCalls& os) { os.privilegeAdjusts = false; }, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
-      {"system refuses", [](FakePowerOsCalls& os) { os.exitAccepted = false; }, 12,
-       Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, systemText(1115)},
+       privileged + Calls{forced}, true, ""},
+      {"forced path missing: ExitWindowsEx",
+       [](FakePowerOsCalls& os) { os.initiateAnswer = std::nullopt; }, 12,
+       privileged + Calls{forced, exit12}, true, ""},
+      {"forced path not implemented: ExitWindowsEx",
+       [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 12,
+       privileged + Calls{forced, exit12}, true, ""},
+      {"forced path refuses: no second try",
+       [](FakePowerOsCalls& os) { os.initiateAnswer = 5; }, 12, privileged + Calls{forced},
+       false, systemText(5)},
+      // ERROR_SHUTDOWN_USERS_LOGGED_ON: other sessions are never forced.
+      {"another user signed in", [](FakePowerOsCalls& os) { os.initiateAnswer = 1191; }, 12,
+       privileged + Calls{forced}, false, systemText(1191)},
+      {"not implemented, ExitWindowsEx refuses",
+       [](FakePowerOsCalls& os) {
+         os.initiateAnswer = 120;
+         os.exitAccepted = false;
+       },
+       12, privileged + Calls{forced, exit12}, false, systemText(1115)},
       // The system's refusal is the reason, not the privilege step that failed before it.
       {"privilege not granted, system refuses",
        [](FakePowerOsCalls& os) {
          os.privilegeAdjusts = false;
+         os.initiateAnswer = std::nullopt;
          os.exitAccepted = false;
        },
-       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, systemText(1115)},
+       12, privileged + Calls{forced, exit12}, false, systemText(1115)},
       {"system refuses without a code",
        [](FakePowerOsCalls& os) {
+         os.initiateAnswer = std::nullopt;
          os.exitAccepted = false;
          os.exitError = 0;
        },
-       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, false, noCode()},
-      {"other flags passed through", kAsIs, 6,
-       Calls{"platformId"} + kEnablePrivilege + Calls{"exitWindowsEx 6 0x80000000"}, true, ""},
+       12, privileged + Calls{forced, exit12}, false, noCode()},
+      // EWX_REBOOT | EWX_FORCE: SHUTDOWN_RESTART | SHUTDOWN_FORCE_SELF.
+      {"restart", kAsIs, 6, privileged + Calls{"initiateShutdown 0x6 0x80000000"}, true, ""},
+      {"restart, not implemented",
+       [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 6,
+       privileged + Calls{"initiateShutdown 0x6 0x80000000", "exitWindowsEx 6 0x80000000"},
+       true, ""},
+      {"power off without force", kAsIs, 8,
+       privileged + Calls{"initiateShutdown 0x8 0x80000000"}, true, ""},
+      // A sign-out is no shutdown: ExitWindowsEx alone.
+      {"sign-out flags", kAsIs, 4, privileged + Calls{"exitWindowsEx 4 0x80000000"}, true, ""},
       // The run-time library's platform id decides here, not a fresh version query.
       {"version query fails, platform id NT",
        [](FakePowerOsCalls& os) {
          os.version = {false, 0};
        },
-       12, Calls{"platformId"} + kEnablePrivilege + Calls{exit12}, true, ""},
+       12, privileged + Calls{forced}, true, ""},
       {"not NT: no token",
-       [](FakePowerOsCalls& os) { os.runtimePlatformId = 1; },
+       [](FakePowerOsCalls& os) {
+         os.runtimePlatformId = 1;
+         os.initiateAnswer = std::nullopt;
+       },
        12,
-       {"platformId", exit12},
+       {"platformId", forced, exit12},
        true,
        ""},
   };
@@ -106,6 +137,110 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
     EXPECT_EQ(machine.os.calls, c.calls);
     EXPECT_EQ(machine.routines.refusalReason(), c.reason);
     EXPECT_TRUE(machine.os.openTokens.empty());
+  }
+}
+
+TEST(LogOff, SignsOutTheOwnSessionAndFallsBackOnlyWhereThatIsMissing) {
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    Calls calls;
+    bool result;
+    std::string reason;
+  };
+  // EWX_LOGOFF | EWX_FORCE
+  const std::string exit4 = "exitWindowsEx 4 0x80000000";
+  const std::vector<Case> cases = {
+      {"accepted", kAsIs, {"logoffSession"}, true, ""},
+      {"refused", [](FakePowerOsCalls& os) { os.logoffAccepted = false; }, {"logoffSession"},
+       false, systemText(7022)},
+      {"missing: ExitWindowsEx",
+       [](FakePowerOsCalls& os) { os.logoffAccepted = std::nullopt; },
+       {"logoffSession", exit4},
+       true,
+       ""},
+      {"not implemented: ExitWindowsEx",
+       [](FakePowerOsCalls& os) {
+         os.logoffAccepted = false;
+         os.logoffError = 120;
+       },
+       {"logoffSession", exit4},
+       true,
+       ""},
+      {"missing, ExitWindowsEx refuses",
+       [](FakePowerOsCalls& os) {
+         os.logoffAccepted = std::nullopt;
+         os.exitAccepted = false;
+       },
+       {"logoffSession", exit4},
+       false,
+       systemText(1115)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine(c.arrange);
+    EXPECT_EQ(machine.routines.LogOff(), c.result);
+    EXPECT_EQ(machine.os.calls, c.calls);
+    EXPECT_EQ(machine.routines.refusalReason(), c.reason);
+  }
+}
+
+TEST(LockWorkStation, ReportsTheSystemsRefusal) {
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    bool result;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"accepted", kAsIs, true, ""},
+      // Wine answers "not implemented": the screen is not locked, and the user learns so.
+      {"not implemented", [](FakePowerOsCalls& os) { os.lockAccepted = false; }, false,
+       systemText(120)},
+      {"refused without a code",
+       [](FakePowerOsCalls& os) {
+         os.lockAccepted = false;
+         os.lockError = 0;
+       },
+       false, noCode()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine(c.arrange);
+    EXPECT_EQ(machine.routines.LockWorkStation(), c.result);
+    EXPECT_EQ(machine.os.calls, Calls{"lockWorkStation"});
+    EXPECT_EQ(machine.routines.refusalReason(), c.reason);
+  }
+}
+
+TEST(SuspendAvailable, AnswersTheLibrarysSleepStates) {
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"allowed", [](FakePowerOsCalls& os) { os.suspendAllowed = 1; }, true},
+      // Also a Modern Standby machine, which has no S1 to S3.
+      {"not allowed", kAsIs, false},
+      {"query missing", [](FakePowerOsCalls& os) { os.suspendAllowed = std::nullopt; }, false},
+      {"library missing",
+       [](FakePowerOsCalls& os) {
+         os.suspendAllowed = 1;
+         os.libraryLoads = false;
+       },
+       false},
+      {"not NT",
+       [](FakePowerOsCalls& os) {
+         os.suspendAllowed = 1;
+         os.runtimePlatformId = 1;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine(c.arrange);
+    EXPECT_EQ(machine.routines.SuspendAvailable(), c.result);
   }
 }
 
@@ -217,7 +352,7 @@ TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
 
 // A reason belongs to the call that was refused: the next call starts without one.
 TEST(RefusalReason, IsClearedByTheNextPowerAction) {
-  Machine machine([](FakePowerOsCalls& os) { os.exitAccepted = false; });
+  Machine machine([](FakePowerOsCalls& os) { os.initiateAnswer = 1115; });
   EXPECT_FALSE(machine.routines.ShutDownWindows(12));
   ASSERT_EQ(machine.routines.refusalReason(), systemText(1115));
   EXPECT_TRUE(machine.routines.EnterSleepState(false));
@@ -226,7 +361,15 @@ TEST(RefusalReason, IsClearedByTheNextPowerAction) {
   machine.os.suspendStateChanges = false;
   EXPECT_FALSE(machine.routines.EnterSleepState(false));
   ASSERT_EQ(machine.routines.refusalReason(), systemText(1));
-  machine.os.exitAccepted = true;
+  machine.os.lockAccepted = false;
+  EXPECT_FALSE(machine.routines.LockWorkStation());
+  ASSERT_EQ(machine.routines.refusalReason(), systemText(120));
+  EXPECT_TRUE(machine.routines.LogOff());
+  EXPECT_EQ(machine.routines.refusalReason(), "");
+  machine.os.logoffAccepted = false;
+  EXPECT_FALSE(machine.routines.LogOff());
+  ASSERT_EQ(machine.routines.refusalReason(), systemText(7022));
+  machine.os.initiateAnswer = 0;
   EXPECT_TRUE(machine.routines.ShutDownWindows(12));
   EXPECT_EQ(machine.routines.refusalReason(), "");
 }

@@ -22,6 +22,7 @@
 class RecordingPower : public PowerControl {
  public:
   bool hibernateAvailable = true;
+  bool suspendAvailable = true;
   // What the power actions answer: done, as the window has always taken them; a test that sets
   // one false sees it refused with `refusal` as the reason.
   bool shutDownAccepted = true;
@@ -45,12 +46,21 @@ class RecordingPower : public PowerControl {
     if (atAction) atAction();
     return answer(sleepDone);
   }
+  bool SuspendAvailable() override { return suspendAvailable; }
+  bool LogOff() override { return record("LogOff()", shutDownAccepted); }
+  bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
   std::string refusalReason() const override { return reason_; }
   void KeepSystemAwake(bool awake) override {
     executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");
   }
 
  private:
+  bool record(const std::string& call, bool done) {
+    calls.push_back(call);
+    noticeOpenAtAction = FindWindowW(kNoticeClass, nullptr) != nullptr;
+    if (atAction) atAction();
+    return answer(done);
+  }
   bool answer(bool done) {
     reason_ = done ? std::string() : refusal;
     return done;
