@@ -155,3 +155,10 @@
 #define IDS_MSXML_SAVE 752
 #define IDS_MSXML_STREAM 753
 #define IDS_MSXML_DECLARATION 754
+
+// The program a user means: an entry for a program running in a console host, and the hosts'
+// names as users know them.
+#define IDS_MENU_PROGRAM_IN_HOST 960
+#define IDS_HOST_COMMAND_PROMPT 961
+#define IDS_HOST_POWERSHELL 962
+#define IDS_HOST_TERMINAL 963
