@@ -44,20 +44,3 @@ class ProgramWatch {
 // Whether the target can be watched now, as ProgramWatch::watch would find it: throws the same
 // ProgramError when it cannot. Opens nothing that stays open.
 void requireWatchable(const ProgramTarget& target);
-
-// The file name ("programm.exe") of each running process, by process id, from one snapshot.
-class ProcessNames {
- public:
-  ProcessNames();
-  // Empty for a process that was not running when the snapshot was taken.
-  std::wstring nameOf(DWORD process) const;
-  // The processes of that file name (in any case) in the user's session, this one left out.
-  std::vector<DWORD> processesNamed(const std::wstring& name) const;
-
- private:
-  struct Entry {
-    DWORD process;
-    std::wstring name;
-  };
-  std::vector<Entry> entries_;
-};
