@@ -162,8 +162,15 @@ bool ProgramWatch::ended(WPARAM generation) {
   return true;
 }
 
-void requireWatchable(const ProgramTarget& target) {
+std::vector<UniqueHandle> requireWatchable(const ProgramTarget& target) {
   const ProcessTable processes = readProcessTable();
-  openProcesses(target, processes, displayName(target, processes));
+  return openProcesses(target, processes, displayName(target, processes));
+}
+
+std::optional<ProcessIdentity> listedIdentity(std::uint32_t processId) {
+  const ProcessTable processes = readProcessTable();
+  const ProcessEntry* process = findProcess(processes, processId);
+  if (!process) return std::nullopt;
+  return ProcessIdentity{process->imageName, process->createdAt};
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/win/process_table_win.h"
 #include "app/win/program_watch_win.h"
+#include "app/win/running_copy_win.h"
 
 #include "app/command_line.h"
 #include "tests/window/window_fixture_win.h"
@@ -318,6 +319,23 @@ TEST_F(ProgramWaitTest, AProcessThatTookOverAListedIdIsNotWaitedFor) {
       EXPECT_EQ(std::string(error.what()), c.refusal);
     }
   }
+}
+
+// "/after PID" handed over by a copy started later: the running copy notes what the process is
+// while the sender still holds it open, and waits for exactly that process.
+TEST_F(ProgramWaitTest, AfterAProcessIdHandedOverWaitsForThatProcess) {
+  createForm();
+  Waitee program(L"Übergabe");
+  ASSERT_TRUE(program.running());
+  const std::vector<std::string> words = {"/after", std::to_string(program.id())};
+  const std::vector<UniqueHandle> held = requireWatchable(ProgramTarget{{}, program.id()});
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(handOverCommandLine(form().handle(), words));
+  ASSERT_TRUE(pumpUntil([this] { return waiting(); }, seconds(5))) << "the hand-over was not applied";
+  expectWaitingFor(L"waitee.exe");
+  program.end();
+  ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+  click(ControlId::Button_Stop);
 }
 
 // A shell's window stays while the conversion started in it runs and after it ends: the menu
