@@ -51,20 +51,56 @@ std::optional<ProgramTarget> programTarget(std::string_view text) {
   return ProgramTarget{name, 0};
 }
 
+namespace {
+
+std::string shortTitle(const std::string& title) {
+  if (characterCount(title) <= kMaxMenuTitleLength) return title;
+  return firstCharacters(title, kMaxMenuTitleLength - 1) + "…";
+}
+
+// The processes a window stands for, with the text of each one's entry.
+std::vector<std::pair<const ProcessEntry*, std::string>> meantBy(const ProgramWindow& window,
+                                                                const ProcessTable& processes,
+                                                                std::uint32_t ownProcess) {
+  const ProcessEntry* owner = findProcess(processes, window.processId);
+  if (!owner || owner->imageName.empty()) return {};
+  const auto titled = [&](const ProcessEntry* process) {
+    return std::make_pair(process,
+                          formatText(IDS_MENU_PROGRAM, {shortTitle(window.title), process->imageName}));
+  };
+  if (sameAsciiName(owner->imageName, kFrameHostImage)) {
+    for (std::uint32_t app : window.coreWindowProcesses)
+      if (app != owner->processId)
+        if (const ProcessEntry* process = findProcess(processes, app)) return {titled(process)};
+    return {};
+  }
+  if (const int hostName = consoleHostNameId(owner->imageName)) {
+    std::vector<std::pair<const ProcessEntry*, std::string>> inside;
+    for (const ProcessEntry* process : programsInside(processes, *owner, ownProcess))
+      inside.emplace_back(process,
+                          formatText(IDS_MENU_PROGRAM_IN_HOST, {process->imageName, text(hostName)}));
+    if (!inside.empty()) return inside;
+  }
+  return {titled(owner)};
+}
+
+}  // namespace
+
 std::vector<ProgramMenuEntry> programMenuEntries(const std::vector<ProgramWindow>& windows,
+                                                 const ProcessTable& processes,
                                                  std::uint32_t ownProcess) {
   std::vector<ProgramMenuEntry> entries;
   for (const ProgramWindow& window : windows) {
     if (window.processId == ownProcess) continue;
-    const bool listed = std::any_of(entries.begin(), entries.end(), [&](const ProgramMenuEntry& e) {
-      return e.processId == window.processId;
-    });
-    if (listed) continue;
-    std::string title = window.title;
-    if (characterCount(title) > kMaxMenuTitleLength)
-      title = firstCharacters(title, kMaxMenuTitleLength - 1) + "…";
-    entries.push_back(ProgramMenuEntry{window.processId, window.imageName,
-                                       formatText(IDS_MENU_PROGRAM, {title, window.imageName})});
+    for (const auto& [process, entryText] : meantBy(window, processes, ownProcess)) {
+      if (process->processId == ownProcess) continue;
+      const bool listed =
+          std::any_of(entries.begin(), entries.end(),
+                      [&](const ProgramMenuEntry& e) { return e.processId == process->processId; });
+      if (!listed)
+        entries.push_back(ProgramMenuEntry{process->processId, process->imageName, entryText,
+                                           process->createdAt});
+    }
   }
   return entries;
 }

@@ -7,10 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_processes.h"
+
 // Every process of an image name in the user's session ("name.exe"), or one process.
 struct ProgramTarget {
   std::string imageName;  // empty when a process is named by its id
   std::uint32_t processId = 0;
+  // For a process chosen from a list: what it was when listed, so that a process that has taken
+  // over its id since is not waited for instead. Nothing for a process named by the user.
+  std::optional<ProcessIdentity> listed = std::nullopt;
 };
 
 // The value of "/after": a process id (decimal digits) or a program's file name without a
@@ -21,19 +26,32 @@ std::optional<ProgramTarget> programTarget(std::string_view text);
 struct ProgramWindow {
   std::uint32_t processId;
   std::string title;
-  std::string imageName;  // the process's file name, "programm.exe"
+  // The processes of the Store app core windows inside it (children of the window's class
+  // "Windows.UI.Core.CoreWindow"); empty for other windows.
+  std::vector<std::uint32_t> coreWindowProcesses;
 };
 
 struct ProgramMenuEntry {
   std::uint32_t processId;
   std::string imageName;
-  std::string text;  // "Fenstertitel – programm.exe"
+  std::string text;  // "Fenstertitel – programm.exe", "programm.exe – in Eingabeaufforderung"
+  std::uint64_t createdAt = 0;  // as the snapshot saw it; 0 when not known
+
+  // What to wait for when the entry is chosen.
+  ProgramTarget target() const {
+    return ProgramTarget{{}, processId, ProcessIdentity{imageName, createdAt}};
+  }
 };
 
 // Titles longer than this many characters are cut, so that the menu stays readable.
 constexpr std::size_t kMaxMenuTitleLength = 60;
 
 // One entry per process, in the order the windows came (the topmost first), the program's own
-// windows left out.
+// windows left out, each for the program the user means by that window: for a console host
+// (a shell, a terminal) the programs running inside it ("ffmpeg.exe – in Eingabeaufforderung"),
+// or the host itself while nothing runs in it; for a Store app's frame the app inside it (a frame
+// without one is left out: its host serves every app and never ends). Windows of processes the
+// table does not hold are left out.
 std::vector<ProgramMenuEntry> programMenuEntries(const std::vector<ProgramWindow>& windows,
+                                                 const ProcessTable& processes,
                                                  std::uint32_t ownProcess);

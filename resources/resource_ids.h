@@ -186,3 +186,9 @@
 #define IDS_CMD_NO_SLEEP 1040
 #define IDS_NOT_RESTARTED 1041
 #define IDS_NOT_LOGGED_OFF 1042
+// The program a user means: an entry for a program running in a console host, and the hosts'
+// names as users know them.
+#define IDS_MENU_PROGRAM_IN_HOST 960
+#define IDS_HOST_COMMAND_PROMPT 961
+#define IDS_HOST_POWERSHELL 962
+#define IDS_HOST_TERMINAL 963

@@ -348,7 +348,7 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     return true;
   }
   if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
-    session_.waitFor(ProgramTarget{{}, entry->processId});
+    session_.waitFor(entry->target());
     return true;
   }
   return false;

@@ -98,10 +98,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
       if (!action.available(power)) return refuse(text(action.unavailable));
     }
     // A program that does not run, or that cannot be watched, refuses the command line here,
-    // before a window opens or a running copy takes it.
+    // before a window opens or a running copy takes it. Its processes stay open until then, so
+    // that a running copy notes what they are before their ids can pass to other processes.
+    std::vector<UniqueHandle> checkedProcesses;
     if (commands.after) {
       try {
-        requireWatchable(*commands.after);
+        checkedProcesses = requireWatchable(*commands.after);
       } catch (const ProgramError& error) {
         return refuse(error.what());
       }
@@ -118,6 +120,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     } catch (const std::exception& error) {
       showException(form.handle(), error);
     }
+    checkedProcesses.clear();  // the window watches them itself now
     form.show(showCommand);
     return runMessageLoop();
   } catch (const std::exception& error) {

@@ -1,7 +1,8 @@
 #include "app/win/program_watch_win.h"
 
-#include <tlhelp32.h>
+#include <algorithm>
 
+#include "app/win/process_table_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/unique_resource_win.h"
@@ -31,46 +32,47 @@ VOID CALLBACK processEnded(PVOID context, BOOLEAN) noexcept {
   PostMessageW(report.window, report.message, report.generation, 0);
 }
 
-bool sameName(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-DWORD sessionOf(DWORD process) {
-  DWORD session = 0;
-  return ProcessIdToSessionId(process, &session) ? session : static_cast<DWORD>(-1);
-}
-
 [[noreturn]] void cannotWatch(const std::string& name, DWORD error) {
   throw ProgramError(formatText(IDS_PROGRAM_NOT_WATCHED, {name, systemMessage(error)}));
 }
 
-// The name to show for the target: as the user gave it, or as the system knows the process.
-std::string displayName(const ProgramTarget& target, const ProcessNames& names) {
+// The name to show for the target: as the user gave it, as it was listed, or as the system
+// knows the process.
+std::string displayName(const ProgramTarget& target, const ProcessTable& processes) {
   if (!target.imageName.empty()) return target.imageName;
-  try {
-    const std::wstring name = names.nameOf(target.processId);
-    if (!name.empty()) return narrow(name);
-  } catch (const TextConversionError&) {
-    // a name that is not valid Unicode: the number says it as well
-  }
+  if (target.listed) return target.listed->imageName;
+  const ProcessEntry* process = findProcess(processes, target.processId);
+  // A name that is not valid Unicode is empty: the number says it as well.
+  if (process && !process->imageName.empty()) return process->imageName;
   return std::to_string(target.processId);
+}
+
+// A process to open, and what it was when its id was read, where that is known.
+struct Candidate {
+  DWORD id;
+  std::optional<ProcessIdentity> identity;
+};
+
+std::vector<Candidate> candidatesOf(const ProgramTarget& target, const ProcessTable& processes) {
+  if (target.imageName.empty()) return {Candidate{target.processId, target.listed}};
+  std::vector<Candidate> candidates;
+  const auto matches = [&](std::string_view name) { return sameFileName(name, target.imageName); };
+  for (std::uint32_t id : processesNamed(processes, matches, GetCurrentProcessId(), ownSession())) {
+    const ProcessEntry& process = *findProcess(processes, id);
+    candidates.push_back(Candidate{id, ProcessIdentity{process.imageName, process.createdAt}});
+  }
+  return candidates;
 }
 
 // The opened processes of the target, shown under that name; throws when none runs or one
 // cannot be opened.
-std::vector<UniqueHandle> openProcesses(const ProgramTarget& target, const ProcessNames& names,
+std::vector<UniqueHandle> openProcesses(const ProgramTarget& target, const ProcessTable& processes,
                                         const std::string& shown) {
-  std::vector<DWORD> ids;
-  if (target.imageName.empty())
-    ids.push_back(target.processId);
-  else
-    ids = names.processesNamed(widen(target.imageName));
-  std::vector<UniqueHandle> processes;
-  for (DWORD id : ids) {
-    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+  std::vector<std::pair<Candidate, UniqueHandle>> opened;
+  for (const Candidate& candidate : candidatesOf(target, processes)) {
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, candidate.id));
     if (process) {
-      processes.push_back(std::move(process));
+      opened.emplace_back(candidate, std::move(process));
       continue;
     }
     const DWORD error = GetLastError();
@@ -78,12 +80,29 @@ std::vector<UniqueHandle> openProcesses(const ProgramTarget& target, const Proce
     // watched (started as administrator, another user's) is: its end could not be seen.
     if (error != ERROR_INVALID_PARAMETER) cannotWatch(shown, error);
   }
-  if (processes.empty()) {
-    if (target.imageName.empty())
-      throw ProgramError(formatText(IDS_PROCESS_NOT_RUNNING, {std::to_string(target.processId)}));
-    throw ProgramError(formatText(IDS_PROGRAM_NOT_RUNNING, {target.imageName}));
+  // An id read earlier may have passed to a process started since. While the handles are open
+  // the ids stay with the opened processes, so a table read now tells which of them are still
+  // the ones that were read; the others are not waited for.
+  const bool identitiesKnown = std::any_of(opened.begin(), opened.end(),
+                                           [](const auto& o) { return o.first.identity.has_value(); });
+  if (identitiesKnown) {
+    const ProcessTable now = readProcessTable();
+    opened.erase(std::remove_if(opened.begin(), opened.end(),
+                                [&](const auto& o) {
+                                  if (!o.first.identity) return false;
+                                  const ProcessEntry* process = findProcess(now, o.first.id);
+                                  return !process || !isSameProcess(*process, *o.first.identity);
+                                }),
+                 opened.end());
   }
-  return processes;
+  if (opened.empty()) {
+    if (!target.imageName.empty() || target.listed)
+      throw ProgramError(formatText(IDS_PROGRAM_NOT_RUNNING, {shown}));
+    throw ProgramError(formatText(IDS_PROCESS_NOT_RUNNING, {std::to_string(target.processId)}));
+  }
+  std::vector<UniqueHandle> handles;
+  for (auto& o : opened) handles.push_back(std::move(o.second));
+  return handles;
 }
 
 }  // namespace
@@ -101,10 +120,10 @@ ProgramWatch::ProgramWatch(UINT message) : message_(message) {}
 ProgramWatch::~ProgramWatch() = default;
 
 std::string ProgramWatch::watch(const ProgramTarget& target) {
-  const ProcessNames names;
-  std::string shown = displayName(target, names);
+  const ProcessTable processes = readProcessTable();
+  std::string shown = displayName(target, processes);
   auto waits = std::make_unique<Waits>();
-  waits->processes = openProcesses(target, names, shown);
+  waits->processes = openProcesses(target, processes, shown);
   waits->report = Report{owner_, message_, generation_ + 1};
   for (const UniqueHandle& process : waits->processes) {
     HANDLE wait = nullptr;
@@ -143,33 +162,15 @@ bool ProgramWatch::ended(WPARAM generation) {
   return true;
 }
 
-void requireWatchable(const ProgramTarget& target) {
-  const ProcessNames names;
-  openProcesses(target, names, displayName(target, names));
+std::vector<UniqueHandle> requireWatchable(const ProgramTarget& target) {
+  const ProcessTable processes = readProcessTable();
+  return openProcesses(target, processes, displayName(target, processes));
 }
 
-ProcessNames::ProcessNames() {
-  UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry))
-    entries_.push_back(Entry{entry.th32ProcessID, entry.szExeFile});
+std::optional<ProcessIdentity> listedIdentity(std::uint32_t processId) {
+  const ProcessTable processes = readProcessTable();
+  const ProcessEntry* process = findProcess(processes, processId);
+  if (!process) return std::nullopt;
+  return ProcessIdentity{process->imageName, process->createdAt};
 }
 
-std::wstring ProcessNames::nameOf(DWORD process) const {
-  for (const Entry& entry : entries_)
-    if (entry.process == process) return entry.name;
-  return {};
-}
-
-std::vector<DWORD> ProcessNames::processesNamed(const std::wstring& name) const {
-  const DWORD self = GetCurrentProcessId();
-  const DWORD session = sessionOf(self);
-  std::vector<DWORD> found;
-  for (const Entry& entry : entries_)
-    if (entry.process != self && sameName(entry.name, name) && sessionOf(entry.process) == session)
-      found.push_back(entry.process);
-  return found;
-}

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program_wait.h"
+#include "common/win/unique_resource_win.h"
 
 class ProgramWatch {
  public:
@@ -42,22 +44,12 @@ class ProgramWatch {
 };
 
 // Whether the target can be watched now, as ProgramWatch::watch would find it: throws the same
-// ProgramError when it cannot. Opens nothing that stays open.
-void requireWatchable(const ProgramTarget& target);
+// ProgramError when it cannot. Answers the opened processes: while they are held open, their ids
+// stay theirs, so a copy that hands the target over holds them until the running copy has taken
+// it (see listedIdentity).
+std::vector<UniqueHandle> requireWatchable(const ProgramTarget& target);
 
-// The file name ("programm.exe") of each running process, by process id, from one snapshot.
-class ProcessNames {
- public:
-  ProcessNames();
-  // Empty for a process that was not running when the snapshot was taken.
-  std::wstring nameOf(DWORD process) const;
-  // The processes of that file name (in any case) in the user's session, this one left out.
-  std::vector<DWORD> processesNamed(const std::wstring& name) const;
-
- private:
-  struct Entry {
-    DWORD process;
-    std::wstring name;
-  };
-  std::vector<Entry> entries_;
-};
+// What the process of that id is now, for a process named by its id and waited for later: the
+// later open then finds out whether another process has taken over the id meanwhile. Nothing
+// when no such process runs.
+std::optional<ProcessIdentity> listedIdentity(std::uint32_t processId);

@@ -1,5 +1,6 @@
 #include "app/win/running_copy_win.h"
 
+#include "app/win/program_watch_win.h"
 #include "app/win/window_messages_win.h"
 #include "common/win/wide_string_win.h"
 
@@ -90,9 +91,15 @@ LRESULT HandOverInbox::receive(LPARAM copyData) {
   if (!words) return FALSE;
   const ParsedCommandLine parsed = parseCommandLine(*words);
   if (parsed.error || !parsed.commands.any() || parsed.commands.help) return FALSE;
+  Commands commands = parsed.commands;
+  // The sender holds the process of "/after PID" open while it waits for this answer: what the
+  // process is now is what the sender checked, and the open when the switches are applied
+  // compares with it.
+  if (commands.after && commands.after->imageName.empty() && !commands.after->listed)
+    commands.after->listed = listedIdentity(commands.after->processId);
   // Applied after the sender got its answer, so that no message box of this copy keeps it
   // waiting.
-  waiting_.push_back(parsed.commands);
+  waiting_.push_back(commands);
   PostMessageW(window_, kApplyHandedOver, 0, 0);
   return TRUE;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/win/program_watch_win.h"
+#include "app/win/process_table_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/system_library_win.h"
@@ -54,13 +54,20 @@ bool switchable(HWND window) {
   return !cloaked(window);
 }
 
-struct Collected {
-  std::vector<ProgramWindow> windows;
-  ProcessNames names;
-};
+// A Store app's window is a frame of the frame host with the app's own core window inside it,
+// which belongs to the app's process.
+std::vector<std::uint32_t> coreWindowProcesses(HWND window) {
+  std::vector<std::uint32_t> processes;
+  for (HWND core = FindWindowExW(window, nullptr, L"Windows.UI.Core.CoreWindow", nullptr); core;
+       core = FindWindowExW(window, core, L"Windows.UI.Core.CoreWindow", nullptr)) {
+    DWORD process = 0;
+    if (GetWindowThreadProcessId(core, &process)) processes.push_back(process);
+  }
+  return processes;
+}
 
 BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
-  auto& collected = *reinterpret_cast<Collected*>(param);
+  auto& windows = *reinterpret_cast<std::vector<ProgramWindow>*>(param);
   try {
     if (!switchable(window)) return TRUE;
     std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -68,9 +75,8 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
         GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    const std::wstring name = collected.names.nameOf(process);
-    if (title.empty() || name.empty()) return TRUE;
-    collected.windows.push_back(ProgramWindow{process, narrow(title), narrow(name)});
+    if (title.empty()) return TRUE;
+    windows.push_back(ProgramWindow{process, narrow(title), coreWindowProcesses(window)});
   } catch (...) {
     // a title that is not valid Unicode, or no memory: that window is left out
   }
@@ -80,9 +86,9 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
 }  // namespace
 
 std::vector<ProgramWindow> switchableWindows() {
-  Collected collected;
-  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&collected));
-  return std::move(collected.windows);
+  std::vector<ProgramWindow> windows;
+  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
 }
 
 void WindowMenu::attach(HWND window) {
@@ -129,7 +135,7 @@ void WindowMenu::showAt(POINT point) {
 void WindowMenu::opening(HMENU menu) {
   if (!programs_ || menu != programs_) return;
   while (GetMenuItemCount(programs_) > 0) DeleteMenu(programs_, 0, MF_BYPOSITION);
-  entries_ = programMenuEntries(switchableWindows(), GetCurrentProcessId());
+  entries_ = programMenuEntries(switchableWindows(), readProcessTable(), GetCurrentProcessId());
   if (entries_.size() > kMaxPrograms) entries_.resize(kMaxPrograms);
   if (entries_.empty()) {
     AppendMenuW(programs_, MF_STRING | MF_GRAYED, 0, wideText(IDS_MENU_NO_PROGRAMS).c_str());

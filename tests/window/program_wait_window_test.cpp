@@ -1,6 +1,11 @@
 // Waiting for a program to end: chosen through the window menu or with /after, by name or by
 // process id, with a real program that the test starts and ends.
 #include <aclapi.h>
+#include <tlhelp32.h>
+
+#include "app/win/process_table_win.h"
+#include "app/win/program_watch_win.h"
+#include "app/win/running_copy_win.h"
 
 #include "app/command_line.h"
 #include "tests/window/window_fixture_win.h"
@@ -10,14 +15,16 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The program waited for: waitee.exe beside the test program, with a window titled as asked.
+// The program waited for: waitee.exe beside the test program, with a window titled as asked (or
+// another program of the test's folder that shows such a window).
 class Waitee {
  public:
-  explicit Waitee(const std::wstring& title, SECURITY_ATTRIBUTES* security = nullptr) {
+  explicit Waitee(const std::wstring& title, SECURITY_ATTRIBUTES* security = nullptr,
+                  const wchar_t* program = L"waitee.exe") {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
-    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"waitee.exe";
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + program;
     std::wstring line = L"\"" + path + L"\" " + title;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -242,6 +249,122 @@ TEST_F(ProgramWaitTest, AfterByNameWaitsForEveryCopyAndByIdForThatProcess) {
     EXPECT_EQ(form().countdown().RestMinuten, 3);
     click(ControlId::Button_Stop);
   }
+}
+
+// The processes that a program started, from a snapshot: those whose parent is that process.
+std::vector<DWORD> childrenOf(DWORD parent) {
+  std::vector<DWORD> children;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return children;
+}
+
+void terminate(DWORD process) {
+  const HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process);
+  if (!handle) return;
+  TerminateProcess(handle, 0);
+  WaitForSingleObject(handle, 10000);
+  CloseHandle(handle);
+}
+
+// The table the menu and /after read: a program this test started, with its parent, a creation
+// time not before the test's own, and the session the timer runs in.
+TEST_F(ProgramWaitTest, TheProcessTableShowsParentsCreationTimesAndSessions) {
+  Waitee program(L"Tabelle");
+  ASSERT_TRUE(program.running());
+  const ProcessTable processes = readProcessTable();
+  const ProcessEntry* self = findProcess(processes, GetCurrentProcessId());
+  const ProcessEntry* started = findProcess(processes, program.id());
+  ASSERT_NE(self, nullptr);
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(started->imageName, "waitee.exe");
+  EXPECT_EQ(started->parentId, GetCurrentProcessId());
+  EXPECT_TRUE(isChildOf(*started, *self));
+  EXPECT_NE(self->createdAt, 0u);
+  EXPECT_GE(started->createdAt, self->createdAt);
+  ASSERT_TRUE(ownSession());
+  EXPECT_EQ(started->session, ownSession());
+  EXPECT_TRUE(sameFileName("WAITEE.exe", "waitee.EXE"));
+}
+
+// An entry chosen from the menu names a process by its id; when another process has that id by
+// now (the listed one ended), it is refused as not running instead of being waited for.
+TEST_F(ProgramWaitTest, AProcessThatTookOverAListedIdIsNotWaitedFor) {
+  Waitee program(L"Liste");
+  ASSERT_TRUE(program.running());
+  const ProcessTable processes = readProcessTable();
+  const ProcessEntry* listed = findProcess(processes, program.id());
+  ASSERT_NE(listed, nullptr);
+  const struct {
+    const char* name;
+    ProcessIdentity identity;
+    const char* refusal;  // nullptr: watched
+  } cases[] = {
+      {"the process listed", {"waitee.exe", listed->createdAt}, nullptr},
+      {"another program", {"notepad.exe", listed->createdAt}, "Es läuft kein Programm „notepad.exe“."},
+      {"an earlier copy", {"waitee.exe", listed->createdAt - 1}, "Es läuft kein Programm „waitee.exe“."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      requireWatchable(ProgramTarget{{}, program.id(), c.identity});
+      EXPECT_EQ(c.refusal, nullptr) << "no refusal";
+    } catch (const std::exception& error) {
+      ASSERT_NE(c.refusal, nullptr) << error.what();
+      EXPECT_EQ(std::string(error.what()), c.refusal);
+    }
+  }
+}
+
+// "/after PID" handed over by a copy started later: the running copy notes what the process is
+// while the sender still holds it open, and waits for exactly that process.
+TEST_F(ProgramWaitTest, AfterAProcessIdHandedOverWaitsForThatProcess) {
+  createForm();
+  Waitee program(L"Übergabe");
+  ASSERT_TRUE(program.running());
+  const std::vector<std::string> words = {"/after", std::to_string(program.id())};
+  const std::vector<UniqueHandle> held = requireWatchable(ProgramTarget{{}, program.id()});
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(handOverCommandLine(form().handle(), words));
+  ASSERT_TRUE(pumpUntil([this] { return waiting(); }, seconds(5))) << "the hand-over was not applied";
+  expectWaitingFor(L"waitee.exe");
+  program.end();
+  ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+  click(ControlId::Button_Stop);
+}
+
+// A shell's window stays while the conversion started in it runs and after it ends: the menu
+// offers the program running inside, which is waited for, and the shell itself once nothing runs
+// in it.
+TEST_F(ProgramWaitTest, ForAShellWindowTheProgramRunningInsideItIsOffered) {
+  createForm();
+  setText(ControlId::SpinEdit_Minute, L"2");
+  Waitee shell(L"Konsole", nullptr, L"pwsh.exe");
+  ASSERT_TRUE(shell.running());
+  const std::vector<DWORD> inside = childrenOf(shell.id());
+  ASSERT_EQ(inside.size(), 1u) << "the shell started no program";
+  HMENU programs = openProgramsMenu();
+  ASSERT_NE(programs, nullptr);
+  EXPECT_EQ(entry(programs, L"Konsole – pwsh.exe"), 0u) << "the shell is offered, not its program";
+  const UINT command = entry(programs, L"waitee.exe – in PowerShell");
+  ASSERT_NE(command, 0u) << "the program in the shell is not offered";
+  SendMessageW(form().handle(), WM_SYSCOMMAND, command, 0);
+  expectWaitingFor(L"waitee.exe");
+  pump(milliseconds(300));
+  EXPECT_TRUE(waiting());
+  terminate(inside[0]);
+  ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)))
+      << "the end of the program in the shell did not start the countdown";
+  EXPECT_TRUE(shell.running());
+  click(ControlId::Button_Stop);
+  programs = openProgramsMenu();
+  EXPECT_NE(entry(programs, L"Konsole – pwsh.exe"), 0u) << "an idle shell is not offered";
+  EXPECT_EQ(entry(programs, L"waitee.exe – in PowerShell"), 0u);
 }
 
 // Stop, or closing the window, ends the wait: the program's end later starts nothing.
