@@ -14,11 +14,13 @@ const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff, ControlId::RadioGroup_ShutDownVariante_ShutDown, "poweroff",
      IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND,
      IDS_POWER_OFF_REFUSED, always, 0,
-     [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); }},
+     [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); },
+     IDS_POWER_OFF_NOT_CARRIED_OUT},
     {PowerActionId::Hibernate, ControlId::RadioGroup_ShutDownVariante_Hibernate, "hibernate",
      IDS_ASK_HIBERNATE, IDS_NOTICE_HIBERNATE_SECONDS, IDS_NOTICE_HIBERNATE_ONE_SECOND,
      IDS_HIBERNATE_REFUSED, [](PowerControl& power) { return power.HibernateAvailable(); },
-     IDS_CMD_NO_HIBERNATION, [](PowerControl& power) { return power.EnterSleepState(false); }},
+     IDS_CMD_NO_HIBERNATION, [](PowerControl& power) { return power.EnterSleepState(false); },
+     0},
 }};
 
 }  // namespace

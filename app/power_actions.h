@@ -25,6 +25,9 @@ struct PowerActionEntry {
   int unavailable;  // the command line's refusal where it is not available
   // Carries it out; false when the system refused.
   bool (*carryOut)(PowerControl& power);
+  // Shown when the program still runs a while after the system accepted the action (%1: the
+  // time it did, HH:MM); 0 where the program goes on by design (after a hibernation).
+  int notCarriedOut;
 };
 
 constexpr std::size_t kPowerActionCount = 2;

@@ -155,3 +155,5 @@
 #define IDS_MSXML_SAVE 752
 #define IDS_MSXML_STREAM 753
 #define IDS_MSXML_DECLARATION 754
+// The report after a power action that did not end the session.
+#define IDS_POWER_OFF_NOT_CARRIED_OUT 800
