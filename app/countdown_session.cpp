@@ -190,8 +190,8 @@ void CountdownSession::end() {
 
 void CountdownSession::close() {
   // Nothing may act while a box is open: the save's error report below, say, can stay open
-  // past the countdown's end.
-  end();
+  // past the countdown's end. The window under it shows that nothing counts any more.
+  stop();
   if (const std::optional<std::string> error = view_.saveSettings()) view_.report(*error);
   view_.closeWindow();
 }

@@ -489,9 +489,10 @@ TEST_F(CountdownSessionTest, ClosingAndTheEndOfTheSessionStopSaveReportAndCloseI
     bool countsOn;
   } cases[] = {
       {"closing", [this] { session_.close(); }, std::nullopt,
-       {"notice closes", "saves settings", "closes window"}, false},
+       {"notice closes", "shows idle", "saves settings", "closes window"}, false},
       {"closing, the save fails", [this] { session_.close(); }, "Datei voll",
-       {"notice closes", "saves settings", "reports Datei voll", "closes window"}, false},
+       {"notice closes", "shows idle", "saves settings", "reports Datei voll", "closes window"},
+       false},
       {"the session may end, the save fails", [this] { session_.queryEndSession(); },
        "Datei voll", {"saves settings"}, true},
       {"the session ends", [this] { session_.endSession(false); }, "Datei voll",
