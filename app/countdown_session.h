@@ -155,7 +155,7 @@ class CountdownSession {
   // it was asked about.
   std::uint64_t wish_ = 0;
   bool asking_ = false;
-  int lateReport_ = 0;   // the text of the pending late report; 0: none
+  int lateReport_ = 0;          // the text of the pending late report; 0: none
   ClockTime acceptedAt_{0, 0};  // when the system accepted the power action
 };
 

@@ -16,7 +16,8 @@ constexpr ULONGLONG kQuestionsTimeoutMs = 1000;
 // programs' windows may carry the class name TForm1 too; none carries this name, so none of
 // them is ever sent the question, and a busy one holds nothing up. Reading a property sends no
 // message.
-constexpr wchar_t kMainWindowMark[] = L"Abschalt-Timer.MainWindow.6E0B5D2A-94C1-4F77-B3A8-1D2C5E9F0A64";
+constexpr wchar_t kMainWindowMark[] =
+    L"Abschalt-Timer.MainWindow.6E0B5D2A-94C1-4F77-B3A8-1D2C5E9F0A64";
 
 struct Search {
   DWORD skippedProcess = 0;

@@ -78,8 +78,8 @@ TEST_F(SessionEndTest, TheEndOfTheSessionIsAnsweredAtOnceWithoutABox) {
     auto answered = std::make_shared<LRESULT>(0);
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread system([=] {
-      *answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
-                                      SMTO_NORMAL, 1000, answer.get());
+      *answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                      1000, answer.get());
       *done = true;
     });
     const bool returned = pumpUntil([&] { return done->load(); }, seconds(10));
