@@ -21,7 +21,8 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
   }
   if (commands.ask != AskBeforeActing::Unchanged)
     fields.setMitAbfrage(commands.ask == AskBeforeActing::Ask);
-  if (commands.stop && session.active()) session.stop();
+  // A /stop also answers an open expiry question: its Yes then does nothing.
+  if (commands.stop && (session.active() || session.asking())) session.stop();
 
   std::optional<Delay> delay = commands.start;
   if (commands.at) delay = clock.delayUntil(*commands.at);

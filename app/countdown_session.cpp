@@ -1,11 +1,39 @@
 #include "app/countdown_session.h"
 
+#include <cstdio>
+
 #include "app/power_notice.h"
 #include "common/texts.h"
+
+namespace {
+
+// Sets a flag for a scope and gives it back its value on every way out (a question asked
+// inside another one leaves the outer one open).
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+  ~FlagScope() { flag_ = previous_; }
+
+ private:
+  bool& flag_;
+  bool previous_;
+};
+
+std::string hoursAndMinutes(ClockTime time) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
+  return text;
+}
+
+}  // namespace
 
 void CountdownSession::start() {
   const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
   if (active()) endCountdown();
+  supersede();
+  cancelLateReport();
   try {
     view_.startTicks();
   } catch (...) {
@@ -25,6 +53,8 @@ void CountdownSession::start() {
 void CountdownSession::waitFor(const ProgramTarget& target) {
   const std::string program = view_.watchProgram(target);
   release();
+  supersede();
+  cancelLateReport();
   waiting_ = true;
   progress_.position = 0;
   view_.showProgress(progress_);
@@ -47,12 +77,19 @@ void CountdownSession::programEnded() {
 
 void CountdownSession::tick() {
   if (!counting_ || countdown_.TimerBusy) return;
-  TickGuard busy(countdown_);
-  const TickResult tick = countdown_.tick();
-  if (tick.expired) {
-    expire();
-    return;
+  bool expired = false;
+  {
+    TickGuard busy(countdown_);
+    const TickResult tick = countdown_.tick();
+    expired = tick.expired;
+    if (!expired) showTick(tick);
   }
+  // The guard is released before the expiry: its question and reports run a message loop, and
+  // a countdown started meanwhile must count from its first tick.
+  if (expired) expire();
+}
+
+void CountdownSession::showTick(const TickResult& tick) {
   view_.showStatus(tick.statusText);
   if (progress_.position > 0) --progress_.position;
   view_.showProgress(progress_);
@@ -75,12 +112,18 @@ void CountdownSession::tick() {
 
 void CountdownSession::expire() {
   stop();
+  // The wish this expiry belongs to. While the question is open, another copy may hand over a
+  // /start, /after or /stop, and a countdown started then may even expire and act inside it:
+  // each of these is newer, and this expiry then never acts.
+  const std::uint64_t wish = wish_;
   const std::optional<PowerActionId> asked = view_.chosenAction();
   if (asked && view_.mitAbfrage()) {
-    if (!view_.ask(powerAction(*asked).question)) return;
-    // A countdown or wait started while the question was open (a hand-over from another copy)
-    // is the newer wish: it runs, and this one ends without acting.
-    if (active()) return;
+    bool yes = false;
+    {
+      FlagScope asking(asking_);
+      yes = view_.ask(powerAction(*asked).question);
+    }
+    if (!yes || wish != wish_) return;
   }
   // The options count as they stand after the question, not as they stood at Start.
   const std::optional<PowerActionId> action = view_.chosenAction();
@@ -88,14 +131,42 @@ void CountdownSession::expire() {
   const PowerActionEntry& entry = powerAction(*action);
   // A save that fails must not hold the action up; it matters only if the PC stays on.
   const std::optional<std::string> saveError = view_.saveSettings();
-  if (entry.carryOut(power_)) return;
+  if (entry.carryOut(power_)) {
+    expectSessionEnd(entry);
+    return;
+  }
   // The system refused: the user who comes back must see that nothing happened, and why.
   view_.report(formatText(entry.refused, {power_.refusalReason()}));
   if (saveError) view_.report(*saveError);
 }
 
+void CountdownSession::expectSessionEnd(const PowerActionEntry& entry) {
+  // Accepted is not done: the system may still wait for programs that hold it up, and then
+  // this program goes on running. An action after which the program goes on by design (a
+  // hibernation) has no such report.
+  if (entry.notCarriedOut == 0) return;
+  lateReport_ = entry.notCarriedOut;
+  acceptedAt_ = view_.clockNow();
+  view_.startLateReportTimer(kLateReportSeconds);
+}
+
+void CountdownSession::lateReportDue() {
+  if (lateReport_ == 0) return;
+  const int report = lateReport_;
+  cancelLateReport();
+  view_.report(formatText(report, {hoursAndMinutes(acceptedAt_)}));
+}
+
+void CountdownSession::cancelLateReport() {
+  if (lateReport_ == 0) return;
+  lateReport_ = 0;
+  view_.stopLateReportTimer();
+}
+
 void CountdownSession::stop() {
   endCountdown();
+  supersede();
+  cancelLateReport();
   view_.showCounting(false);
   progress_.position = 0;
   view_.showProgress(progress_);
@@ -111,7 +182,28 @@ void CountdownSession::extend() {
   closeNotice();
 }
 
-void CountdownSession::end() { endCountdown(); }
+void CountdownSession::end() {
+  endCountdown();
+  supersede();
+  cancelLateReport();
+}
+
+void CountdownSession::close() {
+  // Nothing may act while a box is open: the save's error report below, say, can stay open
+  // past the countdown's end. The window under it shows that nothing counts any more.
+  stop();
+  if (const std::optional<std::string> error = view_.saveSettings()) view_.report(*error);
+  view_.closeWindow();
+}
+
+void CountdownSession::queryEndSession() { (void)view_.saveSettings(); }
+
+void CountdownSession::endSession(bool closeApp) {
+  end();
+  if (!closeApp) return;
+  (void)view_.saveSettings();
+  view_.closeWindow();
+}
 
 void CountdownSession::taskbarButtonCreated() {
   if (counting_) view_.showTaskbarProgress(progress_);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/countdown.h"
 #include "app/delay_entry.h"
 #include "app/power_actions.h"
@@ -64,6 +65,14 @@ class CountdownView : public CountdownFields {
   virtual std::optional<std::string> saveSettings() = 0;
   // The standard error report.
   virtual void report(const std::string& message) = 0;
+  // Closes the window for good; the program ends with it.
+  virtual void closeWindow() = 0;
+  // A timer that calls CountdownSession::lateReportDue once, that many seconds from now; a
+  // second start replaces the first.
+  virtual void startLateReportTimer(std::int32_t seconds) = 0;
+  virtual void stopLateReportTimer() = 0;
+  // The time the local clock shows now.
+  virtual ClockTime clockNow() const = 0;
 };
 
 class CountdownSession {
@@ -88,8 +97,21 @@ class CountdownSession {
   void stop();
   // "+10 Min" on the notice; nothing once the countdown has ended.
   void extend();
-  // The window closes or the session ends: the countdown ends without a word or an action.
+  // The window is destroyed: the countdown ends without a word or an action.
   void end();
+  // The user closes the window (its X, Alt+F4, WM_CLOSE): the countdown and any wait end
+  // first, so that nothing can act while a box is open; then the settings are saved, a failed
+  // save is reported, and the window closes.
+  void close();
+  // The system asks whether the session may end: the settings are saved without a word (a box
+  // there would hold up the very power-off this program may have asked for). The countdown
+  // goes on, as the end may still be called off; the answer is always yes.
+  void queryEndSession();
+  // The session ends for certain: the countdown ends without a word. closeApp (an installer
+  // needs the program's files) saves the settings without a word and closes the window.
+  void endSession(bool closeApp);
+  // The timer of the report after an accepted power action that did not end the session.
+  void lateReportDue();
   // The task bar has (re)made the window's button: it shows the progress again.
   void taskbarButtonCreated();
   // Zeroes the counters, as window creation does; never those of a running countdown.
@@ -99,6 +121,8 @@ class CountdownSession {
   bool waiting() const { return waiting_; }
   // Counting or waiting: Stop has something to stop.
   bool active() const { return counting_ || waiting_; }
+  // The question at expiry is open: its Yes acts only if nothing newer happened meanwhile.
+  bool asking() const { return asking_; }
   const Countdown& countdown() const { return countdown_; }
 
  private:
@@ -109,6 +133,14 @@ class CountdownSession {
   // As endCountdown, for a wait whose watch the view has already replaced.
   void release();
   void closeNotice();
+  // One tick that does not expire, while the tick guard is held.
+  void showTick(const TickResult& tick);
+  // Makes every earlier wish stale: a question still open for it then does not act.
+  void supersede() { ++wish_; }
+  // After an accepted power action that ends the session, the window says so if the program
+  // is still running some time later (the action was held up).
+  void expectSessionEnd(const PowerActionEntry& entry);
+  void cancelLateReport();
 
   CountdownView& view_;
   PowerControl& power_;
@@ -119,4 +151,13 @@ class CountdownSession {
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
   bool noticeOpen_ = false;
   PowerActionId noticeAction_ = PowerActionId::PowerOff;  // what the open notice announces
+  // Counts the user's wishes (Start, a wait, Stop, closing): an expiry acts only for the wish
+  // it was asked about.
+  std::uint64_t wish_ = 0;
+  bool asking_ = false;
+  int lateReport_ = 0;          // the text of the pending late report; 0: none
+  ClockTime acceptedAt_{0, 0};  // when the system accepted the power action
 };
+
+// How long after an accepted power-off the program, still running, reports that it was held up.
+constexpr std::int32_t kLateReportSeconds = 120;

@@ -13,9 +13,6 @@ constexpr std::uint32_t kRestartForced = 6;    // EWX_REBOOT | EWX_FORCE
 
 bool always(PowerControl&) { return true; }
 
-// The report for a power-off that did not happen is wired where that report is made.
-constexpr int kPowerOffNotCarriedOut = 0;
-
 const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff,
      PowerActionOption{ControlId::RadioGroup_ShutDownVariante_ShutDown,
@@ -23,7 +20,7 @@ const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
      "poweroff", IDS_ACTION_POWER_OFF, IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS,
      IDS_NOTICE_SHUTDOWN_ONE_SECOND, IDS_POWER_OFF_REFUSED, always, 0,
      [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); },
-     kPowerOffNotCarriedOut},
+     IDS_POWER_OFF_NOT_CARRIED_OUT},
     {PowerActionId::Hibernate,
      PowerActionOption{ControlId::RadioGroup_ShutDownVariante_Hibernate,
                        "RadioGroup_ShutDownVariante_Hibernate", false},

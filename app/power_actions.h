@@ -38,8 +38,8 @@ struct PowerActionEntry {
   int unavailable;  // the command line's refusal where it is not available
   // Carries it out; false when the system refused.
   bool (*carryOut)(PowerControl& power);
-  // Shown when the program still runs two minutes after the system accepted the action; 0
-  // where the program goes on by design (hibernate, sleep, lock).
+  // Shown when the program still runs two minutes after the system accepted the action (%1: the
+  // time it did, HH:MM); 0 where the program goes on by design (hibernate, sleep, lock).
   int notCarriedOut;
 };
 

@@ -192,3 +192,5 @@
 #define IDS_HOST_COMMAND_PROMPT 961
 #define IDS_HOST_POWERSHELL 962
 #define IDS_HOST_TERMINAL 963
+// The report after a power action that did not end the session.
+#define IDS_POWER_OFF_NOT_CARRIED_OUT 800

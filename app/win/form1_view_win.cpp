@@ -86,3 +86,19 @@ void TForm1::showTaskbarBusy() {
 std::string TForm1::watchProgram(const ProgramTarget& target) { return watch_.watch(target); }
 
 void TForm1::stopWatching() { watch_.stop(); }
+
+void TForm1::closeWindow() { DestroyWindow(window_); }
+
+void TForm1::startLateReportTimer(std::int32_t seconds) {
+  // Called right after the system accepted a power-off: a timer that cannot be set costs only
+  // the report, and an error box now would stand in the way of that power-off.
+  SetTimer(window_, kLateReportTimerId, static_cast<UINT>(seconds) * 1000u, nullptr);
+}
+
+void TForm1::stopLateReportTimer() { KillTimer(window_, kLateReportTimerId); }
+
+ClockTime TForm1::clockNow() const {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ClockTime{now.wHour, now.wMinute, now.wSecond};
+}

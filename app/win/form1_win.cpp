@@ -148,6 +148,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == Timer1.id() && Timer1.fired()) Timer1Timer();
+      if (wParam == kLateReportTimerId) {
+        KillTimer(window_, kLateReportTimerId);  // it reports once
+        session_.lateReportDue();
+      }
       return 0;
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();
@@ -185,17 +189,22 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      closeWindow();
+      onClose();
       return 0;
     case WM_QUERYENDSESSION: {
-      // Log-off or shutdown: keep the settings, and never stand in the way.
+      // Log-off, shutdown, or an installer's Restart Manager (ENDSESSION_CLOSEAPP): keep the
+      // settings and answer at once. Microsoft's documentation of WM_QUERYENDSESSION: each
+      // application "should return TRUE or FALSE immediately upon receiving this message, and
+      // defer any cleanup operations until it receives the WM_ENDSESSION message", and a user
+      // interface there is "not recommended" (after five seconds the system lists the programs
+      // that hold it up), so the close handler runs here without a box.
       inbox_.close();
       bool canClose = true;
       FormCloseQuery(canClose);
       return TRUE;
     }
     case WM_ENDSESSION:
-      onEndSession(wParam != FALSE);
+      onEndSession(wParam != FALSE, (lParam & ENDSESSION_CLOSEAPP) != 0);
       return 0;
     case WM_DESTROY:
       session_.end();
@@ -215,6 +224,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (const std::optional<Commands> commands = inbox_.next()) applyCommands(*commands);
       return 0;
     case WM_NCDESTROY:
+      inbox_.close();  // its mark on the window goes before the window does
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       return 0;
@@ -354,22 +364,24 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
   return false;
 }
 
-void TForm1::closeWindow() {
+void TForm1::onClose() {
+  // The window takes no more hand-overs; the session ends the countdown before anything that
+  // can show a box, saves, reports a failed save and closes the window.
   inbox_.close();
-  bool canClose = true;
-  FormCloseQuery(canClose);
-  if (canClose)
-    DestroyWindow(window_);
-  else
-    inbox_.open(window_);
+  session_.close();
 }
 
-void TForm1::onEndSession(bool ending) {
-  if (ending) {
-    session_.end();  // the countdown ends with the session
-  } else {
+void TForm1::onEndSession(bool ending, bool closeApp) {
+  if (!ending) {
     inbox_.open(window_);  // someone vetoed the end: the window goes on as before
+    return;
   }
+  // The countdown ends with the session, without a box. With ENDSESSION_CLOSEAPP only this
+  // program is to end (Restart Manager: "Applications should shut down only when they receive
+  // the WM_ENDSESSION message", Microsoft's guidelines for applications), and the session
+  // saves and closes the window.
+  inbox_.close();
+  session_.endSession(closeApp);
 }
 
 // ---- the handlers ---------------------------------------------------------------------------
@@ -417,8 +429,8 @@ void TForm1::FormCreate() {
 
 void TForm1::FormCloseQuery(bool& CanClose) {
   (void)CanClose;  // never vetoed
-  // A failed save is reported once; the window closes all the same.
-  if (const std::optional<std::string> error = saveSettings()) report(*error);
+  // Only at the end of the session: closing the window saves through CountdownSession::close.
+  session_.queryEndSession();
 }
 
 std::optional<std::string> TForm1::saveSettings() {

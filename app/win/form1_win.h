@@ -94,6 +94,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // for the arrows of the hours and minutes fields.
   static constexpr int kFirstControlId = 100;
   static constexpr int kFirstSpinButtonId = 200;
+  // The timer of the report after a power action that did not end the session (Timer1 is 1).
+  static constexpr UINT_PTR kLateReportTimerId = 2;
 
   template <typename Owner>
   friend LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -106,9 +108,10 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // message was handled here.
   bool onContextMenu(HWND clicked, LPARAM where);
   bool onSysCommand(WPARAM command, LPARAM lParam);
-  void closeWindow();
-  // The session may end: true (it ends for certain) or false (it goes on after all).
-  void onEndSession(bool ending);
+  void onClose();
+  // The session may end: true (it ends for certain) or false (it goes on after all); closeApp
+  // when only this program is to end (an installer needs its files).
+  void onEndSession(bool ending, bool closeApp);
 
   void createControls();
   void applyDpi(int dpi);
@@ -149,6 +152,10 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void showTaskbarBusy() override;
   std::string watchProgram(const ProgramTarget& target) override;
   void stopWatching() override;
+  void closeWindow() override;
+  void startLateReportTimer(std::int32_t seconds) override;
+  void stopLateReportTimer() override;
+  ClockTime clockNow() const override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;

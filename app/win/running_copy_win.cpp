@@ -9,23 +9,48 @@ namespace {
 // Marks the data of a hand-over: the words, each ended by a null character, in UTF-16.
 constexpr ULONG_PTR kHandOverTag = 0x544D5243;
 constexpr DWORD kMaxHandOverBytes = 64 * 1024;
-constexpr UINT kAnswerTimeoutMs = 5000;
+constexpr UINT kHandOverTimeoutMs = 5000;
+// All questions of one search together; only marked windows are asked, so normally one.
+constexpr ULONGLONG kQuestionsTimeoutMs = 1000;
+
+// The window property that marks the timer's main window while it takes hand-overs. Other
+// programs' windows may carry the class name TForm1 too; none carries this name, so none of
+// them is ever sent the question, and a busy one holds nothing up. Reading a property sends no
+// message.
+constexpr wchar_t kMainWindowMark[] =
+    L"Abschalt-Timer.MainWindow.6E0B5D2A-94C1-4F77-B3A8-1D2C5E9F0A64";
 
 struct Search {
+  DWORD skippedProcess = 0;
+  DWORD session = 0;
+  ULONGLONG deadline = 0;
   HWND found = nullptr;
 };
 
+bool inSession(DWORD process, DWORD session) {
+  DWORD processSession = 0;
+  return ProcessIdToSessionId(process, &processSession) && processSession == session;
+}
+
 BOOL CALLBACK findTimer(HWND window, LPARAM param) {
+  Search& search = *reinterpret_cast<Search*>(param);
+  if (!GetPropW(window, kMainWindowMark)) return TRUE;
   wchar_t className[16] = {};
   GetClassNameW(window, className, 16);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId() || lstrcmpW(className, L"TForm1") != 0) return TRUE;
+  // EnumWindows lists the windows of this desktop only; the session is checked as well, so that
+  // switches never go to a copy that another signed-in user runs.
+  if (process == search.skippedProcess || lstrcmpW(className, L"TForm1") != 0 ||
+      !inSession(process, search.session))
+    return TRUE;
+  const ULONGLONG now = GetTickCount64();
+  if (now >= search.deadline) return FALSE;
   DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
-                          &answer) &&
+  if (SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG,
+                          static_cast<UINT>(search.deadline - now), &answer) &&
       static_cast<LRESULT>(answer) == kRunningTimerAnswer) {
-    reinterpret_cast<Search*>(param)->found = window;
+    search.found = window;
     return FALSE;
   }
   return TRUE;
@@ -38,8 +63,11 @@ UINT runningTimerQuestion() {
   return message;
 }
 
-HWND findRunningTimer() {
+HWND findRunningTimer(DWORD skippedProcess) {
   Search search;
+  search.skippedProcess = skippedProcess;
+  if (!ProcessIdToSessionId(GetCurrentProcessId(), &search.session)) return nullptr;
+  search.deadline = GetTickCount64() + kQuestionsTimeoutMs;
   EnumWindows(findTimer, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -53,7 +81,7 @@ bool handOverCommandLine(HWND running, const std::vector<std::string>& words) {
   COPYDATASTRUCT copy{kHandOverTag, static_cast<DWORD>(data.size() * sizeof(wchar_t)), data.data()};
   DWORD_PTR accepted = FALSE;
   return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
-                             SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &accepted) &&
+                             SMTO_ABORTIFHUNG, kHandOverTimeoutMs, &accepted) &&
          accepted == TRUE;
 }
 
@@ -81,8 +109,17 @@ std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& da
 void HandOverInbox::open(HWND window) {
   window_ = window;
   open_ = true;
+  // Without its mark the window is not found, and the copy opens a window of its own.
+  SetPropW(window_, kMainWindowMark, window_);
   // Switches kept while the inbox was closed (a close that did not happen) are due now.
   for (std::size_t i = 0; i < waiting_.size(); ++i) PostMessageW(window_, kApplyHandedOver, 0, 0);
+}
+
+void HandOverInbox::close() {
+  open_ = false;
+  // A window must remove its properties before it is destroyed; closing comes first.
+  if (window_) RemovePropW(window_, kMainWindowMark);
+  window_ = nullptr;
 }
 
 LRESULT HandOverInbox::receive(LPARAM copyData) {

@@ -15,8 +15,10 @@
 UINT runningTimerQuestion();
 constexpr LRESULT kRunningTimerAnswer = 0x544D5231;
 
-// The main window of a timer that runs in another process, or null.
-HWND findRunningTimer();
+// The main window of a timer that runs in another process of this session (not in the process
+// skipped), or null. Only windows that carry the timer's mark (HandOverInbox) are asked, and the
+// questions together wait at most about a second.
+HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId());
 
 // Hands the words to that window; true when it took them.
 bool handOverCommandLine(HWND running, const std::vector<std::string>& words);
@@ -32,8 +34,9 @@ std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& da
 class HandOverInbox {
  public:
   // Opens the inbox of that window; hand-overs are then posted to it as kApplyHandedOver.
+  // While open, the window carries the timer's mark, by which a copy started later finds it.
   void open(HWND window);
-  void close() { open_ = false; }
+  void close();
   // The answer to runningTimerQuestion().
   LRESULT answerQuestion() const { return open_ ? kRunningTimerAnswer : 0; }
   // A WM_COPYDATA's lParam: TRUE when it carried switches this copy takes, which are kept and

@@ -138,6 +138,20 @@ DWORD renameOver(const std::wstring& tempPath, const std::wstring& target) {
   }
 }
 
+// Makes the rename itself last. MOVEFILE_WRITE_THROUGH does not: Microsoft's documentation of
+// MoveFileExW says it flushes a move "performed as a copy and delete operation", at the end of
+// the copy, and a rename within one folder is neither. FlushFileBuffers on the renamed file
+// writes the file's data and metadata from the cache and has the storage flush its own cache
+// (NtFlushBuffersFileEx, flags 0). A failure here is not reported: the new settings are in
+// place under their name and are read back from there; only a power cut in the next moments
+// could still cost them, and telling the user that they were not saved would be false.
+void flushRenamed(const std::wstring& target) {
+  UniqueFileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) moveFileCalls().flushFileBuffers(file.get());
+}
+
 }  // namespace
 
 bool fileExists(const std::string& path) {
@@ -219,5 +233,6 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes) {
       DeleteFileW(tempPath.c_str());
     fail(IDS_FILE_NOT_SAVED, path, error);
   }
+  flushRenamed(target);
   removeLeftovers(path);
 }

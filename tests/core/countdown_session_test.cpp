@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_application.h"
 #include "common/program_error.h"
+#include "resources/resource_ids.h"
 #include "tests/core/fake_countdown_view.h"
 
 namespace {
@@ -429,6 +431,149 @@ TEST_F(CountdownSessionTest, ADelayTooLongWhenTheProgramEndsLeavesTheWindowIdle)
   EXPECT_FALSE(view_.watched);
   EXPECT_EQ(view_.status, "Status..");
   EXPECT_FALSE(power_.awakeHeld());
+}
+
+// What another copy hands over (or a waited-for program's end brings) while the expiry's
+// question is open is not held up by it: a countdown started then ticks at once, and the old
+// expiry acts only if nothing newer came, at most once, and with the options as they stand.
+TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp) {
+  const struct {
+    const char* name;
+    std::vector<std::string> handedOver;
+    int ticksInside;  // ticks of the timer while the question is open
+    std::optional<std::string> statusInside;
+    std::vector<std::string> actions;
+    bool countingAfter;
+  } cases[] = {
+      {"/start 0:10, then a tick", {"/start", "0:10"}, 1, "10:00 ", {}, true},
+      {"/stop, then Yes", {"/stop"}, 0, std::nullopt, {}, false},
+      {"a 0:00 countdown that expires inside, Yes to both", {"/start", "0:00"}, 2, std::nullopt,
+       {kOff}, false},
+      {"/hibernate, then Yes", {"/hibernate"}, 0, std::nullopt, {"EnterSleepState(false)"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.askFirst = true;
+    bool handedOver = false;
+    std::optional<std::string> statusInside;
+    view_.whileAsking = [&] {
+      if (handedOver) return;  // the question of a countdown started inside comes once more
+      handedOver = true;
+      apply(c.handedOver);
+      ticks(c.ticksInside);
+      statusInside = view_.status;
+    };
+    session_.start();  // 0:00: tick 1 shows the empty text, tick 2 expires
+    ticks(2);
+    EXPECT_TRUE(handedOver);
+    if (c.statusInside) {
+      EXPECT_EQ(statusInside, c.statusInside);
+    }
+    EXPECT_EQ(power_.actions, c.actions);
+    EXPECT_EQ(session_.counting(), c.countingAfter);
+    EXPECT_FALSE(session_.asking());
+  }
+}
+
+// Closing the window and the end of the session, from a countdown in its last minute: what
+// happens, in which order. The countdown ends (the notice closes) before anything that can show
+// a box, and the boxes the session shows nothing at its end.
+TEST_F(CountdownSessionTest, ClosingAndTheEndOfTheSessionStopSaveReportAndCloseInThisOrder) {
+  const struct {
+    const char* name;
+    std::function<void()> message;
+    std::optional<std::string> saveError;
+    std::vector<std::string> log;
+    bool countsOn;
+  } cases[] = {
+      {"closing", [this] { session_.close(); }, std::nullopt,
+       {"notice closes", "shows idle", "saves settings", "closes window"}, false},
+      {"closing, the save fails", [this] { session_.close(); }, "Datei voll",
+       {"notice closes", "shows idle", "saves settings", "reports Datei voll", "closes window"},
+       false},
+      {"the session may end, the save fails", [this] { session_.queryEndSession(); },
+       "Datei voll", {"saves settings"}, true},
+      {"the session ends", [this] { session_.endSession(false); }, "Datei voll",
+       {"notice closes"}, false},
+      {"an installer needs the program's files, the save fails",
+       [this] { session_.endSession(true); }, "Datei voll",
+       {"notice closes", "saves settings", "closes window"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    startAndTickToTheLastMinute(5);
+    view_.log.clear();
+    view_.logReports = true;
+    view_.saveError = c.saveError;
+    c.message();
+    EXPECT_EQ(view_.log, c.log);
+    EXPECT_EQ(session_.counting(), c.countsOn);
+    EXPECT_EQ(power_.awakeHeld(), c.countsOn);
+    if (!c.countsOn) {
+      ticks(61);
+      EXPECT_TRUE(power_.actions.empty());
+    }
+  }
+}
+
+// A power-off the system accepted but that did not happen (a program held it up, no end of the
+// session came): two minutes later the window says so, with the time it was accepted. Not
+// after a hibernation, after which the program goes on by design, nor after a refusal, which is
+// reported at once; and whatever comes first (the end of the session, Start, Stop, closing)
+// calls the report off.
+TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater) {
+  const std::string late = formatText(IDS_POWER_OFF_NOT_CARRIED_OUT, {"22:58"});
+  const struct {
+    const char* name;
+    PowerActionId action;
+    bool refuses;
+    std::function<void()> meanwhile;
+    bool reported;
+  } cases[] = {
+      {"power-off accepted, program still running", PowerActionId::PowerOff, false, [] {}, true},
+      {"hibernation", PowerActionId::Hibernate, false, [] {}, false},
+      {"power-off refused", PowerActionId::PowerOff, true, [] {}, false},
+      {"the session ends", PowerActionId::PowerOff, false,
+       [this] { session_.endSession(false); }, false},
+      {"Start", PowerActionId::PowerOff, false,
+       [this] {
+         view_.minutes = 5;
+         session_.start();
+       },
+       false},
+      {"Stop", PowerActionId::PowerOff, false, [this] { session_.stop(); }, false},
+      {"closing", PowerActionId::PowerOff, false, [this] { session_.close(); }, false},
+  };
+  ASSERT_NE(late.find("Der PC wurde nicht ausgeschaltet."), std::string::npos) << late;
+  ASSERT_NE(late.find("22:58"), std::string::npos) << late;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.chosen = c.action;
+    power_.refuses = c.refuses;
+    view_.now = ClockTime{22, 58, 30};
+    session_.start();
+    ticks(2);  // expires and acts
+    ASSERT_EQ(power_.actions.size(), 1u);
+    const bool expected = c.action == PowerActionId::PowerOff && !c.refuses;
+    EXPECT_EQ(view_.lateReportTimer, expected ? std::optional<std::int32_t>(120) : std::nullopt);
+    view_.now = ClockTime{23, 0, 30};
+    c.meanwhile();
+    if (view_.lateReportTimer) {
+      EXPECT_TRUE(c.reported) << "the report was not called off";
+    }
+    view_.reports.clear();
+    session_.lateReportDue();  // the timer's message, even one already on its way
+    EXPECT_EQ(view_.reports,
+              c.reported ? std::vector<std::string>{late} : std::vector<std::string>{});
+    session_.lateReportDue();
+    EXPECT_EQ(view_.reports.size(), c.reported ? 1u : 0u) << "reported once";
+  }
 }
 
 }  // namespace

@@ -94,7 +94,17 @@ class FakeCountdownView : public CountdownView {
     log.push_back("saves settings");
     return saveError;
   }
-  void report(const std::string& message) override { reports.push_back(message); }
+  void report(const std::string& message) override {
+    reports.push_back(message);
+    if (logReports) log.push_back("reports " + message);
+  }
+  void closeWindow() override {
+    windowClosed = true;
+    log.push_back("closes window");
+  }
+  void startLateReportTimer(std::int32_t seconds) override { lateReportTimer = seconds; }
+  void stopLateReportTimer() override { lateReportTimer.reset(); }
+  ClockTime clockNow() const override { return now; }
 
   void showTaskbarBusy() override { taskbarBusy = true; }
   std::string watchProgram(const ProgramTarget& target) override {
@@ -119,6 +129,10 @@ class FakeCountdownView : public CountdownView {
   std::set<std::string> unwatchable;     // programs whose watch fails
   std::optional<std::string> watched;    // the program watched now
   bool taskbarBusy = false;
+  bool logReports = false;  // reports go to the log too
+  bool windowClosed = false;
+  std::optional<std::int32_t> lateReportTimer;  // its seconds, while it is set
+  ClockTime now{0, 0};                          // what the local clock shows
 };
 
 class RecordingPowerControl : public PowerControl {

@@ -147,4 +147,87 @@ TEST_F(WindowTest, ACopyDataWithoutDataIsRefused) {
   EXPECT_EQ(SendMessageW(form().handle(), WM_COPYDATA, 0, 0), FALSE);
 }
 
+// A window of another program that happens to carry the class name TForm1, on a thread of its
+// own; it notes whether it was asked the timer's question. A busy one handles no messages until
+// it is released.
+std::atomic<bool> foreignWindowAsked{false};
+
+LRESULT CALLBACK foreignProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == runningTimerQuestion()) foreignWindowAsked = true;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class ForeignTForm1 {
+ public:
+  explicit ForeignTForm1(bool busy) : thread_([this, busy] { run(busy); }) {}
+  ForeignTForm1(const ForeignTForm1&) = delete;
+  ForeignTForm1& operator=(const ForeignTForm1&) = delete;
+  ~ForeignTForm1() {
+    release();
+    stop_ = true;
+    thread_.join();
+  }
+  // The window stands; false when it could not be made within seconds.
+  bool ready() const { return WaitForSingleObject(created_.get(), 10000) == WAIT_OBJECT_0; }
+  HWND window() const { return window_; }
+  void release() { SetEvent(released_.get()); }
+
+ private:
+  void run(bool busy) {
+    // Another module's class of the same name: this process's own TForm1 is the timer's.
+    const HINSTANCE module = GetModuleHandleW(L"kernel32.dll");
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = foreignProcedure;
+    wc.hInstance = module;
+    wc.lpszClassName = L"TForm1";
+    RegisterClassExW(&wc);  // the second case finds it registered
+    window_ = CreateWindowExW(0, L"TForm1", L"Form1", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              module, nullptr);
+    SetEvent(created_.get());
+    if (busy) WaitForSingleObject(released_.get(), 20000);
+    // Handles what was sent meanwhile, then goes on until told to stop.
+    while (!stop_) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    if (window_) DestroyWindow(window_);
+  }
+
+  UniqueHandle created_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  UniqueHandle released_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<bool> stop_{false};
+  HWND window_ = nullptr;
+  std::thread thread_;
+};
+
+// A copy started later finds the running timer by the mark its window carries, and asks no other
+// program's window of the same class: a busy one would hold it up.
+TEST_F(WindowTest, ARunningTimerIsFoundByItsMarkAndNoOtherTForm1IsAsked) {
+  const struct {
+    const char* name;
+    bool busy;
+  } cases[] = {{"another program's TForm1", false}, {"another program's busy TForm1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    createForm();
+    foreignWindowAsked = false;
+    {
+      ForeignTForm1 foreign(c.busy);
+      ASSERT_TRUE(foreign.ready());
+      ASSERT_NE(foreign.window(), nullptr);
+      // This process stands in for the copy started later, so none is skipped.
+      EXPECT_EQ(findRunningTimer(0), form().handle());
+      foreign.release();
+      std::this_thread::sleep_for(milliseconds(200));  // a question sent to it arrives now
+    }
+    EXPECT_FALSE(foreignWindowAsked);
+    // Closing takes the mark off: nothing is found.
+    SendMessageW(form().handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    EXPECT_EQ(findRunningTimer(0), nullptr);
+    destroyForm();
+  }
+}
+
 }  // namespace

@@ -138,4 +138,44 @@ TEST(SaveRename, AReadOnlyFileIsNotReplacedAndTheRefusalIsNotTriedAgain) {
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
 }
 
+// The rename is made to last by a flush of the renamed file, after the rename. A flush that
+// fails does not turn a save that went through into a reported loss: the new settings are in
+// place.
+TEST(SaveRename, TheRenamedFileIsFlushedAfterTheRenameAndAFailedFlushLosesNothing) {
+  const std::wstring flushed = L"flush " + widen(kFileName);
+  const struct {
+    const char* name;
+    DWORD renameError, flushError;
+    std::vector<std::wstring> steps;
+    bool told;
+    const std::string* bytes;
+  } cases[] = {
+      {"saved", ERROR_SUCCESS, ERROR_SUCCESS, {L"rename", flushed}, false, &kNewBytes},
+      {"the flush fails", ERROR_SUCCESS, ERROR_IO_DEVICE, {L"rename", flushed}, false, &kNewBytes},
+      {"the rename fails: nothing to flush", ERROR_WRITE_PROTECT, ERROR_SUCCESS, {}, true,
+       &kOldBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.file(kFileName);
+    writeBytes(pathOf(path), kOldBytes);
+    bool told = false;
+    std::vector<std::wstring> steps;
+    {
+      RenameFault fault([&c](int, const wchar_t*) { return c.renameError; }, c.flushError);
+      try {
+        replaceFileAtomically(path, kNewBytes);
+      } catch (const FileError&) {
+        told = true;
+      }
+      steps = fault.steps();
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(readBytes(pathOf(path)), *c.bytes);
+    EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
+  }
+}
+
 }  // namespace
