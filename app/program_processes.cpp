@@ -28,8 +28,8 @@ bool isConsoleHost(const ProcessEntry& process) {
 
 // Collects the programs inside host; depth bounds a chain of parents that ids reused in a loop
 // (where creation times are unknown) could make endless.
-void collectInside(const ProcessTable& processes, const ProcessEntry& host, std::uint32_t ownProcess,
-                   int depth, std::vector<const ProcessEntry*>& found) {
+void collectInside(const ProcessTable& processes, const ProcessEntry& host,
+                   std::uint32_t ownProcess, int depth, std::vector<const ProcessEntry*>& found) {
   if (depth > 16) return;
   for (const ProcessEntry& process : processes) {
     if (process.processId == host.processId || !isChildOf(process, host)) continue;
@@ -57,9 +57,9 @@ bool isChildOf(const ProcessEntry& child, const ProcessEntry& parent) {
 }
 
 bool sameAsciiName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiLower(x) == asciiLower(y);
+         });
 }
 
 int consoleHostNameId(std::string_view imageName) {

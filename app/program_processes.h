@@ -11,7 +11,7 @@
 // One running process as a snapshot saw it.
 struct ProcessEntry {
   std::uint32_t processId = 0;
-  std::uint32_t parentId = 0;  // the process that started it, as it was then (ids are reused)
+  std::uint32_t parentId = 0;   // the process that started it, as it was then (ids are reused)
   std::uint64_t createdAt = 0;  // 100 ns steps since 1601; 0 when it could not be read
   std::string imageName;        // "programm.exe"
   std::optional<std::uint32_t> session;  // nothing when it could not be read
@@ -38,8 +38,7 @@ int consoleHostNameId(std::string_view imageName);
 // program is listed, not what it started in turn: a script's interpreter is the program the user
 // ran, its helpers end before it does. ownProcess is never among them.
 std::vector<const ProcessEntry*> programsInside(const ProcessTable& processes,
-                                                const ProcessEntry& host,
-                                                std::uint32_t ownProcess);
+                                                const ProcessEntry& host, std::uint32_t ownProcess);
 
 // The process that serves the windows of every Store app; the app's own window sits inside its
 // frame, in another process.

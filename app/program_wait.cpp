@@ -60,13 +60,13 @@ std::string shortTitle(const std::string& title) {
 
 // The processes a window stands for, with the text of each one's entry.
 std::vector<std::pair<const ProcessEntry*, std::string>> meantBy(const ProgramWindow& window,
-                                                                const ProcessTable& processes,
-                                                                std::uint32_t ownProcess) {
+                                                                 const ProcessTable& processes,
+                                                                 std::uint32_t ownProcess) {
   const ProcessEntry* owner = findProcess(processes, window.processId);
   if (!owner || owner->imageName.empty()) return {};
   const auto titled = [&](const ProcessEntry* process) {
-    return std::make_pair(process,
-                          formatText(IDS_MENU_PROGRAM, {shortTitle(window.title), process->imageName}));
+    return std::make_pair(
+        process, formatText(IDS_MENU_PROGRAM, {shortTitle(window.title), process->imageName}));
   };
   if (sameAsciiName(owner->imageName, kFrameHostImage)) {
     for (std::uint32_t app : window.coreWindowProcesses)
@@ -77,8 +77,8 @@ std::vector<std::pair<const ProcessEntry*, std::string>> meantBy(const ProgramWi
   if (const int hostName = consoleHostNameId(owner->imageName)) {
     std::vector<std::pair<const ProcessEntry*, std::string>> inside;
     for (const ProcessEntry* process : programsInside(processes, *owner, ownProcess))
-      inside.emplace_back(process,
-                          formatText(IDS_MENU_PROGRAM_IN_HOST, {process->imageName, text(hostName)}));
+      inside.emplace_back(
+          process, formatText(IDS_MENU_PROGRAM_IN_HOST, {process->imageName, text(hostName)}));
     if (!inside.empty()) return inside;
   }
   return {titled(owner)};

@@ -25,10 +25,9 @@ std::unordered_map<DWORD, std::uint32_t> terminalServicesSessions() {
       library ? reinterpret_cast<EnumerateProcessesFn>(
                     reinterpret_cast<void*>(GetProcAddress(library, "WTSEnumerateProcessesW")))
               : nullptr;
-  static const auto freeMemory =
-      library ? reinterpret_cast<FreeMemoryFn>(
-                    reinterpret_cast<void*>(GetProcAddress(library, "WTSFreeMemory")))
-              : nullptr;
+  static const auto freeMemory = library ? reinterpret_cast<FreeMemoryFn>(reinterpret_cast<void*>(
+                                               GetProcAddress(library, "WTSFreeMemory")))
+                                         : nullptr;
   std::unordered_map<DWORD, std::uint32_t> sessions;
   if (!enumerate || !freeMemory) return sessions;
   PWTS_PROCESS_INFOW list = nullptr;

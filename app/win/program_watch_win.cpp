@@ -83,8 +83,8 @@ std::vector<UniqueHandle> openProcesses(const ProgramTarget& target, const Proce
   // An id read earlier may have passed to a process started since. While the handles are open
   // the ids stay with the opened processes, so a table read now tells which of them are still
   // the ones that were read; the others are not waited for.
-  const bool identitiesKnown = std::any_of(opened.begin(), opened.end(),
-                                           [](const auto& o) { return o.first.identity.has_value(); });
+  const bool identitiesKnown = std::any_of(
+      opened.begin(), opened.end(), [](const auto& o) { return o.first.identity.has_value(); });
   if (identitiesKnown) {
     const ProcessTable now = readProcessTable();
     opened.erase(std::remove_if(opened.begin(), opened.end(),
@@ -173,4 +173,3 @@ std::optional<ProcessIdentity> listedIdentity(std::uint32_t processId) {
   if (!process) return std::nullopt;
   return ProcessIdentity{process->imageName, process->createdAt};
 }
-

@@ -306,8 +306,12 @@ TEST_F(ProgramWaitTest, AProcessThatTookOverAListedIdIsNotWaitedFor) {
     const char* refusal;  // nullptr: watched
   } cases[] = {
       {"the process listed", {"waitee.exe", listed->createdAt}, nullptr},
-      {"another program", {"notepad.exe", listed->createdAt}, "Es läuft kein Programm „notepad.exe“."},
-      {"an earlier copy", {"waitee.exe", listed->createdAt - 1}, "Es läuft kein Programm „waitee.exe“."},
+      {"another program",
+       {"notepad.exe", listed->createdAt},
+       "Es läuft kein Programm „notepad.exe“."},
+      {"an earlier copy",
+       {"waitee.exe", listed->createdAt - 1},
+       "Es läuft kein Programm „waitee.exe“."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +335,8 @@ TEST_F(ProgramWaitTest, AfterAProcessIdHandedOverWaitsForThatProcess) {
   const std::vector<UniqueHandle> held = requireWatchable(ProgramTarget{{}, program.id()});
   ASSERT_EQ(held.size(), 1u);
   ASSERT_TRUE(handOverCommandLine(form().handle(), words));
-  ASSERT_TRUE(pumpUntil([this] { return waiting(); }, seconds(5))) << "the hand-over was not applied";
+  ASSERT_TRUE(pumpUntil([this] { return waiting(); }, seconds(5)))
+      << "the hand-over was not applied";
   expectWaitingFor(L"waitee.exe");
   program.end();
   ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
