@@ -49,8 +49,7 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     // knows only those keys. An unknown name (a later version's action) chooses nothing.
     const std::optional<PowerActionId> named =
         powerActionNamed(config.ReadString(kSection, kBeiAblauf, ""));
-    if (named && !powerAction(*named).option && !window.chosenAction())
-      window.chooseAction(*named);
+    if (named && !powerAction(*named).option && !window.chosenAction()) window.chooseAction(*named);
   } else {
     config.WriteInteger(kSection, kLeft, window.left());
     config.WriteInteger(kSection, kTop, window.top());

@@ -50,8 +50,7 @@ void ActionMenu::attach(HMENU systemMenu) {
       throwLastError(IDS_WINDOW_MENU_FAILED);
   }
   if (!InsertMenuW(systemMenu, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
-                   reinterpret_cast<UINT_PTR>(actions.get()),
-                   wideText(IDS_MENU_AT_EXPIRY).c_str()))
+                   reinterpret_cast<UINT_PTR>(actions.get()), wideText(IDS_MENU_AT_EXPIRY).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
   // Inserted, the submenu belongs to the system menu and goes with it.
   actions_ = actions.release();
@@ -62,8 +61,9 @@ void ActionMenu::opening(HMENU menu, std::optional<PowerActionId> chosen,
   if (!actions_ || menu != actions_) return;
   for (const PowerActionEntry& entry : powerActions()) {
     const UINT id = command(entry.id);
-    EnableMenuItem(actions_, id,
-                   MF_BYCOMMAND | (notOffered[powerActionIndex(entry.id)] ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(
+        actions_, id,
+        MF_BYCOMMAND | (notOffered[powerActionIndex(entry.id)] ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(actions_, id, MF_BYCOMMAND | MF_UNCHECKED);
   }
   // Shown as a radio bullet, as for the window's options.

@@ -164,8 +164,8 @@ std::optional<bool> WinPowerOsCalls::logoffSession() {
   FARPROC proc = GetProcAddress(library.get(), "WTSLogoffSession");
   if (!record(proc != nullptr)) return std::nullopt;
   // Not waiting: the call returns at once, and the sign-out closes this program too.
-  return record(procAs<LogoffSessionFunction>(proc)(WTS_CURRENT_SERVER_HANDLE,
-                                                    WTS_CURRENT_SESSION, FALSE) != FALSE);
+  return record(procAs<LogoffSessionFunction>(proc)(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION,
+                                                    FALSE) != FALSE);
 }
 
 bool WinPowerOsCalls::lockWorkStation() { return record(::LockWorkStation() != FALSE); }

@@ -25,8 +25,7 @@ class WinPowerOsCalls final : public PowerOsCalls {
   bool adjustTokenPrivileges(TokenHandle token, bool disableAllPrivileges,
                              const TokenPrivilege& newState) override;
   bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
-  std::optional<std::uint32_t> initiateShutdown(std::uint32_t flags,
-                                                std::uint32_t reason) override;
+  std::optional<std::uint32_t> initiateShutdown(std::uint32_t flags, std::uint32_t reason) override;
   std::optional<bool> logoffSession() override;
   bool lockWorkStation() override;
   bool setSystemPowerState(bool suspend, bool force) override;

@@ -271,12 +271,9 @@ TEST_F(DoSetupTest, EveryActionComesBackAndTheRadioKeysKeepTheirMeaning) {
     const char* beiAblauf;  // nullptr: no such key
   };
   const Case cases[] = {
-      {PowerActionId::PowerOff, "1", "0", nullptr},
-      {PowerActionId::Hibernate, "0", "1", nullptr},
-      {PowerActionId::Sleep, "0", "0", "sleep"},
-      {PowerActionId::Restart, "0", "0", "restart"},
-      {PowerActionId::LogOff, "0", "0", "logoff"},
-      {PowerActionId::Lock, "0", "0", "lock"},
+      {PowerActionId::PowerOff, "1", "0", nullptr}, {PowerActionId::Hibernate, "0", "1", nullptr},
+      {PowerActionId::Sleep, "0", "0", "sleep"},    {PowerActionId::Restart, "0", "0", "restart"},
+      {PowerActionId::LogOff, "0", "0", "logoff"},  {PowerActionId::Lock, "0", "0", "lock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(powerAction(c.action).switchName));
@@ -305,19 +302,29 @@ TEST_F(DoSetupTest, TheNewKeyChoosesOnlyWhereNoRadioButtonIsChecked) {
     std::optional<PowerActionId> chosen;
   };
   const Case cases[] = {
-      {"neither radio key", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "restart",
+      {"neither radio key",
+       {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "restart",
        PowerActionId::Restart},
-      {"any case", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "LogOff",
+      {"any case",
+       {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "LogOff",
        PowerActionId::LogOff},
       // A reader that knows only the radio keys chose "Ausschalten" later.
-      {"a radio key checked since", {{"RadioGroup_ShutDownVariante_ShutDown", "1"},
-                                     {"RadioGroup_ShutDownVariante_Hibernate", "0"}},
-       "restart", PowerActionId::PowerOff},
-      {"an action of a later version", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
-       "standby", std::nullopt},
+      {"a radio key checked since",
+       {{"RadioGroup_ShutDownVariante_ShutDown", "1"},
+        {"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "restart",
+       PowerActionId::PowerOff},
+      {"an action of a later version",
+       {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "standby",
+       std::nullopt},
       {"empty", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "", std::nullopt},
       // The radio buttons' keys alone decide between their own actions.
-      {"a radio action named", {{"RadioGroup_ShutDownVariante_Hibernate", "0"}}, "hibernate",
+      {"a radio action named",
+       {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "hibernate",
        std::nullopt},
   };
   for (const Case& c : cases) {

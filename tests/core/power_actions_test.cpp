@@ -49,8 +49,7 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
     EXPECT_EQ(powerActionIndex(e.id), i);
     EXPECT_EQ(row.switchName, e.switchName);
     EXPECT_EQ(text(row.menuItem), e.menuItem);
-    EXPECT_EQ(row.option ? std::optional<ControlId>(row.option->control) : std::nullopt,
-              e.option);
+    EXPECT_EQ(row.option ? std::optional<ControlId>(row.option->control) : std::nullopt, e.option);
     // Each text is the row's own: a row that borrowed another's would say the wrong thing.
     for (int id : {row.question, row.noticeSeconds, row.noticeOneSecond, row.refused}) {
       EXPECT_FALSE(text(id).empty()) << id;
@@ -160,11 +159,11 @@ TEST(PowerActions, ACountdownEndsInEachAction) {
         notice = view.notice;
         for (int i = 0; i < 61; ++i) session.tick();
         EXPECT_EQ(notice, ask ? std::nullopt : std::optional<std::string>(c.notice));
-        EXPECT_EQ(view.questions, ask ? std::vector<std::string>{c.question}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(view.questions,
+                  ask ? std::vector<std::string>{c.question} : std::vector<std::string>{});
         EXPECT_EQ(power.actions, std::vector<std::string>{c.call});
-        EXPECT_EQ(view.reports, refuses ? std::vector<std::string>{c.refused}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(view.reports,
+                  refuses ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
         EXPECT_EQ(view.status, c.idle);
         EXPECT_FALSE(session.counting());
       }

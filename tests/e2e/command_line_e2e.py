@@ -47,6 +47,9 @@ class CommandLine:
             (["/noask", "jetzt"], "\u201ejetzt\u201c gehört zu keinem Schalter"),
             (["/after", "nix.exe"], "Es läuft kein Programm \u201enix.exe\u201c."),
             (["/after", "render.exe", "/at", "23:00"], "schließen einander aus"),
+            (["/restart", "/lock"], "schließen einander aus"),
+            # Wine allows no sleep states.
+            (["/sleep", "/start", "0:05"], "\u201e/sleep\u201c geht nicht"),
         ]
         for switches, phrase in cases:
             box, code = box_of(self.wine, self.wine.launch(*switches))
@@ -61,7 +64,7 @@ class CommandLine:
         box, code = box_of(self.wine, self.wine.launch("/?"))
         caption, text, _ = box
         assert caption == TITLE and "/at HH:MM" in text and "/noask" in text and \
-            "/after NAME.exe" in text, f"help {box}"
+            "/after NAME.exe" in text and "/restart" in text, f"help {box}"
         assert code == 0, f"exit code of /? {code}"
 
     def start_counts_down(self):

@@ -77,9 +77,8 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
       {"forced path not implemented: ExitWindowsEx",
        [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 12,
        privileged + Calls{forced, exit12}, true, ""},
-      {"forced path refuses: no second try",
-       [](FakePowerOsCalls& os) { os.initiateAnswer = 5; }, 12, privileged + Calls{forced},
-       false, systemText(5)},
+      {"forced path refuses: no second try", [](FakePowerOsCalls& os) { os.initiateAnswer = 5; },
+       12, privileged + Calls{forced}, false, systemText(5)},
       // ERROR_SHUTDOWN_USERS_LOGGED_ON: other sessions are never forced.
       {"another user signed in", [](FakePowerOsCalls& os) { os.initiateAnswer = 1191; }, 12,
        privileged + Calls{forced}, false, systemText(1191)},
@@ -106,12 +105,11 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
        12, privileged + Calls{forced, exit12}, false, noCode()},
       // EWX_REBOOT | EWX_FORCE: SHUTDOWN_RESTART | SHUTDOWN_FORCE_SELF.
       {"restart", kAsIs, 6, privileged + Calls{"initiateShutdown 0x6 0x80000000"}, true, ""},
-      {"restart, not implemented",
-       [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 6,
-       privileged + Calls{"initiateShutdown 0x6 0x80000000", "exitWindowsEx 6 0x80000000"},
+      {"restart, not implemented", [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 6,
+       privileged + Calls{"initiateShutdown 0x6 0x80000000", "exitWindowsEx 6 0x80000000"}, true,
+       ""},
+      {"power off without force", kAsIs, 8, privileged + Calls{"initiateShutdown 0x8 0x80000000"},
        true, ""},
-      {"power off without force", kAsIs, 8,
-       privileged + Calls{"initiateShutdown 0x8 0x80000000"}, true, ""},
       // A sign-out is no shutdown: ExitWindowsEx alone.
       {"sign-out flags", kAsIs, 4, privileged + Calls{"exitWindowsEx 4 0x80000000"}, true, ""},
       // The run-time library's platform id decides here, not a fresh version query.
@@ -152,8 +150,11 @@ TEST(LogOff, SignsOutTheOwnSessionAndFallsBackOnlyWhereThatIsMissing) {
   const std::string exit4 = "exitWindowsEx 4 0x80000000";
   const std::vector<Case> cases = {
       {"accepted", kAsIs, {"logoffSession"}, true, ""},
-      {"refused", [](FakePowerOsCalls& os) { os.logoffAccepted = false; }, {"logoffSession"},
-       false, systemText(7022)},
+      {"refused",
+       [](FakePowerOsCalls& os) { os.logoffAccepted = false; },
+       {"logoffSession"},
+       false,
+       systemText(7022)},
       {"missing: ExitWindowsEx",
        [](FakePowerOsCalls& os) { os.logoffAccepted = std::nullopt; },
        {"logoffSession", exit4},

@@ -56,24 +56,36 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
     std::vector<std::wstring> entries;
   };
   const Case cases[] = {
-      {PowerActionId::Restart, false, false, L"Bei Ablauf: Neu starten",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten*", L"Abmelden",
-        L"Sperren"}},
-      {PowerActionId::PowerOff, true, false, L"Status..",
-       {L"Ausschalten*", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden",
-        L"Sperren"}},
-      {PowerActionId::Sleep, false, false, L"Bei Ablauf: Energie sparen",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen*", L"Neu starten", L"Abmelden",
-        L"Sperren"}},
-      {PowerActionId::Hibernate, false, true, L"Status..",
-       {L"Ausschalten", L"Hibernate*", L"Energie sparen", L"Neu starten", L"Abmelden",
-        L"Sperren"}},
-      {PowerActionId::LogOff, false, false, L"Bei Ablauf: Abmelden",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden*",
-        L"Sperren"}},
-      {PowerActionId::Lock, false, false, L"Bei Ablauf: Sperren",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden",
-        L"Sperren*"}},
+      {PowerActionId::Restart,
+       false,
+       false,
+       L"Bei Ablauf: Neu starten",
+       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten*", L"Abmelden", L"Sperren"}},
+      {PowerActionId::PowerOff,
+       true,
+       false,
+       L"Status..",
+       {L"Ausschalten*", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren"}},
+      {PowerActionId::Sleep,
+       false,
+       false,
+       L"Bei Ablauf: Energie sparen",
+       {L"Ausschalten", L"Hibernate", L"Energie sparen*", L"Neu starten", L"Abmelden", L"Sperren"}},
+      {PowerActionId::Hibernate,
+       false,
+       true,
+       L"Status..",
+       {L"Ausschalten", L"Hibernate*", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren"}},
+      {PowerActionId::LogOff,
+       false,
+       false,
+       L"Bei Ablauf: Abmelden",
+       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden*", L"Sperren"}},
+      {PowerActionId::Lock,
+       false,
+       false,
+       L"Bei Ablauf: Sperren",
+       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren*"}},
   };
   createForm();
   for (const Case& c : cases) {
@@ -87,9 +99,8 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
   // A click on a radio button takes over from the menu's choice, in both places.
   click(ControlId::RadioGroup_ShutDownVariante_ShutDown);
   EXPECT_EQ(status(), L"Status..");
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten*", L"Hibernate",
-                                                  L"Energie sparen", L"Neu starten", L"Abmelden",
-                                                  L"Sperren"}));
+  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten*", L"Hibernate", L"Energie sparen",
+                                                  L"Neu starten", L"Abmelden", L"Sperren"}));
 }
 
 TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
@@ -98,9 +109,8 @@ TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
   writeSettings(
       R"(<Configuration><General RadioGroup_ShutDownVariante_ShutDown="0" RadioGroup_ShutDownVariante_Hibernate="0" BeiAblauf="sleep"/></Configuration>)");
   createForm();
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten", L"Hibernate-",
-                                                  L"Energie sparen-", L"Neu starten", L"Abmelden",
-                                                  L"Sperren"}));
+  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten", L"Hibernate-", L"Energie sparen-",
+                                                  L"Neu starten", L"Abmelden", L"Sperren"}));
   EXPECT_EQ(status(), L"Status..");
   choose(PowerActionId::Sleep);
   choose(PowerActionId::Hibernate);
@@ -117,10 +127,8 @@ TEST_F(ActionMenuTest, TheSettingsKeepTheChoice) {
   SendMessageW(form().handle(), WM_CLOSE, 0, 0);
   destroyForm();
   const std::string saved = readSettings();
-  EXPECT_NE(saved.find(R"(RadioGroup_ShutDownVariante_ShutDown="0")"), std::string::npos)
-      << saved;
-  EXPECT_NE(saved.find(R"(RadioGroup_ShutDownVariante_Hibernate="0")"), std::string::npos)
-      << saved;
+  EXPECT_NE(saved.find(R"(RadioGroup_ShutDownVariante_ShutDown="0")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(RadioGroup_ShutDownVariante_Hibernate="0")"), std::string::npos) << saved;
   EXPECT_NE(saved.find(R"(BeiAblauf="restart")"), std::string::npos) << saved;
   createForm();
   EXPECT_EQ(status(), L"Bei Ablauf: Neu starten");
