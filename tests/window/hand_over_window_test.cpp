@@ -199,7 +199,7 @@ class ForeignTForm1 {
   UniqueHandle released_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::atomic<bool> stop_{false};
   HWND window_ = nullptr;
-  std::thread thread_;
+  TestThread thread_;
 };
 
 // A copy started later finds the running timer by the mark its window carries, and asks no other
@@ -220,7 +220,7 @@ TEST_F(WindowTest, ARunningTimerIsFoundByItsMarkAndNoOtherTForm1IsAsked) {
       // This process stands in for the copy started later, so none is skipped.
       EXPECT_EQ(findRunningTimer(0), form().handle());
       foreign.release();
-      std::this_thread::sleep_for(milliseconds(200));  // a question sent to it arrives now
+      Sleep(200);  // a question sent to it arrives now
     }
     EXPECT_FALSE(foreignWindowAsked);
     // Closing takes the mark off: nothing is found.

@@ -77,7 +77,7 @@ TEST_F(SessionEndTest, TheEndOfTheSessionIsAnsweredAtOnceWithoutABox) {
     auto answer = std::make_shared<DWORD_PTR>(0);
     auto answered = std::make_shared<LRESULT>(0);
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread system([=] {
+    TestThread system([=] {
       *answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
                                       1000, answer.get());
       *done = true;
