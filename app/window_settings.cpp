@@ -12,6 +12,14 @@ constexpr const char* kShutDown = "RadioGroup_ShutDownVariante_ShutDown";
 constexpr const char* kHibernate = "RadioGroup_ShutDownVariante_Hibernate";
 constexpr const char* kStunde = "SpinEdit_Stunde";
 constexpr const char* kMinute = "SpinEdit_Minute";
+// The wait for quiet, in a section of its own: the window's section keeps its seven keys.
+constexpr const char* kQuietSection = "QuietWait";
+constexpr const char* kQuietNetworkOn = "NetworkOn";
+constexpr const char* kQuietNetworkKBps = "NetworkKBps";
+constexpr const char* kQuietCpuOn = "CpuOn";
+constexpr const char* kQuietCpuPercent = "CpuPercent";
+constexpr const char* kQuietInputOn = "InputOn";
+constexpr const char* kQuietMinutes = "Minutes";
 
 }  // namespace
 
@@ -31,6 +39,15 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     window.setHibernate(config.ReadBoolean(kSection, kHibernate, false));
     window.setStunde(config.ReadInteger(kSection, kStunde, 0));
     window.setMinute(config.ReadInteger(kSection, kMinute, 0));
+    const QuietSettings defaults;
+    QuietSettings quiet;
+    quiet.networkOn = config.ReadBoolean(kQuietSection, kQuietNetworkOn, defaults.networkOn);
+    quiet.networkKBps = config.ReadInteger(kQuietSection, kQuietNetworkKBps, defaults.networkKBps);
+    quiet.cpuOn = config.ReadBoolean(kQuietSection, kQuietCpuOn, defaults.cpuOn);
+    quiet.cpuPercent = config.ReadInteger(kQuietSection, kQuietCpuPercent, defaults.cpuPercent);
+    quiet.inputOn = config.ReadBoolean(kQuietSection, kQuietInputOn, defaults.inputOn);
+    quiet.minutes = config.ReadInteger(kQuietSection, kQuietMinutes, defaults.minutes);
+    window.setQuietSettings(withinRange(quiet));
   } else {
     config.WriteInteger(kSection, kLeft, window.left());
     config.WriteInteger(kSection, kTop, window.top());
@@ -39,6 +56,13 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     config.WriteBoolean(kSection, kHibernate, window.hibernate());
     config.WriteInteger(kSection, kStunde, window.stunde());
     config.WriteInteger(kSection, kMinute, window.minute());
+    const QuietSettings quiet = window.quietSettings();
+    config.WriteBoolean(kQuietSection, kQuietNetworkOn, quiet.networkOn);
+    config.WriteInteger(kQuietSection, kQuietNetworkKBps, quiet.networkKBps);
+    config.WriteBoolean(kQuietSection, kQuietCpuOn, quiet.cpuOn);
+    config.WriteInteger(kQuietSection, kQuietCpuPercent, quiet.cpuPercent);
+    config.WriteBoolean(kQuietSection, kQuietInputOn, quiet.inputOn);
+    config.WriteInteger(kQuietSection, kQuietMinutes, quiet.minutes);
     // Explicitly, so that a failure reaches the caller (the destructor cannot report it).
     config.Save();
   }

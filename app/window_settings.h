@@ -3,6 +3,8 @@
 // XML settings store.
 #include <string>
 
+#include "app/quiet_wait.h"
+
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
 // does: checking one option unchecks the other, setting a delay field runs the delay rule,
 // and moving the window is subject to the screen snap.
@@ -23,6 +25,9 @@ class SettingsWindow {
   virtual void setStunde(int value) = 0;
   virtual int minute() const = 0;
   virtual void setMinute(int value) = 0;
+  // The thresholds of the wait for quiet.
+  virtual QuietSettings quietSettings() const = 0;
+  virtual void setQuietSettings(const QuietSettings& value) = 0;
 };
 
 // Lesen true reads the file Setup_Pfad + Setup_File into the window, false writes the window's

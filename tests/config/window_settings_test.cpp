@@ -94,6 +94,8 @@ class FakeWindow : public SettingsWindow {
     v_.minute = value;
     delayRule();
   }
+  QuietSettings quietSettings() const override { return quiet_; }
+  void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
 
  private:
   void record(const char* what, int value) {
@@ -114,6 +116,7 @@ class FakeWindow : public SettingsWindow {
   }
 
   WindowValues v_;
+  QuietSettings quiet_;
   Names calls_;
 };
 
@@ -188,6 +191,8 @@ TEST_F(DoSetupTest, WithoutFileAppliesTheDefaultsInOrderAndCreatesNoFile) {
 TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   const WindowValues values{-1500, 300, true, false, true, 100, 59};
   FakeWindow written(values);
+  const QuietSettings quiet{false, 250, true, 35, true, 12};
+  written.setQuietSettings(quiet);
   EXPECT_TRUE(DoSetup(written, pfad(), kFileName, false));
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
 
@@ -195,7 +200,7 @@ TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   Names sections, keys;
   config.ReadSections(sections);
   config.ReadKeys("General", keys);
-  EXPECT_EQ(sections, Names{"General"});
+  EXPECT_EQ(sections, (Names{"General", "QuietWait"}));
   EXPECT_EQ(keys,
             (Names{"Left", "Top", "CheckBox_MitAbfrage", "RadioGroup_ShutDownVariante_ShutDown",
                    "RadioGroup_ShutDownVariante_Hibernate", "SpinEdit_Stunde", "SpinEdit_Minute"}));
@@ -203,6 +208,7 @@ TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   FakeWindow read;
   EXPECT_TRUE(DoSetup(read, pfad(), kFileName, true));
   EXPECT_EQ(read.values(), values);
+  EXPECT_TRUE(read.quietSettings() == quiet);
 }
 
 TEST_F(DoSetupTest, CloseWithoutChangeLeavesTheFileUntouched) {
@@ -492,6 +498,41 @@ TEST_F(SettingsLocationTest, ASettingsPathThatIsAFolderIsStillAnError) {
   EXPECT_EQ(readFrom, "");
   EXPECT_THROW(saveWindowSettings(window, folders, readFrom, kFileName), FileError);
   EXPECT_FALSE(std::filesystem::exists(userFile().parent_path()));
+}
+
+// The wait for quiet's thresholds: a file of the seven keys alone reads with the first defaults,
+// and a value outside its range falls back to its default instead of stopping the reading.
+TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRange) {
+  struct QuietCase {
+    const char* name;
+    const char* section;  // the QuietWait element, or nothing
+    QuietSettings expected;
+  };
+  const QuietCase cases[] = {
+      {"no section", "", QuietSettings{}},
+      {"all keys",
+       "<QuietWait NetworkOn=\"0\" NetworkKBps=\"300\" CpuOn=\"1\" CpuPercent=\"25\" "
+       "InputOn=\"1\" Minutes=\"15\"/>",
+       QuietSettings{false, 300, true, 25, true, 15}},
+      {"out of range",
+       "<QuietWait NetworkKBps=\"0\" CpuPercent=\"101\" Minutes=\"1441\"/>",
+       QuietSettings{}},
+      {"every measure off", "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" InputOn=\"0\"/>",
+       QuietSettings{}},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = settingsFile();
+    file.insert(file.find("</Configuration>"), std::string("  ") + c.section + "\n");
+    writeBytes(folder.path() / kFileName, file);
+    FakeWindow window;
+    window.setQuietSettings(QuietSettings{false, 1, false, 1, true, 1});  // none of the above
+    EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
+    EXPECT_EQ(window.values(), kFromFile);
+    EXPECT_TRUE(window.quietSettings() == c.expected)
+        << window.quietSettings().networkKBps << " KB/s, " << window.quietSettings().cpuPercent
+        << " %, " << window.quietSettings().minutes << " min";
+  }
 }
 
 }  // namespace
