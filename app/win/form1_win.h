@@ -15,6 +15,7 @@
 #include "app/settings_location.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
+#include "app/win/quiet_sampler_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
@@ -37,6 +38,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
     // Where the settings go when the program's folder takes no new files; ends in a separator.
     // Empty: nowhere else.
     std::wstring userFolder;
+    // Where the wait for quiet reads the machine's load; the system's counters when null.
+    QuietSampler* sampler = nullptr;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -67,6 +70,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void FormCloseQuery(bool& CanClose);
   void SpinEdit_MinuteChange();
   void Button_AboutClick();
+  // "Starten, wenn der PC ruht …" of the window menu: the dialog, and on OK the wait.
+  void startWhenQuiet();
 
   // The values the settings store keeps.
   int left() const override;
@@ -83,10 +88,16 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void setStunde(std::int32_t value) override;
   std::int32_t minute() const override;
   void setMinute(std::int32_t value) override;
+  QuietSettings quietSettings() const override { return quiet_; }
+  void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
 
   const Countdown& countdown() const { return session_.countdown(); }
   bool counting() const { return session_.counting(); }
   bool waitingForProgram() const { return session_.waiting(); }
+  bool waitingForQuiet() const { return session_.waitingForQuiet(); }
+  // The timer that samples the machine's load while waiting for quiet.
+  static constexpr UINT_PTR kSamplingTimerId = 2;
+  static constexpr UINT kSamplingIntervalMs = 2000;
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -147,6 +158,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void showTaskbarBusy() override;
   std::string watchProgram(const ProgramTarget& target) override;
   void stopWatching() override;
+  QuietSampler& quietSampler() override;
+  void startSampling() override;
+  void stopSampling() override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
@@ -176,6 +190,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   HandOverInbox inbox_;             // switches from copies started later
   WindowMenu menu_;
   ProgramWatch watch_{kProgramEnded};  // the program waited for
+  QuietSettings quiet_;                // the thresholds of the wait for quiet, as stored
+  SystemQuietSampler systemSampler_;
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

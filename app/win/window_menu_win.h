@@ -15,6 +15,7 @@ class WindowMenu {
   // Command ids the program adds to the system menu: below 0xF000, where the system's own begin,
   // with the low four bits clear, which WM_SYSCOMMAND reserves.
   static constexpr UINT kAboutCommand = 0x0100;
+  static constexpr UINT kQuietCommand = 0x0200;  // "Starten, wenn der PC ruht …"
   static constexpr UINT kFirstProgramCommand = 0x1000;
   static constexpr UINT kCommandStep = 0x10;
   static constexpr std::size_t kMaxPrograms = 200;
