@@ -163,17 +163,18 @@ std::optional<double> QuietWait::averageCpu() const {
   return 100.0 * static_cast<double>(busy) / static_cast<double>(total);
 }
 
-// A measure that cannot be read is never quiet.
+// A measure that cannot be read is never quiet. A threshold is met by an average that does not
+// exceed it, so that "100 %" leaves the processor out even on a machine at full load.
 bool QuietWait::networkQuiet() const {
   if (!settings_.networkOn) return true;
   const std::optional<double> average = averageNetwork();
-  return average && *average < settings_.networkKBps * kBytesPerKB;
+  return average && *average <= settings_.networkKBps * kBytesPerKB;
 }
 
 bool QuietWait::cpuQuiet() const {
   if (!settings_.cpuOn) return true;
   const std::optional<double> average = averageCpu();
-  return average && *average < settings_.cpuPercent;
+  return average && *average <= settings_.cpuPercent;
 }
 
 std::string QuietWait::statusText() const {

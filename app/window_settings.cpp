@@ -1,5 +1,8 @@
 #include "app/window_settings.h"
 
+#include <string>
+#include <vector>
+
 #include "config/xml_config.h"
 
 namespace {
@@ -20,6 +23,24 @@ constexpr const char* kQuietCpuOn = "CpuOn";
 constexpr const char* kQuietCpuPercent = "CpuPercent";
 constexpr const char* kQuietInputOn = "InputOn";
 constexpr const char* kQuietMinutes = "Minutes";
+
+// The thresholds of the wait for quiet get their section only once they differ from the first
+// defaults: the file of a user who never changed them keeps the window's seven keys alone, and
+// going back to the defaults takes the section out again.
+void writeQuietSettings(TXMLConfig& config, const QuietSettings& quiet) {
+  if (quiet == QuietSettings{}) {
+    std::vector<std::string> keys;
+    config.ReadKeys(kQuietSection, keys);
+    if (!keys.empty()) config.DeleteSection(kQuietSection);
+    return;
+  }
+  config.WriteBoolean(kQuietSection, kQuietNetworkOn, quiet.networkOn);
+  config.WriteInteger(kQuietSection, kQuietNetworkKBps, quiet.networkKBps);
+  config.WriteBoolean(kQuietSection, kQuietCpuOn, quiet.cpuOn);
+  config.WriteInteger(kQuietSection, kQuietCpuPercent, quiet.cpuPercent);
+  config.WriteBoolean(kQuietSection, kQuietInputOn, quiet.inputOn);
+  config.WriteInteger(kQuietSection, kQuietMinutes, quiet.minutes);
+}
 
 }  // namespace
 
@@ -56,13 +77,7 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     config.WriteBoolean(kSection, kHibernate, window.hibernate());
     config.WriteInteger(kSection, kStunde, window.stunde());
     config.WriteInteger(kSection, kMinute, window.minute());
-    const QuietSettings quiet = window.quietSettings();
-    config.WriteBoolean(kQuietSection, kQuietNetworkOn, quiet.networkOn);
-    config.WriteInteger(kQuietSection, kQuietNetworkKBps, quiet.networkKBps);
-    config.WriteBoolean(kQuietSection, kQuietCpuOn, quiet.cpuOn);
-    config.WriteInteger(kQuietSection, kQuietCpuPercent, quiet.cpuPercent);
-    config.WriteBoolean(kQuietSection, kQuietInputOn, quiet.inputOn);
-    config.WriteInteger(kQuietSection, kQuietMinutes, quiet.minutes);
+    writeQuietSettings(config, window.quietSettings());
     // Explicitly, so that a failure reaches the caller (the destructor cannot report it).
     config.Save();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The window menu of the frameless main window: the system's own entries for the window, and the
 // program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
-// filled afresh each time it opens) and "Info…". They are the window's system menu itself, so
+// filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
+// quiet) and "Info…". They are the window's system menu itself, so
 // that the task bar's window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 

@@ -535,4 +535,24 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
   }
 }
 
+// Thresholds left at their first defaults add nothing to the file; changed ones get their
+// section, and going back to the defaults takes it out again.
+TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefaults) {
+  const auto sections = [this] {
+    TXMLConfig config(pfad() + kFileName);
+    Names names;
+    config.ReadSections(names);
+    return names;
+  };
+  FakeWindow window(kDefaults);
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), Names{"General"});
+  window.setQuietSettings(QuietSettings{true, 100, true, 10, true, 5});
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), (Names{"General", "QuietWait"}));
+  window.setQuietSettings(QuietSettings{});
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), Names{"General"});
+}
+
 }  // namespace
