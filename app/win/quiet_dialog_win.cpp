@@ -165,7 +165,8 @@ std::optional<QuietSettings> QuietDialog::run() {
   ShowWindow(window_, SW_SHOW);
   SetFocus(item(kQuietNetworkCheck));
   MSG message{};
-  while (!done_) {
+  // The dialog also goes when its owner is destroyed (the session ends meanwhile).
+  while (!done_ && window_) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // The program is asked to end: the loop that owns the program takes the request on.
@@ -178,7 +179,7 @@ std::optional<QuietSettings> QuietDialog::run() {
   }
   // The owner is enabled before the dialog goes, so that it becomes the active window again.
   EnableWindow(owner_, TRUE);
-  DestroyWindow(window_);
+  if (window_) DestroyWindow(window_);
   return result_;
 }
 
