@@ -6,9 +6,8 @@
 #include "common/texts.h"
 
 bool QuietSettings::operator==(const QuietSettings& other) const {
-  return networkOn == other.networkOn && networkKBps == other.networkKBps &&
-         cpuOn == other.cpuOn && cpuPercent == other.cpuPercent && inputOn == other.inputOn &&
-         minutes == other.minutes;
+  return networkOn == other.networkOn && networkKBps == other.networkKBps && cpuOn == other.cpuOn &&
+         cpuPercent == other.cpuPercent && inputOn == other.inputOn && minutes == other.minutes;
 }
 
 namespace {
@@ -70,8 +69,8 @@ QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later) {
     const std::uint64_t total = increase(earlier.processor->total, later.processor->total);
     const std::uint64_t idle = increase(earlier.processor->idle, later.processor->idle);
     if (total > 0)
-      load.cpuPercent = 100.0 * static_cast<double>(total - std::min(idle, total)) /
-                        static_cast<double>(total);
+      load.cpuPercent =
+          100.0 * static_cast<double>(total - std::min(idle, total)) / static_cast<double>(total);
   }
   return load;
 }
@@ -196,9 +195,8 @@ std::string QuietWait::statusText() const {
                 : text(IDS_QUIET_CPU_UNREADABLE));
   }
   if (settings_.inputOn) {
-    add(last_.inputIdleMs
-            ? formatText(IDS_QUIET_INPUT_VALUE, {durationText(*last_.inputIdleMs)})
-            : text(IDS_QUIET_INPUT_UNREADABLE));
+    add(last_.inputIdleMs ? formatText(IDS_QUIET_INPUT_VALUE, {durationText(*last_.inputIdleMs)})
+                          : text(IDS_QUIET_INPUT_UNREADABLE));
   }
   return formatText(IDS_QUIET_STATUS_BUSY, {values});
 }

@@ -76,8 +76,8 @@ std::string cpuPercentText(double percent);
 std::string durationText(std::uint64_t milliseconds);
 
 // One wait for quiet. Quiet means each chosen measure's average over the last minute does not
-// exceed its threshold, and no input came since the previous sample: a short burst (an update check of
-// a few seconds) hardly moves a minute's average, whereas a download that goes on above the
+// exceed its threshold, and no input came since the previous sample: a short burst (an update check
+// of a few seconds) hardly moves a minute's average, whereas a download that goes on above the
 // threshold keeps it there. The quiet time counts only while the system is awake and sampled: a
 // sleep, or a gap in the samples too long to say what happened in it, starts the period and the
 // averages afresh, since neither tells whether the machine was quiet.

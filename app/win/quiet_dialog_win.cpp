@@ -139,9 +139,9 @@ QuietDialog::QuietDialog(HWND owner, const QuietSettings& settings, QuietSampler
   registerDialogClass();
   // Centred over the main window at its monitor's resolution, so that it opens where the user
   // looks and is not scaled a second time by a move to another monitor.
-  const SIZE size = windowSizeForClient(
-      SIZE{scaleToDpi(kClientSize.cx, dpi_), scaleToDpi(kClientSize.cy, dpi_)}, kStyle, kExStyle,
-      dpi_);
+  const SIZE size =
+      windowSizeForClient(SIZE{scaleToDpi(kClientSize.cx, dpi_), scaleToDpi(kClientSize.cy, dpi_)},
+                          kStyle, kExStyle, dpi_);
   RECT ownerRect;
   GetWindowRect(owner, &ownerRect);
   const RECT work = monitorWorkArea(owner);
@@ -232,23 +232,24 @@ void QuietDialog::showLoad() {
   const QuietSample now = sampler_.sample();
   const QuietLoad load = loadBetween(previous_, now);
   if (now.awakeMs > previous_.awakeMs) {
-    SetWindowTextW(item(kQuietNetworkNow),
-                   widen(load.networkBytesPerSecond
-                             ? formatText(IDS_QUIET_NOW, {networkRateText(*load.networkBytesPerSecond)})
-                             : text(IDS_QUIET_NETWORK_UNREADABLE))
-                       .c_str());
-    SetWindowTextW(item(kQuietCpuNow),
-                   widen(load.cpuPercent
-                             ? formatText(IDS_QUIET_NOW, {cpuPercentText(*load.cpuPercent)})
-                             : text(IDS_QUIET_CPU_UNREADABLE))
-                       .c_str());
+    SetWindowTextW(
+        item(kQuietNetworkNow),
+        widen(load.networkBytesPerSecond
+                  ? formatText(IDS_QUIET_NOW, {networkRateText(*load.networkBytesPerSecond)})
+                  : text(IDS_QUIET_NETWORK_UNREADABLE))
+            .c_str());
+    SetWindowTextW(
+        item(kQuietCpuNow),
+        widen(load.cpuPercent ? formatText(IDS_QUIET_NOW, {cpuPercentText(*load.cpuPercent)})
+                              : text(IDS_QUIET_CPU_UNREADABLE))
+            .c_str());
     previous_ = now;
   }
-  SetWindowTextW(item(kQuietInputNow),
-                 widen(load.inputIdleMs
-                           ? formatText(IDS_QUIET_LAST_INPUT, {durationText(*load.inputIdleMs)})
-                           : text(IDS_QUIET_INPUT_UNREADABLE))
-                     .c_str());
+  SetWindowTextW(
+      item(kQuietInputNow),
+      widen(load.inputIdleMs ? formatText(IDS_QUIET_LAST_INPUT, {durationText(*load.inputIdleMs)})
+                             : text(IDS_QUIET_INPUT_UNREADABLE))
+          .c_str());
 }
 
 std::optional<QuietSettings> QuietDialog::entered() {
@@ -257,7 +258,8 @@ std::optional<QuietSettings> QuietDialog::entered() {
   settings.cpuOn = checked(kQuietCpuCheck);
   settings.inputOn = checked(kQuietInputCheck);
   const auto complain = [this](const std::string& message, int focus) {
-    MessageBoxW(window_, widen(message).c_str(), applicationTitle().c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(window_, widen(message).c_str(), applicationTitle().c_str(),
+                MB_OK | MB_ICONWARNING);
     SetFocus(item(focus));
     SendMessageW(item(focus), EM_SETSEL, 0, -1);
   };
@@ -283,9 +285,10 @@ std::optional<QuietSettings> QuietDialog::entered() {
     if (!field.used) continue;
     const std::optional<std::int32_t> value = numberIn(windowText(item(field.edit)), field.maximum);
     if (!value) {
-      complain(formatText(IDS_QUIET_BAD_NUMBER, {labelOf(field.label), std::to_string(kMinQuietLimit),
-                                                 std::to_string(field.maximum)}),
-               field.edit);
+      complain(
+          formatText(IDS_QUIET_BAD_NUMBER, {labelOf(field.label), std::to_string(kMinQuietLimit),
+                                            std::to_string(field.maximum)}),
+          field.edit);
       return std::nullopt;
     }
     *field.value = *value;

@@ -514,8 +514,7 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
        "<QuietWait NetworkOn=\"0\" NetworkKBps=\"300\" CpuOn=\"1\" CpuPercent=\"25\" "
        "InputOn=\"1\" Minutes=\"15\"/>",
        QuietSettings{false, 300, true, 25, true, 15}},
-      {"out of range",
-       "<QuietWait NetworkKBps=\"0\" CpuPercent=\"101\" Minutes=\"1441\"/>",
+      {"out of range", "<QuietWait NetworkKBps=\"0\" CpuPercent=\"101\" Minutes=\"1441\"/>",
        QuietSettings{}},
       {"every measure off", "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" InputOn=\"0\"/>",
        QuietSettings{}},

@@ -113,22 +113,17 @@ TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
     std::function<void(QuietSample&)> spoil;
     const char* message;
   } cases[] = {
-      {"network",
-       QuietSettings{},
-       [](QuietSample& s) { s.networkBytes.reset(); },
+      {"network", QuietSettings{}, [](QuietSample& s) { s.networkBytes.reset(); },
        "Auf Ruhe kann nicht gewartet werden: die Netzwerklast lässt sich auf diesem PC nicht "
        "messen."},
-      {"processor and input",
-       QuietSettings{false, 100, true, 10, true, 5},
+      {"processor and input", QuietSettings{false, 100, true, 10, true, 5},
        [](QuietSample& s) {
          s.processor.reset();
          s.inputIdleMs.reset();
        },
        "Auf Ruhe kann nicht gewartet werden: die Prozessorlast, die letzte Eingabe lässt sich auf "
        "diesem PC nicht messen."},
-      {"nothing chosen",
-       QuietSettings{false, 100, false, 10, false, 5},
-       [](QuietSample&) {},
+      {"nothing chosen", QuietSettings{false, 100, false, 10, false, 5}, [](QuietSample&) {},
        "Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor und Eingabe sind alle "
        "abgewählt."},
   };
@@ -167,7 +162,11 @@ TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {
       {"the window closes (also log-off)", [this] { session_.end(); }, false, false},
       {"a handed-over /stop", [this] { apply({"/stop"}); }, false, false},
       {"Start", [this] { session_.start(); }, true, false},
-      {"a handed-over /after", [this] { apply({"/after", "a.exe"}); }, false, true},
+      {"a handed-over /after",
+       [this] {
+         apply({"/after", "a.exe"});
+       },
+       false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

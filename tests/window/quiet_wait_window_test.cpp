@@ -139,7 +139,8 @@ TEST_F(QuietWaitWindowTest, TheDialogStartsTheWaitWhichStartsTheCountdown) {
   EXPECT_EQ(taskbar_.calls.back(), "busy");
   EXPECT_EQ(power_.executionStates.back(), "ES_CONTINUOUS | ES_SYSTEM_REQUIRED");
   const QuietSettings stored = form().quietSettings();
-  EXPECT_TRUE(stored.networkOn && stored.networkKBps == 250 && !stored.cpuOn && stored.minutes == 1);
+  EXPECT_TRUE(stored.networkOn && stored.networkKBps == 250 && !stored.cpuOn &&
+              stored.minutes == 1);
 
   sample();
   EXPECT_EQ(status(), L"Ruhig seit 0:20 von 1:00");
