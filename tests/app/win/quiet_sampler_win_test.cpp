@@ -22,18 +22,20 @@ TEST(QuietSamplerWin, NetworkBytesComeFromTheAdaptersAndNeverRunBackwards) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::optional<std::uint64_t> second = networkBytes();
   ASSERT_TRUE(second);
-  EXPECT_GE(*second, *first);
+  EXPECT_GE(*second, *first) << "the adapters' byte count went back";
 }
 
 TEST(QuietSamplerWin, ProcessorTimesMoveAndIdleIsPartOfTheWhole) {
   const std::optional<ProcessorTimes> before = processorTimes();
   ASSERT_TRUE(before);
-  EXPECT_LE(before->idle, before->total);
+  EXPECT_LE(before->idle, before->total) << before->idle << " of " << before->total;
   busyFor(std::chrono::milliseconds(300));
   const std::optional<ProcessorTimes> after = processorTimes();
   ASSERT_TRUE(after);
   EXPECT_GT(after->total, before->total) << "no processor time passed in 300 ms of work";
-  EXPECT_LE(after->idle - before->idle, after->total - before->total);
+  EXPECT_LE(after->idle - before->idle, after->total - before->total)
+      << "idle " << before->idle << " -> " << after->idle << ", all " << before->total << " -> "
+      << after->total;
 }
 
 TEST(QuietSamplerWin, ASampleHoldsEveryMeasureAndBothClocks) {
@@ -45,7 +47,8 @@ TEST(QuietSamplerWin, ASampleHoldsEveryMeasureAndBothClocks) {
   // The last input cannot lie before the system started.
   EXPECT_LE(*first.inputIdleMs, first.runningMs);
   // The clock that stands still in sleep never runs ahead of the one that does not.
-  EXPECT_LE(first.awakeMs, first.runningMs + 1000);
+  EXPECT_LE(first.awakeMs, first.runningMs + 1000)
+      << "awake " << first.awakeMs << " ms, running " << first.runningMs << " ms";
   busyFor(std::chrono::milliseconds(300));
   const QuietSample second = sampler.sample();
   EXPECT_GE(second.awakeMs - first.awakeMs, 250u);
