@@ -10,6 +10,22 @@ void setDelay(CountdownFields& fields, Delay delay) {
   fields.setMinute(delay.minutes);
 }
 
+// The stored thresholds, with the period of /idle and what /net, /cpu and /input set for this
+// wait.
+QuietSettings quietSettingsFor(const Commands& commands, QuietSettings settings) {
+  settings.minutes = *commands.idleMinutes;
+  if (commands.net) {
+    settings.networkOn = commands.net->on;
+    if (commands.net->on) settings.networkKBps = commands.net->limit;
+  }
+  if (commands.cpu) {
+    settings.cpuOn = commands.cpu->on;
+    if (commands.cpu->on) settings.cpuPercent = commands.cpu->limit;
+  }
+  if (commands.input) settings.inputOn = true;
+  return settings;
+}
+
 }  // namespace
 
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
@@ -26,6 +42,13 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
 
   std::optional<Delay> delay = commands.start;
   if (commands.at) delay = clock.delayUntil(*commands.at);
+  if (commands.idleMinutes) {
+    // As with /after: the wait replaces what runs once it can start, and the delay after it is
+    // /start's or the fields' as they stand when the PC has gone quiet.
+    session.waitForQuiet(quietSettingsFor(commands, fields.quietSettings()));
+    if (delay) setDelay(fields, *delay);
+    return;
+  }
   if (commands.after) {
     // The wait replaces a running countdown or wait once the program is watched; the delay
     // after its end is /start's, or the fields' as they stand when it ends.

@@ -15,6 +15,6 @@ class LocalClock {
 
 // Throws ProgramError (the action's refusal text) for a power action the window does not
 // offer, before anything else is changed; a program that cannot be watched passes the view's
-// error, after the options were set.
+// error, after the options were set; so does a wait for quiet that cannot start.
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
                    const LocalClock& clock);

@@ -8,15 +8,17 @@
 #include <utility>
 
 #include "app/countdown.h"
+#include "app/quiet_wait.h"
 
 bool Commands::any() const {
-  return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged;
+  return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged ||
+         idleMinutes || net || cpu || input;
 }
 
 namespace {
 
 // Every power action of the actions' table is one switch of the kind Action.
-enum class Switch { Help, Start, At, After, Action, Ask, NoAsk, Stop };
+enum class Switch { Help, Start, At, After, Action, Ask, NoAsk, Stop, Idle, Net, Cpu, Input };
 
 struct SwitchName {
   std::string_view name;
@@ -26,13 +28,15 @@ struct SwitchName {
 constexpr SwitchName kSwitches[] = {
     {"?", Switch::Help},      {"start", Switch::Start}, {"at", Switch::At},
     {"after", Switch::After}, {"ask", Switch::Ask},     {"noask", Switch::NoAsk},
-    {"stop", Switch::Stop},
+    {"stop", Switch::Stop},   {"idle", Switch::Idle},   {"net", Switch::Net},
+    {"cpu", Switch::Cpu},     {"input", Switch::Input},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
 constexpr std::pair<Switch, Switch> kConflicts[] = {
     {Switch::Start, Switch::At}, {Switch::Ask, Switch::NoAsk}, {Switch::Stop, Switch::Start},
     {Switch::Stop, Switch::At},  {Switch::After, Switch::At},  {Switch::Stop, Switch::After},
+    {Switch::Idle, Switch::At},  {Switch::Idle, Switch::After}, {Switch::Idle, Switch::Stop},
 };
 
 bool isSwitchWord(std::string_view word) {
@@ -113,6 +117,21 @@ std::optional<ClockTime> clockTime(std::string_view text) {
   return ClockTime{*hour, *minute};
 }
 
+// A whole number from 1 to maximum.
+std::optional<std::int32_t> limitValue(std::string_view text, std::int32_t maximum) {
+  const std::optional<std::int32_t> value = decimal(text);
+  if (!value || *value < kMinQuietLimit || *value > maximum) return std::nullopt;
+  return value;
+}
+
+// A threshold, or "off" in any case.
+std::optional<QuietLimit> quietLimit(std::string_view text, std::int32_t maximum) {
+  if (equalsIgnoringCase(text, "off")) return QuietLimit{false, 0};
+  const std::optional<std::int32_t> value = limitValue(text, maximum);
+  if (!value) return std::nullopt;
+  return QuietLimit{true, *value};
+}
+
 struct SeenSwitch {
   KnownSwitch which;
   std::string word;
@@ -148,6 +167,20 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     seen.push_back({*which, word});
     const Switch id = which->id;
 
+    if (id == Switch::Idle || id == Switch::Net || id == Switch::Cpu) {
+      if (i + 1 == words.size() || knownSwitch(words[i + 1]))
+        return failure(CommandLineErrorKind::MissingValue, word);
+      const std::string& value = words[++i];
+      if (id == Switch::Idle) {
+        commands.idleMinutes = limitValue(value, kMaxQuietMinutes);
+        if (!commands.idleMinutes) return failure(CommandLineErrorKind::BadValue, value, word);
+      } else {
+        std::optional<QuietLimit>& limit = id == Switch::Net ? commands.net : commands.cpu;
+        limit = quietLimit(value, id == Switch::Net ? kMaxNetworkKBps : kMaxCpuPercent);
+        if (!limit) return failure(CommandLineErrorKind::BadValue, value, word);
+      }
+      continue;
+    }
     if (id == Switch::Start || id == Switch::At || id == Switch::After) {
       // A switch in place of the value means the value was forgotten, not that the switch is
       // a strange value.
@@ -182,10 +215,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Stop:
         commands.stop = true;
         break;
+      case Switch::Input:
+        commands.input = true;
+        break;
       case Switch::Help:
       case Switch::Start:
       case Switch::At:
       case Switch::After:
+      case Switch::Idle:
+      case Switch::Net:
+      case Switch::Cpu:
         break;  // handled above
     }
   }
@@ -195,6 +234,21 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       if (conflicting(seen[earlier].which, seen[later].which))
         return failure(CommandLineErrorKind::Conflict, seen[earlier].word, seen[later].word);
     }
+  }
+
+  // The thresholds belong to a wait for quiet, and that wait needs something to wait for.
+  const auto wordOf = [&seen](Switch id) {
+    for (const SeenSwitch& s : seen)
+      if (s.which.id == id) return s.word;
+    return std::string();
+  };
+  if (!commands.idleMinutes) {
+    for (const SeenSwitch& s : seen)
+      if (s.which.id == Switch::Net || s.which.id == Switch::Cpu || s.which.id == Switch::Input)
+        return failure(CommandLineErrorKind::WithoutIdle, s.word);
+  } else if (commands.net && !commands.net->on && commands.cpu && !commands.cpu->on &&
+             !commands.input) {
+    return failure(CommandLineErrorKind::NoMeasure, wordOf(Switch::Net), wordOf(Switch::Cpu));
   }
   return result;
 }

@@ -25,6 +25,12 @@ struct ClockTime {
 
 enum class AskBeforeActing { Unchanged, Ask, NoAsk };
 
+// A threshold of the wait for quiet: "/net 200" or "/net off".
+struct QuietLimit {
+  bool on;
+  std::int32_t limit;  // meaningful only when on
+};
+
 struct Commands {
   bool help = false;
   bool stop = false;
@@ -35,6 +41,12 @@ struct Commands {
   // The switch of a power action, as the actions' table names it.
   std::optional<PowerActionId> action;
   AskBeforeActing ask = AskBeforeActing::Unchanged;
+  // Start when the PC has been quiet for that many minutes (with the delay of /start, else the
+  // fields'); the thresholds as stored, where /net, /cpu and /input do not set them.
+  std::optional<std::int32_t> idleMinutes;
+  std::optional<QuietLimit> net;  // KB/s
+  std::optional<QuietLimit> cpu;  // percent
+  bool input = false;
 
   // False when the command line asked for nothing, i.e. the program was started without words.
   bool any() const;
@@ -48,6 +60,8 @@ enum class CommandLineErrorKind {
   ExtraWord,      // word: a word that is neither a switch nor a switch's value
   Repeated,       // word: the second occurrence as written
   Conflict,       // word: the earlier switch; other: the later one that contradicts it
+  WithoutIdle,    // word: a threshold switch given without /idle
+  NoMeasure,      // word: /net; other: /cpu; both off and no /input: nothing to wait for
 };
 
 struct CommandLineError {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/power_notice.h"
+#include "common/program_error.h"
 #include "common/texts.h"
 
 namespace {
@@ -67,6 +68,50 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
 
 void CountdownSession::programEnded() {
   if (!waiting_) return;
+  startAfterWait();
+}
+
+void CountdownSession::waitForQuiet(const QuietSettings& settings) {
+  if (!settings.anyMeasure()) throw ProgramError(text(IDS_QUIET_NO_MEASURE));
+  const QuietSample first = view_.quietSampler().sample();
+  const std::vector<QuietMeasure> unreadable = unreadableMeasures(settings, first);
+  if (!unreadable.empty()) {
+    std::string names;
+    for (QuietMeasure measure : unreadable) {
+      const int id = measure == QuietMeasure::Network     ? IDS_QUIET_NETWORK_NAME
+                     : measure == QuietMeasure::Processor ? IDS_QUIET_CPU_NAME
+                                                          : IDS_QUIET_INPUT_NAME;
+      names += (names.empty() ? "" : ", ") + text(id);
+    }
+    throw ProgramError(formatText(IDS_QUIET_NOT_READABLE, {names}));
+  }
+  if (active()) endCountdown();
+  try {
+    view_.startSampling();
+  } catch (...) {
+    stop();  // a timer that cannot be set leaves the window idle
+    throw;
+  }
+  quiet_.emplace(settings, first);
+  progress_.position = 0;
+  view_.showProgress(progress_);
+  view_.showStatus(quiet_->statusText());
+  view_.showTaskbarBusy();
+  view_.showCounting(true);
+  // A sleep would hold the wait (and the download it waits for) until someone wakes the PC.
+  power_.KeepSystemAwake(true);
+}
+
+void CountdownSession::sampleQuiet() {
+  if (!quiet_) return;
+  if (quiet_->add(view_.quietSampler().sample())) {
+    startAfterWait();
+    return;
+  }
+  view_.showStatus(quiet_->statusText());
+}
+
+void CountdownSession::startAfterWait() {
   try {
     start();
   } catch (...) {
@@ -207,7 +252,7 @@ void CountdownSession::endSession(bool closeApp) {
 
 void CountdownSession::taskbarButtonCreated() {
   if (counting_) view_.showTaskbarProgress(progress_);
-  if (waiting_) view_.showTaskbarBusy();
+  if (waiting_ || quiet_) view_.showTaskbarBusy();
 }
 
 void CountdownSession::resetCounters() {
@@ -221,8 +266,10 @@ void CountdownSession::endCountdown() {
 
 void CountdownSession::release() {
   if (active()) power_.KeepSystemAwake(false);
+  if (quiet_) view_.stopSampling();
   counting_ = false;
   waiting_ = false;
+  quiet_.reset();
   view_.stopTicks();
   closeNotice();
   view_.hideTaskbarProgress();

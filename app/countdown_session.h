@@ -14,6 +14,7 @@
 #include "app/delay_entry.h"
 #include "app/power_actions.h"
 #include "app/program_wait.h"
+#include "app/quiet_wait.h"
 #include "power/power_control.h"
 
 // The options and delay fields of the window, as the countdown and the command line use them.
@@ -27,6 +28,8 @@ class CountdownFields : public DelayFields {
   // Whether the window offers the action (its option is enabled).
   virtual bool actionOffered(PowerActionId action) const = 0;
   virtual void chooseAction(PowerActionId action) = 0;
+  // The thresholds of the wait for quiet as stored.
+  virtual QuietSettings quietSettings() const = 0;
 };
 
 // What a countdown shows and asks. The window implements it with its controls.
@@ -59,6 +62,11 @@ class CountdownView : public CountdownFields {
   // Throws ProgramError, with a message for the user, when it cannot be watched.
   virtual std::string watchProgram(const ProgramTarget& target) = 0;
   virtual void stopWatching() = 0;
+  // The machine's load, read when a wait for quiet starts and at each sampling.
+  virtual QuietSampler& quietSampler() = 0;
+  // A timer that calls CountdownSession::sampleQuiet every two seconds.
+  virtual void startSampling() = 0;
+  virtual void stopSampling() = 0;
   // Saves the settings as closing the window does (only what changed): a forced power-off
   // closes the program without asking it, and a crash while hibernated would lose them too.
   // The error's message when the save failed.
@@ -91,6 +99,13 @@ class CountdownSession {
   void waitFor(const ProgramTarget& target);
   // The program waited for has ended.
   void programEnded();
+  // Waits until the PC has been quiet for the settings' period, then starts as Start would,
+  // with the fields' delay as it stands then. Throws ProgramError, changing nothing, when the
+  // settings name no measure or a chosen measure cannot be read; a running countdown or wait
+  // ends only once the wait can start.
+  void waitForQuiet(const QuietSettings& settings);
+  // The sampling timer: one more reading of the machine's load.
+  void sampleQuiet();
   // One tick of the timer; at expiry the window goes idle, asks if it is to, and acts.
   void tick();
   // Stop, and "Abbrechen" on the notice: back to idle, no power action; ends a wait too.
@@ -119,8 +134,9 @@ class CountdownSession {
 
   bool counting() const { return counting_; }
   bool waiting() const { return waiting_; }
+  bool waitingForQuiet() const { return quiet_.has_value(); }
   // Counting or waiting: Stop has something to stop.
-  bool active() const { return counting_ || waiting_; }
+  bool active() const { return counting_ || waiting_ || quiet_; }
   // The question at expiry is open: its Yes acts only if nothing newer happened meanwhile.
   bool asking() const { return asking_; }
   const Countdown& countdown() const { return countdown_; }
@@ -130,6 +146,8 @@ class CountdownSession {
   // Every way a countdown or wait ends passes here: the timer stops, the watch ends, the system
   // may sleep again, the notice closes and the task bar button shows no progress.
   void endCountdown();
+  // Starts the countdown at the end of a wait; a delay that cannot start leaves the window idle.
+  void startAfterWait();
   // As endCountdown, for a wait whose watch the view has already replaced.
   void release();
   void closeNotice();
@@ -147,6 +165,7 @@ class CountdownSession {
   Countdown countdown_;
   bool counting_ = false;
   bool waiting_ = false;
+  std::optional<QuietWait> quiet_;  // while waiting for a quiet PC
   Progress progress_;
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
   bool noticeOpen_ = false;

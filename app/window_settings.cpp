@@ -1,6 +1,7 @@
 #include "app/window_settings.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "config/xml_config.h"
@@ -22,6 +23,33 @@ bool hasKey(const TXMLConfig& config, const char* key) {
   std::vector<std::string> keys;
   config.ReadKeys(kSection, keys);
   return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The wait for quiet, in a section of its own: the window's section keeps its seven keys.
+constexpr const char* kQuietSection = "QuietWait";
+constexpr const char* kQuietNetworkOn = "NetworkOn";
+constexpr const char* kQuietNetworkKBps = "NetworkKBps";
+constexpr const char* kQuietCpuOn = "CpuOn";
+constexpr const char* kQuietCpuPercent = "CpuPercent";
+constexpr const char* kQuietInputOn = "InputOn";
+constexpr const char* kQuietMinutes = "Minutes";
+
+// The thresholds of the wait for quiet get their section only once they differ from the first
+// defaults: the file of a user who never changed them keeps the window's seven keys alone, and
+// going back to the defaults takes the section out again.
+void writeQuietSettings(TXMLConfig& config, const QuietSettings& quiet) {
+  if (quiet == QuietSettings{}) {
+    std::vector<std::string> keys;
+    config.ReadKeys(kQuietSection, keys);
+    if (!keys.empty()) config.DeleteSection(kQuietSection);
+    return;
+  }
+  config.WriteBoolean(kQuietSection, kQuietNetworkOn, quiet.networkOn);
+  config.WriteInteger(kQuietSection, kQuietNetworkKBps, quiet.networkKBps);
+  config.WriteBoolean(kQuietSection, kQuietCpuOn, quiet.cpuOn);
+  config.WriteInteger(kQuietSection, kQuietCpuPercent, quiet.cpuPercent);
+  config.WriteBoolean(kQuietSection, kQuietInputOn, quiet.inputOn);
+  config.WriteInteger(kQuietSection, kQuietMinutes, quiet.minutes);
 }
 
 }  // namespace
@@ -50,6 +78,15 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     const std::optional<PowerActionId> named =
         powerActionNamed(config.ReadString(kSection, kBeiAblauf, ""));
     if (named && !powerAction(*named).option && !window.chosenAction()) window.chooseAction(*named);
+    const QuietSettings defaults;
+    QuietSettings quiet;
+    quiet.networkOn = config.ReadBoolean(kQuietSection, kQuietNetworkOn, defaults.networkOn);
+    quiet.networkKBps = config.ReadInteger(kQuietSection, kQuietNetworkKBps, defaults.networkKBps);
+    quiet.cpuOn = config.ReadBoolean(kQuietSection, kQuietCpuOn, defaults.cpuOn);
+    quiet.cpuPercent = config.ReadInteger(kQuietSection, kQuietCpuPercent, defaults.cpuPercent);
+    quiet.inputOn = config.ReadBoolean(kQuietSection, kQuietInputOn, defaults.inputOn);
+    quiet.minutes = config.ReadInteger(kQuietSection, kQuietMinutes, defaults.minutes);
+    window.setQuietSettings(withinRange(quiet));
   } else {
     config.WriteInteger(kSection, kLeft, window.left());
     config.WriteInteger(kSection, kTop, window.top());
@@ -67,6 +104,7 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     if (menuOnly || hasKey(config, kBeiAblauf))
       config.WriteString(kSection, kBeiAblauf,
                          chosen ? std::string(powerAction(*chosen).switchName) : std::string());
+    writeQuietSettings(config, window.quietSettings());
     // Explicitly, so that a failure reaches the caller (the destructor cannot report it).
     config.Save();
   }

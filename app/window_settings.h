@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/power_actions.h"
+#include "app/quiet_wait.h"
 
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
 // does: checking one option unchecks the other and any action chosen in the window menu,
@@ -30,6 +31,9 @@ class SettingsWindow {
   virtual void setStunde(int value) = 0;
   virtual int minute() const = 0;
   virtual void setMinute(int value) = 0;
+  // The thresholds of the wait for quiet.
+  virtual QuietSettings quietSettings() const = 0;
+  virtual void setQuietSettings(const QuietSettings& value) = 0;
 };
 
 // Lesen true reads the file Setup_Pfad + Setup_File into the window, false writes the window's

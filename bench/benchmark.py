@@ -509,6 +509,63 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     return rows, switches, wakeups
 
 
+def measure_quiet_wait(driver, root, timer_exe, window, repeats):
+    """CPU time of a timer that waits for a quiet PC (network, processor and input, read every
+    two seconds) beside an idle timer window, in the same windows. The waiting copy starts
+    first: a copy with switches started while another runs would hand them over instead."""
+    rows = []
+    for round_ in range(repeats):
+        waiting = Program(root, f"quiet-waiting-{round_}", timer_exe, TIMER_TITLE,
+                          ["/idle", "1440", "/input"])
+        idle = Program(root, f"quiet-idle-{round_}", timer_exe, TIMER_TITLE)
+        driver.start(waiting)
+        driver.start(idle)
+        time.sleep(3)
+        log(f"  round {round_ + 1}: waiting for quiet beside an idle window")
+        cpu, _ = cpu_window({"waiting": waiting.linux_pid, "idle": idle.linux_pid}, window)
+        rows.append(cpu)
+        driver.close(idle)
+        driver.close(waiting)
+        time.sleep(1)
+    return rows
+
+
+QUIET_BEGIN = "<!-- quiet wait -->"
+QUIET_END = "<!-- /quiet wait -->"
+
+
+def quiet_wait_section(rows, window, repeats):
+    """The report's section on the wait for quiet, between markers so that a run of that
+    measurement alone can replace it in an existing report."""
+    L = [QUIET_BEGIN, "## Waiting for a quiet PC", ""]
+    L.append(f"CPU time of the timer while it waits for quiet (`/idle 1440 /input`: network, "
+             f"processor and input read every 2 s, the status line updated) and of an idle timer "
+             f"window, measured at the same time in {repeats} windows of {window} s and "
+             f"extrapolated to an hour (ms per minute × 60).")
+    L.append("")
+    L.append("| program | CPU ms per minute | CPU s per hour of waiting |")
+    L.append("|---|---:|---:|")
+    for key, name in (("waiting", "timer waiting for quiet"), ("idle", "timer idle")):
+        per_minute = median([r[key] for r in rows])
+        L.append(f"| {name} | {fmt(per_minute, 1)} | {fmt(per_minute * 60 / 1000, 2)} |")
+    L.append(QUIET_END)
+    return L
+
+
+def replace_quiet_section(path, section):
+    """Puts the section in place of the one in the report at path, or at its end."""
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmarks\n"
+    block = "\n".join(section) + "\n"
+    if QUIET_BEGIN in text and QUIET_END in text:
+        head, rest = text.split(QUIET_BEGIN, 1)
+        tail = rest.split(QUIET_END, 1)[1].lstrip("\n")
+        text = head + block + ("\n" + tail if tail else "")
+    else:
+        text = text.rstrip("\n") + "\n\n" + block
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def measure_lateness(driver, root, timer_exe, naive_exe, naive6_exe, seconds, repeats,
                      neighbours, tag):
     """All instances of the timer and of the naive counter count at the same time in the same
@@ -610,6 +667,9 @@ def main():
     parser.add_argument("--out", default="docs/benchmarks.md")
     parser.add_argument("--quick", action="store_true",
                         help="short run: D = 60 s only, fewer repeats, 20 s CPU windows")
+    parser.add_argument("--quiet-only", action="store_true",
+                        help="measure only the CPU time of the wait for quiet (two 30 s windows) "
+                             "and replace that section of the report")
     parser.add_argument("--neighbours", type=int, default=os.cpu_count(),
                         help="CPU-bound neighbour processes for the 'under load' runs")
     parser.add_argument("--builds", action="store_true",
@@ -641,6 +701,18 @@ def main():
 
     root = tempfile.mkdtemp(prefix="timer-bench-")
     driver = Driver(driver_exe, root)
+    if args.quiet_only:
+        quiet_window_s, quiet_repeats = 30, 2
+        log(f"waiting for quiet, {quiet_repeats} windows of {quiet_window_s} s")
+        section = quiet_wait_section(
+            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats),
+            quiet_window_s, quiet_repeats)
+        print("\n".join(section))
+        if args.out:
+            replace_quiet_section(args.out, section)
+            log(f"written to {args.out}")
+        shutil.rmtree(root, ignore_errors=True)
+        return
     load_samples = [("start", loadavg())]
     facts = machine_facts(args.build32, args.build64)
     started = time.monotonic()
@@ -681,6 +753,9 @@ def main():
     cpu_rows, switch_rows, wakeups = measure_cpu(driver, root, timer64, plain64, naive64,
                                                  cpu_window_s, cpu_repeats)
     load_samples.append(("after CPU", loadavg()))
+
+    log(f"waiting for quiet, {cpu_repeats} windows of {cpu_window_s} s")
+    quiet_rows = measure_quiet_wait(driver, root, timer64, cpu_window_s, cpu_repeats)
 
     lateness = {}
     for seconds in delays:
@@ -889,6 +964,8 @@ def main():
         L.append(f"| {seconds} s | {neighbours} | {cell(res['timer'])} | "
                  f"{cell(res['timer idle'])} | {cell(res['naive'])} | {cell(res['naive idle'])} | "
                  f"{cell(res['naive6'])} | {cell(res['naive6 idle'])} | {target} |")
+    L.append("")
+    L.extend(quiet_wait_section(quiet_rows, cpu_window_s, cpu_repeats))
     L.append("")
     findings = os.path.join(os.path.dirname(os.path.abspath(__file__)), "findings.md")
     if os.path.exists(findings) and not args.quick:

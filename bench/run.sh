@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# bench/run.sh [--quick] [--builds] [--neighbours N] [--out FILE]: builds the i686 and x86_64
-# release programs with the benchmark's own small programs, then measures them side by side
-# under Wine on a private X display and prefix and writes the medians to docs/benchmarks.md.
-# A full run takes about 50 minutes (two rounds of 600 s countdowns); --quick about 8;
-# --builds (size, start-up and memory of both builds, put into the existing report) about 2.
+# bench/run.sh [--quick] [--builds] [--quiet-only] [--neighbours N] [--out FILE]: builds the
+# i686 and x86_64 release programs with the benchmark's own small programs, then measures them
+# side by side under Wine on a private X display and prefix and writes the medians to
+# docs/benchmarks.md. A full run takes about 50 minutes (two rounds of 600 s countdowns);
+# --quick about 8; --builds (size, start-up and memory of both builds, put into the existing
+# report) about 2; --quiet-only (the CPU time of the wait for quiet alone) about 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=2  # the machine is shared: never more than two compile jobs

@@ -110,6 +110,10 @@ int errorTextId(CommandLineErrorKind kind) {
       return IDS_CMD_REPEATED;
     case CommandLineErrorKind::Conflict:
       return IDS_CMD_CONFLICT;
+    case CommandLineErrorKind::WithoutIdle:
+      return IDS_CMD_WITHOUT_IDLE;
+    case CommandLineErrorKind::NoMeasure:
+      return IDS_CMD_NO_MEASURE;
   }
   return IDS_CMD_UNKNOWN_SWITCH;
 }

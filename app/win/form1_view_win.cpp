@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
+#include "common/win/win_error_win.h"
 
 void TForm1::showStatus(const std::string& text) {
   SetWindowTextW(control(ControlId::Panel_Status), widen(text).c_str());
@@ -102,3 +103,16 @@ ClockTime TForm1::clockNow() const {
   GetLocalTime(&now);
   return ClockTime{now.wHour, now.wMinute, now.wSecond};
 }
+
+QuietSampler& TForm1::quietSampler() {
+  return options_.sampler ? *options_.sampler : systemSampler_;
+}
+
+void TForm1::startSampling() {
+  // Every two seconds: the status line stays current and a minute's average is smooth, while
+  // the program wakes no more often than the display needs.
+  if (!SetTimer(window_, kSamplingTimerId, kSamplingIntervalMs, nullptr))
+    throwLastError(IDS_TIMER_FAILED);
+}
+
+void TForm1::stopSampling() { KillTimer(window_, kSamplingTimerId); }

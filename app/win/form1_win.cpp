@@ -11,6 +11,7 @@
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/message_dialog_win.h"
+#include "app/win/quiet_dialog_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_messages_win.h"
@@ -152,6 +153,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(window_, kLateReportTimerId);  // it reports once
         session_.lateReportDue();
       }
+      if (wParam == kSamplingTimerId) session_.sampleQuiet();
       return 0;
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();
@@ -357,6 +359,10 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     Button_AboutClick();
     return true;
   }
+  if (id == WindowMenu::kQuietCommand) {
+    startWhenQuiet();
+    return true;
+  }
   if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
     session_.waitFor(entry->target());
     return true;
@@ -465,6 +471,15 @@ SettingsFolders TForm1::settingsFolders() const {
 
 void TForm1::applyCommands(const Commands& commands) {
   ::applyCommands(commands, session_, *this, SystemLocalClock());
+}
+
+void TForm1::startWhenQuiet() {
+  const std::optional<QuietSettings> chosen = runQuietDialog(window_, quiet_, quietSampler());
+  if (!chosen) return;
+  // The thresholds are kept even when the wait cannot start, so that the user need not enter
+  // them again.
+  quiet_ = *chosen;
+  session_.waitForQuiet(*chosen);
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }

@@ -16,6 +16,7 @@
 #include "app/win/action_menu_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
+#include "app/win/quiet_sampler_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
@@ -38,6 +39,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
     // Where the settings go when the program's folder takes no new files; ends in a separator.
     // Empty: nowhere else.
     std::wstring userFolder;
+    // Where the wait for quiet reads the machine's load; the system's counters when null.
+    QuietSampler* sampler = nullptr;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -68,6 +71,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void FormCloseQuery(bool& CanClose);
   void SpinEdit_MinuteChange();
   void Button_AboutClick();
+  // "Starten, wenn der PC ruht …" of the window menu: the dialog, and on OK the wait.
+  void startWhenQuiet();
 
   // The values the settings store keeps.
   int left() const override;
@@ -82,10 +87,16 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void setStunde(std::int32_t value) override;
   std::int32_t minute() const override;
   void setMinute(std::int32_t value) override;
+  QuietSettings quietSettings() const override { return quiet_; }
+  void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
 
   const Countdown& countdown() const { return session_.countdown(); }
   bool counting() const { return session_.counting(); }
   bool waitingForProgram() const { return session_.waiting(); }
+  bool waitingForQuiet() const { return session_.waitingForQuiet(); }
+  // The timer that samples the machine's load while waiting for quiet.
+  static constexpr UINT_PTR kSamplingTimerId = 2;
+  static constexpr UINT kSamplingIntervalMs = 2000;
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -94,8 +105,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // for the arrows of the hours and minutes fields.
   static constexpr int kFirstControlId = 100;
   static constexpr int kFirstSpinButtonId = 200;
-  // The timer of the report after a power action that did not end the session (Timer1 is 1).
-  static constexpr UINT_PTR kLateReportTimerId = 2;
+  // The timer of the report after a power action that did not end the session (Timer1 is 1,
+  // the sampling timer 2).
+  static constexpr UINT_PTR kLateReportTimerId = 3;
 
   template <typename Owner>
   friend LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -156,6 +168,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void startLateReportTimer(std::int32_t seconds) override;
   void stopLateReportTimer() override;
   ClockTime clockNow() const override;
+  QuietSampler& quietSampler() override;
+  void startSampling() override;
+  void stopSampling() override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
@@ -191,6 +206,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // What this machine cannot do, by the actions' table, as the creation handler found it.
   std::array<bool, kPowerActionCount> notOffered_{};
   ProgramWatch watch_{kProgramEnded};  // the program waited for
+  QuietSettings quiet_;                // the thresholds of the wait for quiet, as stored
+  SystemQuietSampler systemSampler_;
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

@@ -105,6 +105,8 @@ void WindowMenu::attach(HWND window) {
     throwLastError(IDS_WINDOW_MENU_FAILED);
   // Inserted, the submenu belongs to the system menu and goes with it.
   programs_ = programs.release();
+  if (!AppendMenuW(system, MF_STRING, kQuietCommand, wideText(IDS_MENU_START_QUIET).c_str()))
+    throwLastError(IDS_WINDOW_MENU_FAILED);
   if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
 }

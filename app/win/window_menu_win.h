@@ -1,7 +1,8 @@
 #pragma once
 // The window menu of the frameless main window: the system's own entries for the window, and the
 // program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
-// filled afresh each time it opens) and "Info…". They are the window's system menu itself, so
+// filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
+// quiet) and "Info…". They are the window's system menu itself, so
 // that the task bar's window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 
@@ -15,6 +16,7 @@ class WindowMenu {
   // Command ids the program adds to the system menu: below 0xF000, where the system's own begin,
   // with the low four bits clear, which WM_SYSCOMMAND reserves.
   static constexpr UINT kAboutCommand = 0x0100;
+  static constexpr UINT kQuietCommand = 0x0200;  // "Starten, wenn der PC ruht …"
   static constexpr UINT kFirstProgramCommand = 0x1000;
   static constexpr UINT kCommandStep = 0x10;
   static constexpr std::size_t kMaxPrograms = 200;

@@ -111,6 +111,8 @@ class FakeWindow : public SettingsWindow {
     v_.minute = value;
     delayRule();
   }
+  QuietSettings quietSettings() const override { return quiet_; }
+  void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
 
  private:
   void record(const char* what, int value) {
@@ -132,6 +134,7 @@ class FakeWindow : public SettingsWindow {
 
   WindowValues v_;
   std::optional<PowerActionId> menuChoice_;
+  QuietSettings quiet_;
   Names calls_;
 };
 
@@ -206,6 +209,8 @@ TEST_F(DoSetupTest, WithoutFileAppliesTheDefaultsInOrderAndCreatesNoFile) {
 TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   const WindowValues values{-1500, 300, true, false, true, 100, 59};
   FakeWindow written(values);
+  const QuietSettings quiet{false, 250, true, 35, true, 12};
+  written.setQuietSettings(quiet);
   EXPECT_TRUE(DoSetup(written, pfad(), kFileName, false));
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
 
@@ -213,7 +218,7 @@ TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   Names sections, keys;
   config.ReadSections(sections);
   config.ReadKeys("General", keys);
-  EXPECT_EQ(sections, Names{"General"});
+  EXPECT_EQ(sections, (Names{"General", "QuietWait"}));
   EXPECT_EQ(keys,
             (Names{"Left", "Top", "CheckBox_MitAbfrage", "RadioGroup_ShutDownVariante_ShutDown",
                    "RadioGroup_ShutDownVariante_Hibernate", "SpinEdit_Stunde", "SpinEdit_Minute"}));
@@ -221,6 +226,7 @@ TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   FakeWindow read;
   EXPECT_TRUE(DoSetup(read, pfad(), kFileName, true));
   EXPECT_EQ(read.values(), values);
+  EXPECT_TRUE(read.quietSettings() == quiet);
 }
 
 TEST_F(DoSetupTest, CloseWithoutChangeLeavesTheFileUntouched) {
@@ -588,6 +594,60 @@ TEST_F(SettingsLocationTest, ASettingsPathThatIsAFolderIsStillAnError) {
   EXPECT_EQ(readFrom, "");
   EXPECT_THROW(saveWindowSettings(window, folders, readFrom, kFileName), FileError);
   EXPECT_FALSE(std::filesystem::exists(userFile().parent_path()));
+}
+
+// The wait for quiet's thresholds: a file of the seven keys alone reads with the first defaults,
+// and a value outside its range falls back to its default instead of stopping the reading.
+TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRange) {
+  struct QuietCase {
+    const char* name;
+    const char* section;  // the QuietWait element, or nothing
+    QuietSettings expected;
+  };
+  const QuietCase cases[] = {
+      {"no section", "", QuietSettings{}},
+      {"all keys",
+       "<QuietWait NetworkOn=\"0\" NetworkKBps=\"300\" CpuOn=\"1\" CpuPercent=\"25\" "
+       "InputOn=\"1\" Minutes=\"15\"/>",
+       QuietSettings{false, 300, true, 25, true, 15}},
+      {"out of range", "<QuietWait NetworkKBps=\"0\" CpuPercent=\"101\" Minutes=\"1441\"/>",
+       QuietSettings{}},
+      {"every measure off", "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" InputOn=\"0\"/>",
+       QuietSettings{}},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = settingsFile();
+    file.insert(file.find("</Configuration>"), std::string("  ") + c.section + "\n");
+    writeBytes(folder.path() / kFileName, file);
+    FakeWindow window;
+    window.setQuietSettings(QuietSettings{false, 1, false, 1, true, 1});  // none of the above
+    EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
+    EXPECT_EQ(window.values(), kFromFile);
+    EXPECT_TRUE(window.quietSettings() == c.expected)
+        << window.quietSettings().networkKBps << " KB/s, " << window.quietSettings().cpuPercent
+        << " %, " << window.quietSettings().minutes << " min";
+  }
+}
+
+// Thresholds left at their first defaults add nothing to the file; changed ones get their
+// section, and going back to the defaults takes it out again.
+TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefaults) {
+  const auto sections = [this] {
+    TXMLConfig config(pfad() + kFileName);
+    Names names;
+    config.ReadSections(names);
+    return names;
+  };
+  FakeWindow window(kDefaults);
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), Names{"General"});
+  window.setQuietSettings(QuietSettings{true, 100, true, 10, true, 5});
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), (Names{"General", "QuietWait"}));
+  window.setQuietSettings(QuietSettings{});
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(sections(), Names{"General"});
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ const char* kindName(CommandLineErrorKind kind) {
       return "Repeated";
     case CommandLineErrorKind::Conflict:
       return "Conflict";
+    case CommandLineErrorKind::WithoutIdle:
+      return "WithoutIdle";
+    case CommandLineErrorKind::NoMeasure:
+      return "NoMeasure";
   }
   return "?";
 }
@@ -52,6 +56,13 @@ std::string describe(const ParsedCommandLine& parsed) {
   if (c.action) add(std::string(powerAction(*c.action).switchName));
   if (c.ask == AskBeforeActing::Ask) add("ask");
   if (c.ask == AskBeforeActing::NoAsk) add("noask");
+  if (c.idleMinutes) add("idle " + std::to_string(*c.idleMinutes));
+  const auto limit = [&add](const char* name, const std::optional<QuietLimit>& value) {
+    if (value) add(std::string(name) + " " + (value->on ? std::to_string(value->limit) : "off"));
+  };
+  limit("net", c.net);
+  limit("cpu", c.cpu);
+  if (c.input) add("input");
   return text.empty() ? "none" : text;
 }
 
@@ -188,6 +199,34 @@ const CommandLineCase kCommandLines[] = {
     {{"/after", "a.exe", "/at", "22:00"}, "Conflict /after /at"},
     {{"/stop", "/after", "a.exe"}, "Conflict /stop /after"},
     {{"/after", "a.exe", "/after", "b.exe"}, "Repeated /after"},
+
+    // Waiting for a quiet PC: the period, the thresholds for this wait or "off", input.
+    {{"/idle", "10"}, "idle 10"},
+    {{"/IDLE", "1", "/net", "200", "/cpu", "OFF", "/start", "0:05", "/noask"},
+     "start 0:05 noask idle 1 net 200 cpu off"},
+    {{"/idle", "1440", "-Net", "off", "/cpu", "100", "/input"}, "idle 1440 net off cpu 100 input"},
+    {{"/idle", "5", "/net", "off", "/cpu", "off", "/input"}, "idle 5 net off cpu off input"},
+    {{"/idle", "5", "/cpu", "1", "/net", "10000000"}, "idle 5 net 10000000 cpu 1"},
+    {{"/idle", "0"}, "BadValue 0 /idle"},
+    {{"/idle", "1441"}, "BadValue 1441 /idle"},
+    {{"/idle", "1:30"}, "BadValue 1:30 /idle"},
+    {{"/idle", "5", "/net", "0"}, "BadValue 0 /net"},
+    {{"/idle", "5", "/net", "10000001"}, "BadValue 10000001 /net"},
+    {{"/idle", "5", "/net", "aus"}, "BadValue aus /net"},
+    {{"/idle", "5", "/cpu", "101"}, "BadValue 101 /cpu"},
+    {{"/idle", "5", "/cpu", "10%"}, "BadValue 10% /cpu"},
+    {{"/idle"}, "MissingValue /idle"},
+    {{"/idle", "5", "/net", "/cpu", "5"}, "MissingValue /net"},
+    {{"/idle", "5", "/cpu"}, "MissingValue /cpu"},
+    {{"/idle", "5", "/input", "/input"}, "Repeated /input"},
+    {{"/idle", "5", "/at", "22:00"}, "Conflict /idle /at"},
+    {{"/after", "a.exe", "/idle", "5"}, "Conflict /after /idle"},
+    {{"/stop", "/idle", "5"}, "Conflict /stop /idle"},
+    {{"/net", "200"}, "WithoutIdle /net"},
+    {{"/start", "5", "/cpu", "off"}, "WithoutIdle /cpu"},
+    {{"-Input"}, "WithoutIdle -Input"},
+    {{"/idle", "5", "/net", "off", "/cpu", "off"}, "NoMeasure /net /cpu"},
+    {{"/idle", "5", "/cpu", "Off", "-NET", "off"}, "NoMeasure -NET /cpu"},
 
     // Help wins over everything, errors included.
     {{"/?"}, "help"},

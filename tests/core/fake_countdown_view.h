@@ -2,6 +2,7 @@
 // The main window and the power routines as the countdown session sees them: a view that keeps
 // what it was told to show and logs the calls that matter for their order, and a power control
 // that records the actions and the keep-awake requests.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,19 @@
 #include "app/power_notice.h"
 #include "common/program_error.h"
 #include "common/texts.h"
+
+// Answers the readings it was given, in order; the last one again once they are used up.
+class ScriptedSampler : public QuietSampler {
+ public:
+  std::vector<QuietSample> samples;
+  std::size_t taken = 0;
+  QuietSample sample() override {
+    if (samples.empty()) return QuietSample{};
+    const QuietSample next = samples[std::min(taken, samples.size() - 1)];
+    ++taken;
+    return next;
+  }
+};
 
 class FakeCountdownView : public CountdownView {
  public:
@@ -124,6 +138,17 @@ class FakeCountdownView : public CountdownView {
     taskbarBusy = false;
   }
 
+  QuietSettings quietSettings() const override { return storedQuiet; }
+  QuietSampler& quietSampler() override { return sampler; }
+  void startSampling() override {
+    sampling = true;
+    log.push_back("samples");
+  }
+  void stopSampling() override {
+    sampling = false;
+    log.push_back("stops sampling");
+  }
+
   std::optional<std::string> saveError;  // what saving the settings answers
   std::vector<std::string> reports;      // the error reports shown
   std::set<std::string> unwatchable;     // programs whose watch fails
@@ -133,6 +158,9 @@ class FakeCountdownView : public CountdownView {
   bool windowClosed = false;
   std::optional<std::int32_t> lateReportTimer;  // its seconds, while it is set
   ClockTime now{0, 0};                          // what the local clock shows
+  QuietSettings storedQuiet;  // the thresholds as stored
+  ScriptedSampler sampler;
+  bool sampling = false;
 };
 
 class RecordingPowerControl : public PowerControl {

@@ -184,8 +184,9 @@ TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
   const HMENU system = GetSystemMenu(form().handle(), FALSE);
   ASSERT_NE(system, nullptr);
   const std::vector<std::wstring> items = entries(system);
-  ASSERT_GE(items.size(), 3u);
-  EXPECT_EQ(items[items.size() - 2], L"Starten, wenn ein Programm endet");
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items[items.size() - 3], L"Starten, wenn ein Programm endet");
+  EXPECT_EQ(items[items.size() - 2], L"Starten, wenn der PC ruht …");
   EXPECT_EQ(items.back(), L"Info…");
   // The system's own entries come first: moving and closing among them.
   EXPECT_NE(GetMenuState(system, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));

@@ -127,7 +127,7 @@ TEST_F(SessionEndTest, APowerOffThatDidNotHappenIsReportedWhenItsTimerComes) {
       {"the session ended", [](HWND window) { SendMessageW(window, WM_ENDSESSION, TRUE, 0); },
        false},
   };
-  constexpr UINT_PTR kLateReportTimer = 2;
+  constexpr UINT_PTR kLateReportTimer = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     createForm();

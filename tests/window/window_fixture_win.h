@@ -155,6 +155,7 @@ class WindowTest : public ::testing::Test {
 
   RecordingPower power_;
   RecordingTaskbar taskbar_;
+  QuietSampler* sampler_ = nullptr;  // the wait for quiet's readings; the system's when null
   std::filesystem::path folder_;
   std::unique_ptr<TForm1> form_;
 };

@@ -1,0 +1,202 @@
+#include "app/quiet_wait.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/texts.h"
+
+bool QuietSettings::operator==(const QuietSettings& other) const {
+  return networkOn == other.networkOn && networkKBps == other.networkKBps && cpuOn == other.cpuOn &&
+         cpuPercent == other.cpuPercent && inputOn == other.inputOn && minutes == other.minutes;
+}
+
+namespace {
+
+bool inRange(std::int32_t value, std::int32_t maximum) {
+  return value >= kMinQuietLimit && value <= maximum;
+}
+
+// A counter that went backwards (an adapter removed, a counter reset) moved by nothing known.
+std::uint64_t increase(std::uint64_t earlier, std::uint64_t later) {
+  return later >= earlier ? later - earlier : 0;
+}
+
+constexpr double kBytesPerKB = 1024.0;
+
+// "2,3": one decimal, with the German decimal comma.
+std::string oneDecimal(double value) {
+  const auto tenths = static_cast<std::int64_t>(std::llround(value * 10));
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+}
+
+std::string twoDigits(std::uint64_t value) {
+  return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+QuietSettings withinRange(QuietSettings settings) {
+  const QuietSettings defaults;
+  if (!inRange(settings.networkKBps, kMaxNetworkKBps)) settings.networkKBps = defaults.networkKBps;
+  if (!inRange(settings.cpuPercent, kMaxCpuPercent)) settings.cpuPercent = defaults.cpuPercent;
+  if (!inRange(settings.minutes, kMaxQuietMinutes)) settings.minutes = defaults.minutes;
+  // A file that switches every measure off would leave the dialog with nothing to wait for.
+  if (!settings.anyMeasure()) {
+    settings.networkOn = defaults.networkOn;
+    settings.cpuOn = defaults.cpuOn;
+  }
+  return settings;
+}
+
+std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,
+                                             const QuietSample& sample) {
+  std::vector<QuietMeasure> missing;
+  if (settings.networkOn && !sample.networkBytes) missing.push_back(QuietMeasure::Network);
+  if (settings.cpuOn && !sample.processor) missing.push_back(QuietMeasure::Processor);
+  if (settings.inputOn && !sample.inputIdleMs) missing.push_back(QuietMeasure::Input);
+  return missing;
+}
+
+QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later) {
+  QuietLoad load;
+  load.inputIdleMs = later.inputIdleMs;
+  if (later.awakeMs <= earlier.awakeMs) return load;
+  const double seconds = static_cast<double>(later.awakeMs - earlier.awakeMs) / 1000.0;
+  if (earlier.networkBytes && later.networkBytes)
+    load.networkBytesPerSecond =
+        static_cast<double>(increase(*earlier.networkBytes, *later.networkBytes)) / seconds;
+  if (earlier.processor && later.processor) {
+    const std::uint64_t total = increase(earlier.processor->total, later.processor->total);
+    const std::uint64_t idle = increase(earlier.processor->idle, later.processor->idle);
+    if (total > 0)
+      load.cpuPercent =
+          100.0 * static_cast<double>(total - std::min(idle, total)) / static_cast<double>(total);
+  }
+  return load;
+}
+
+std::string networkRateText(double bytesPerSecond) {
+  const double kb = bytesPerSecond / kBytesPerKB;
+  if (kb < 999.5) return formatText(IDS_QUIET_RATE_KB, {std::to_string(std::llround(kb))});
+  return formatText(IDS_QUIET_RATE_MB, {oneDecimal(kb / kBytesPerKB)});
+}
+
+std::string cpuPercentText(double percent) {
+  return formatText(IDS_QUIET_PERCENT, {std::to_string(std::llround(percent))});
+}
+
+std::string durationText(std::uint64_t milliseconds) {
+  const std::uint64_t seconds = milliseconds / 1000;
+  if (seconds < 3600) return std::to_string(seconds / 60) + ":" + twoDigits(seconds % 60);
+  return std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
+         twoDigits(seconds % 60);
+}
+
+QuietWait::QuietWait(const QuietSettings& settings, const QuietSample& first)
+    : settings_(settings), last_(first) {}
+
+void QuietWait::restart(const QuietSample& sample) {
+  last_ = sample;
+  recent_.clear();
+  recentMs_ = 0;
+  quietMs_ = 0;
+  inputSinceLast_ = false;
+}
+
+bool QuietWait::add(const QuietSample& sample) {
+  const bool clockBack = sample.awakeMs < last_.awakeMs || sample.runningMs < last_.runningMs;
+  const std::uint64_t awake = clockBack ? 0 : sample.awakeMs - last_.awakeMs;
+  const std::uint64_t running = clockBack ? 0 : sample.runningMs - last_.runningMs;
+  if (clockBack || awake > kMaxSampleGapMs || running > awake + kSleepToleranceMs) {
+    restart(sample);
+    return false;
+  }
+  if (awake == 0) return false;  // no time passed: nothing to learn
+
+  Interval interval;
+  interval.ms = awake;
+  if (last_.networkBytes && sample.networkBytes)
+    interval.networkBytes = increase(*last_.networkBytes, *sample.networkBytes);
+  if (last_.processor && sample.processor) {
+    interval.cpuTotal = increase(last_.processor->total, sample.processor->total);
+    const std::uint64_t idle = increase(last_.processor->idle, sample.processor->idle);
+    interval.cpuBusy = interval.cpuTotal - std::min(idle, interval.cpuTotal);
+  }
+  recent_.push_back(interval);
+  recentMs_ += awake;
+  // The oldest interval goes once the others still cover a minute.
+  while (recent_.size() > 1 && recentMs_ - recent_.front().ms >= kAverageMs) {
+    recentMs_ -= recent_.front().ms;
+    recent_.pop_front();
+  }
+  // Input since the previous reading: the idle time is shorter than the time between them.
+  inputSinceLast_ = settings_.inputOn && (!sample.inputIdleMs || *sample.inputIdleMs < awake);
+  last_ = sample;
+
+  const bool quiet = networkQuiet() && cpuQuiet() && !inputSinceLast_;
+  quietMs_ = quiet ? quietMs_ + awake : 0;
+  // The period never reaches back before the last input.
+  if (settings_.inputOn && sample.inputIdleMs) quietMs_ = std::min(quietMs_, *sample.inputIdleMs);
+  return quietMs_ >= static_cast<std::uint64_t>(settings_.minutes) * 60000;
+}
+
+std::optional<double> QuietWait::averageNetwork() const {
+  std::uint64_t bytes = 0;
+  for (const Interval& interval : recent_) {
+    if (!interval.networkBytes) return std::nullopt;
+    bytes += *interval.networkBytes;
+  }
+  if (recentMs_ == 0) return std::nullopt;
+  return static_cast<double>(bytes) * 1000.0 / static_cast<double>(recentMs_);
+}
+
+std::optional<double> QuietWait::averageCpu() const {
+  std::uint64_t busy = 0;
+  std::uint64_t total = 0;
+  for (const Interval& interval : recent_) {
+    if (!interval.cpuBusy) return std::nullopt;
+    busy += *interval.cpuBusy;
+    total += interval.cpuTotal;
+  }
+  if (total == 0) return std::nullopt;
+  return 100.0 * static_cast<double>(busy) / static_cast<double>(total);
+}
+
+// A measure that cannot be read is never quiet. A threshold is met by an average that does not
+// exceed it, so that "100 %" leaves the processor out even on a machine at full load.
+bool QuietWait::networkQuiet() const {
+  if (!settings_.networkOn) return true;
+  const std::optional<double> average = averageNetwork();
+  return average && *average <= settings_.networkKBps * kBytesPerKB;
+}
+
+bool QuietWait::cpuQuiet() const {
+  if (!settings_.cpuOn) return true;
+  const std::optional<double> average = averageCpu();
+  return average && *average <= settings_.cpuPercent;
+}
+
+std::string QuietWait::statusText() const {
+  const std::string period = durationText(std::uint64_t(settings_.minutes) * 60000);
+  if (quietMs_ > 0) return formatText(IDS_QUIET_STATUS_QUIET, {durationText(quietMs_), period});
+  if (recent_.empty()) return text(IDS_QUIET_STATUS_STARTING);
+  std::string values;
+  const auto add = [&values](const std::string& value) {
+    values += (values.empty() ? "" : ", ") + value;
+  };
+  if (settings_.networkOn) {
+    const std::optional<double> average = averageNetwork();
+    add(average ? formatText(IDS_QUIET_NETWORK_VALUE, {networkRateText(*average)})
+                : text(IDS_QUIET_NETWORK_UNREADABLE));
+  }
+  if (settings_.cpuOn) {
+    const std::optional<double> average = averageCpu();
+    add(average ? formatText(IDS_QUIET_CPU_VALUE, {cpuPercentText(*average)})
+                : text(IDS_QUIET_CPU_UNREADABLE));
+  }
+  if (settings_.inputOn) {
+    add(last_.inputIdleMs ? formatText(IDS_QUIET_INPUT_VALUE, {durationText(*last_.inputIdleMs)})
+                          : text(IDS_QUIET_INPUT_UNREADABLE));
+  }
+  return formatText(IDS_QUIET_STATUS_BUSY, {values});
+}

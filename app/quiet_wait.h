@@ -1,0 +1,122 @@
+#pragma once
+// Waiting for a quiet PC before the countdown starts: what the user waits for, the samples of
+// the machine's load, the rule that decides when it has been quiet for long enough, and what
+// the status line says meanwhile. The readings come from a QuietSampler, which the Windows layer
+// implements with the system's counters and tests with scripted samples.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// KB and MB count 1024 bytes and 1024 KB.
+constexpr std::int32_t kMinQuietLimit = 1;
+constexpr std::int32_t kMaxNetworkKBps = 10000000;
+constexpr std::int32_t kMaxCpuPercent = 100;
+constexpr std::int32_t kMaxQuietMinutes = 1440;
+
+// What counts as quiet, and for how long; remembered in the settings file. A threshold is kept
+// while its measure is switched off, so that switching it on again brings it back.
+struct QuietSettings {
+  bool networkOn = true;
+  std::int32_t networkKBps = 100;  // received plus sent, over the real network adapters
+  bool cpuOn = true;
+  std::int32_t cpuPercent = 10;  // all processors together
+  bool inputOn = false;          // no mouse or keyboard input
+  std::int32_t minutes = 5;
+
+  bool anyMeasure() const { return networkOn || cpuOn || inputOn; }
+  bool operator==(const QuietSettings& other) const;
+};
+
+// Values from a settings file that lie outside the ranges above take their first defaults.
+QuietSettings withinRange(QuietSettings settings);
+
+// The processor's times since the system started, in any one unit: idle, and all time (kernel
+// and user time together; the kernel's time includes the idle time).
+struct ProcessorTimes {
+  std::uint64_t idle = 0;
+  std::uint64_t total = 0;
+};
+
+// One reading of the machine. A measure the system could not read is empty.
+struct QuietSample {
+  std::uint64_t awakeMs = 0;    // a monotonic clock that stands still while the system sleeps
+  std::uint64_t runningMs = 0;  // a monotonic clock that runs on through sleep
+  std::optional<std::uint64_t> networkBytes;  // received plus sent so far, real adapters only
+  std::optional<ProcessorTimes> processor;
+  std::optional<std::uint64_t> inputIdleMs;  // since the last mouse or keyboard input
+};
+
+class QuietSampler {
+ public:
+  virtual ~QuietSampler() = default;
+  // Reads every measure now. Never throws: what cannot be read stays empty.
+  virtual QuietSample sample() = 0;
+};
+
+enum class QuietMeasure { Network, Processor, Input };
+
+// The chosen measures that the sample could not read.
+std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,
+                                             const QuietSample& sample);
+
+// The load between two samples, as the dialog shows it live; empty where either sample lacks
+// the measure or no time passed.
+struct QuietLoad {
+  std::optional<double> networkBytesPerSecond;
+  std::optional<double> cpuPercent;
+  std::optional<std::uint64_t> inputIdleMs;  // of the later sample
+};
+QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later);
+
+// "850 KB/s", "2,3 MB/s"; "0:05", "1:20", "1:00:00".
+std::string networkRateText(double bytesPerSecond);
+std::string cpuPercentText(double percent);
+std::string durationText(std::uint64_t milliseconds);
+
+// One wait for quiet. Quiet means each chosen measure's average over the last minute does not
+// exceed its threshold, and no input came since the previous sample: a short burst (an update check
+// of a few seconds) hardly moves a minute's average, whereas a download that goes on above the
+// threshold keeps it there. The quiet time counts only while the system is awake and sampled: a
+// sleep, or a gap in the samples too long to say what happened in it, starts the period and the
+// averages afresh, since neither tells whether the machine was quiet.
+class QuietWait {
+ public:
+  static constexpr std::uint64_t kAverageMs = 60000;
+  // More time between two samples than the sampling timer explains: the program did not run.
+  static constexpr std::uint64_t kMaxSampleGapMs = 30000;
+  // More time on the running clock than on the awake clock: the system slept in between.
+  static constexpr std::uint64_t kSleepToleranceMs = 5000;
+
+  // settings name at least one measure; first is the reading the wait starts from.
+  QuietWait(const QuietSettings& settings, const QuietSample& first);
+
+  // Adds the next reading; true once every chosen measure has been quiet for the whole period.
+  bool add(const QuietSample& sample);
+  // "Wartet auf Ruhe: Netz 2,3 MB/s, CPU 45 %" or "Ruhig seit 1:20 von 5:00".
+  std::string statusText() const;
+  std::uint64_t quietMs() const { return quietMs_; }
+  const QuietSettings& settings() const { return settings_; }
+
+ private:
+  // What happened between two readings; a measure that could not be read is empty.
+  struct Interval {
+    std::uint64_t ms = 0;
+    std::optional<std::uint64_t> networkBytes;
+    std::optional<std::uint64_t> cpuBusy;
+    std::uint64_t cpuTotal = 0;
+  };
+  void restart(const QuietSample& sample);
+  std::optional<double> averageNetwork() const;  // bytes per second
+  std::optional<double> averageCpu() const;      // percent
+  bool networkQuiet() const;
+  bool cpuQuiet() const;
+
+  QuietSettings settings_;
+  QuietSample last_;
+  std::deque<Interval> recent_;  // the last minute of intervals, the newest last
+  std::uint64_t recentMs_ = 0;
+  std::uint64_t quietMs_ = 0;
+  bool inputSinceLast_ = false;
+};

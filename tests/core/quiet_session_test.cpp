@@ -1,0 +1,233 @@
+// Waiting for a quiet PC as a state of the countdown session, through a fake window whose
+// sampler answers scripted readings: what the window shows, how the wait ends, and the switches
+// that start it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_application.h"
+#include "app/countdown_session.h"
+#include "common/program_error.h"
+#include "tests/core/fake_countdown_view.h"
+
+namespace {
+
+class NoClock : public LocalClock {
+ public:
+  Delay delayUntil(ClockTime) const override { return Delay{0, 0}; }
+};
+
+// Readings every two seconds of a machine that receives kbps KB/s and is busy 2 % of the time,
+// with no input for an hour.
+std::vector<QuietSample> readings(int count, double kbps) {
+  std::vector<QuietSample> samples;
+  QuietSample now;
+  now.awakeMs = now.runningMs = 50000;
+  now.networkBytes = 0;
+  now.processor = ProcessorTimes{0, 0};
+  now.inputIdleMs = 3600000;
+  for (int i = 0; i < count; ++i) {
+    samples.push_back(now);
+    now.awakeMs += 2000;
+    now.runningMs += 2000;
+    *now.networkBytes += static_cast<std::uint64_t>(kbps * 2048);
+    now.processor->total += 100;
+    now.processor->idle += 98;
+    *now.inputIdleMs += 2000;
+  }
+  return samples;
+}
+
+class QuietSessionTest : public ::testing::Test {
+ protected:
+  void apply(const std::vector<std::string>& words) {
+    const ParsedCommandLine parsed = parseCommandLine(words);
+    ASSERT_FALSE(parsed.error);
+    applyCommands(parsed.commands, session_, view_, NoClock());
+  }
+  void samples(int count) {
+    for (int i = 0; i < count; ++i) session_.sampleQuiet();
+  }
+  static QuietSettings oneMinute() {
+    QuietSettings settings;
+    settings.minutes = 1;
+    return settings;
+  }
+
+  FakeCountdownView view_;
+  RecordingPowerControl power_;
+  CountdownSession session_{view_, power_};
+};
+
+// The wait shows itself as waiting for a program does (Start disabled, Stop enabled, a busy task
+// bar button, no idle sleep) and tells where it stands; once quiet for the whole period, the
+// countdown starts with the fields' delay as it stands then, exactly as Start.
+TEST_F(QuietSessionTest, AfterTheQuietPeriodTheCountdownStartsWithTheFieldsDelay) {
+  view_.sampler.samples = readings(40, 1);
+  view_.minutes = 10;
+  session_.waitForQuiet(oneMinute());
+  EXPECT_TRUE(session_.waitingForQuiet());
+  EXPECT_TRUE(session_.active());
+  EXPECT_FALSE(session_.counting());
+  EXPECT_EQ(view_.status, "Wartet auf Ruhe …");
+  EXPECT_TRUE(view_.countingShown);
+  EXPECT_TRUE(view_.taskbarBusy);
+  EXPECT_TRUE(view_.sampling);
+  EXPECT_FALSE(view_.ticking);
+  EXPECT_TRUE(power_.awakeHeld());
+
+  samples(10);
+  EXPECT_EQ(view_.status, "Ruhig seit 0:20 von 1:00");
+  view_.minutes = 3;  // changed while waiting
+  samples(19);
+  EXPECT_TRUE(session_.waitingForQuiet()) << "58 s of quiet are not a minute";
+  session_.sampleQuiet();
+  EXPECT_FALSE(session_.waitingForQuiet());
+  EXPECT_TRUE(session_.counting());
+  EXPECT_FALSE(view_.sampling);
+  EXPECT_EQ(view_.progress.maximum, 180);
+  EXPECT_FALSE(view_.taskbarBusy);
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true}));
+  session_.tick();
+  EXPECT_EQ(view_.status, "03:00 ");
+  session_.sampleQuiet();  // a late sampling changes nothing
+  EXPECT_EQ(view_.status, "03:00 ");
+}
+
+TEST_F(QuietSessionTest, ABusyPcKeepsTheWaitGoingAndSaysWhy) {
+  view_.sampler.samples = readings(100, 300);
+  session_.waitForQuiet(oneMinute());
+  samples(99);
+  EXPECT_TRUE(session_.waitingForQuiet());
+  EXPECT_EQ(view_.status, "Wartet auf Ruhe: Netz 300 KB/s, CPU 2 %");
+}
+
+// A measure that cannot be read, or none chosen: the wait does not start, and what ran goes on.
+TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
+  const struct {
+    const char* name;
+    QuietSettings settings;
+    std::function<void(QuietSample&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"network", QuietSettings{}, [](QuietSample& s) { s.networkBytes.reset(); },
+       "Auf Ruhe kann nicht gewartet werden: die Netzwerklast lässt sich auf diesem PC nicht "
+       "messen."},
+      {"processor and input", QuietSettings{false, 100, true, 10, true, 5},
+       [](QuietSample& s) {
+         s.processor.reset();
+         s.inputIdleMs.reset();
+       },
+       "Auf Ruhe kann nicht gewartet werden: die Prozessorlast, die letzte Eingabe lässt sich auf "
+       "diesem PC nicht messen."},
+      {"nothing chosen", QuietSettings{false, 100, false, 10, false, 5}, [](QuietSample&) {},
+       "Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor und Eingabe sind alle "
+       "abgewählt."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.minutes = 5;
+    session_.start();
+    view_.sampler.samples = readings(1, 1);
+    c.spoil(view_.sampler.samples.front());
+    try {
+      session_.waitForQuiet(c.settings);
+      ADD_FAILURE() << "no error";
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+    EXPECT_TRUE(session_.counting()) << "the countdown goes on";
+    EXPECT_FALSE(session_.waitingForQuiet());
+    EXPECT_FALSE(view_.sampling);
+    EXPECT_EQ(power_.keepAwake, std::vector<bool>{true});
+  }
+}
+
+// Every way a wait for quiet ends other than quiet: the sampling stops, the system may sleep
+// again, and only a new countdown or wait runs on.
+TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+    bool counts;  // a countdown runs afterwards
+    bool waitsForProgram;
+  } cases[] = {
+      {"Stop", [this] { session_.stop(); }, false, false},
+      {"the window closes (also log-off)", [this] { session_.end(); }, false, false},
+      {"a handed-over /stop", [this] { apply({"/stop"}); }, false, false},
+      {"Start", [this] { session_.start(); }, true, false},
+      {"a handed-over /after",
+       [this] {
+         apply({"/after", "a.exe"});
+       },
+       false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.minutes = 5;
+    view_.sampler.samples = readings(100, 1);
+    session_.waitForQuiet(oneMinute());
+    c.end();
+    EXPECT_FALSE(session_.waitingForQuiet());
+    EXPECT_FALSE(view_.sampling);
+    EXPECT_EQ(session_.counting(), c.counts);
+    EXPECT_EQ(session_.waiting(), c.waitsForProgram);
+    EXPECT_EQ(power_.awakeHeld(), c.counts || c.waitsForProgram);
+    samples(40);  // a late sampling starts nothing
+    EXPECT_EQ(session_.counting(), c.counts);
+  }
+}
+
+// /idle waits with the stored thresholds unless /net, /cpu and /input set them for this wait;
+// the stored ones stay as they are. With /start, that delay follows the quiet period.
+TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    double kbps;  // the network's load during the wait; the processor is at 2 %
+    bool startsAfterAMinute;
+  } cases[] = {
+      {"stored thresholds, a download above them", {"/idle", "1"}, 300, false},
+      {"stored thresholds, quiet", {"/idle", "1"}, 50, true},
+      {"the network left out", {"/idle", "1", "/net", "off"}, 5000, true},
+      {"a higher network threshold", {"/idle", "1", "/net", "400"}, 300, true},
+      {"a lower processor threshold", {"/idle", "1", "/cpu", "1"}, 1, false},
+      {"/idle's period of two minutes", {"/idle", "2"}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.sampler.samples = readings(200, c.kbps);
+    apply(c.words);
+    EXPECT_TRUE(session_.waitingForQuiet());
+    samples(30);
+    EXPECT_EQ(session_.counting(), c.startsAfterAMinute);
+    EXPECT_TRUE(view_.storedQuiet == QuietSettings{}) << "the stored thresholds stay";
+  }
+}
+
+TEST_F(QuietSessionTest, IdleWithStartSetsTheDelayAfterTheWaitAndReplacesACountdown) {
+  view_.minutes = 5;
+  session_.start();
+  view_.sampler.samples = readings(40, 1);
+  view_.log.clear();
+  apply({"/idle", "1", "/start", "0:02", "/noask"});
+  EXPECT_EQ(view_.log, (std::vector<std::string>{"setMitAbfrage 0", "samples", "shows counting",
+                                                 "setStunde 0", "setMinute 2"}));
+  samples(30);
+  EXPECT_TRUE(session_.counting());
+  EXPECT_EQ(view_.progress.maximum, 120);
+}
+
+}  // namespace

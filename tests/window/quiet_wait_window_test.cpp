@@ -1,0 +1,201 @@
+// Waiting for a quiet PC in the real window, with readings from a stand-in sampler: the dialog
+// of the window menu, driven from a second thread as a user would (check boxes, numbers, Enter,
+// Esc), the wait in the window's controls, and the countdown it starts.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/win/quiet_dialog_win.h"
+#include "app/win/window_menu_win.h"
+#include "tests/window/window_fixture_win.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// A machine at 1 KB/s and 1 % processor load, untouched for an hour; each reading lies 20 s
+// after the one before, so that a minute of quiet takes three readings.
+class SteppingSampler : public QuietSampler {
+ public:
+  double kbps = 1;
+  int taken = 0;
+  QuietSample sample() override {
+    ++taken;
+    now_.awakeMs += 20000;
+    now_.runningMs += 20000;
+    *now_.networkBytes += static_cast<std::uint64_t>(kbps * 1024 * 20);
+    now_.processor->total += 2000;
+    now_.processor->idle += 1980;
+    *now_.inputIdleMs += 20000;
+    return now_;
+  }
+
+ private:
+  QuietSample now_{1000000, 1000000, 0, ProcessorTimes{0, 0}, 3600000};
+};
+
+// Waits, bounded, for the window of a class that this process shows.
+HWND waitForWindow(const wchar_t* className, milliseconds limit = seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (const HWND window = FindWindowW(className, nullptr)) {
+      if (IsWindowVisible(window)) return window;
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return nullptr;
+}
+
+class QuietWaitWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    sampler_ = &sampler;
+    WindowTest::SetUp();
+    createForm();
+  }
+  // One run of the sampling timer.
+  void sample() { SendMessageW(form().handle(), WM_TIMER, TForm1::kSamplingTimerId, 0); }
+  // Opens the dialog from the window menu and runs steps on a second thread while it is open;
+  // the dialog is closed afterwards in any case, so that a failed step never leaves it open.
+  void withDialog(const std::function<void(HWND)>& steps) {
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+      const HWND dialog = waitForWindow(kQuietDialogClass);
+      if (dialog) {
+        steps(dialog);
+        std::this_thread::sleep_for(milliseconds(200));
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+      } else {
+        ADD_FAILURE() << "the dialog did not open";
+      }
+      done = true;
+    });
+    PostMessageW(form().handle(), WM_SYSCOMMAND, WindowMenu::kQuietCommand, 0);
+    const bool finished = pumpUntil([&] { return done.load(); }, seconds(30));
+    driver.join();
+    ASSERT_TRUE(finished);
+    // The real timer is silenced, so that readings are the test's own.
+    KillTimer(form().handle(), TForm1::kSamplingTimerId);
+  }
+  std::wstring status() { return text(control(ControlId::Panel_Status)); }
+
+  SteppingSampler sampler;
+};
+
+TEST_F(QuietWaitWindowTest, TheDialogStartsTheWaitWhichStartsTheCountdown) {
+  setText(ControlId::SpinEdit_Minute, L"2");
+  std::wstring title, networkNow, inputNow, complaint;
+  withDialog([&](HWND dialog) {
+    title = text(dialog);
+    // The live values come in within a second or two.
+    const auto end = std::chrono::steady_clock::now() + seconds(5);
+    while (text(GetDlgItem(dialog, kQuietNetworkNow)) == L"wird gemessen …" &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(milliseconds(50));
+    networkNow = text(GetDlgItem(dialog, kQuietNetworkNow));
+    inputNow = text(GetDlgItem(dialog, kQuietInputNow));
+    // A threshold out of range is refused with a message, and the dialog stays.
+    SendMessageW(GetDlgItem(dialog, kQuietNetworkEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"0"));
+    {
+      DialogAnswerer answerer(IDOK);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      const auto limit = std::chrono::steady_clock::now() + seconds(10);
+      while (!answerer.answered() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(milliseconds(20));
+      std::this_thread::sleep_for(milliseconds(100));
+      complaint = answerer.seen().text;
+    }
+    EXPECT_TRUE(IsWindow(dialog));
+    SendMessageW(GetDlgItem(dialog, kQuietNetworkEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"250"));
+    SendMessageW(GetDlgItem(dialog, kQuietCpuCheck), BM_CLICK, 0, 0);  // processor off
+    SendMessageW(GetDlgItem(dialog, kQuietMinutesEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"1"));
+    // Enter in a number field is OK.
+    PostMessageW(GetDlgItem(dialog, kQuietMinutesEdit), WM_KEYDOWN, VK_RETURN, 0);
+    const auto closed = std::chrono::steady_clock::now() + seconds(10);
+    while (IsWindow(dialog) && std::chrono::steady_clock::now() < closed)
+      std::this_thread::sleep_for(milliseconds(20));
+  });
+  EXPECT_EQ(title, L"Starten, wenn der PC ruht");
+  EXPECT_EQ(networkNow, L"jetzt 1 KB/s");
+  EXPECT_EQ(inputNow.rfind(L"zuletzt vor 1:0", 0), 0u) << inputNow;
+  EXPECT_EQ(complaint, L"Bitte bei „Netzwerk unter“ eine ganze Zahl von 1 bis 10000000 eingeben.");
+
+  ASSERT_TRUE(form().waitingForQuiet());
+  EXPECT_EQ(status(), L"Wartet auf Ruhe …");
+  EXPECT_FALSE(IsWindowEnabled(control(ControlId::Button_Start)));
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Stop)));
+  EXPECT_EQ(taskbar_.calls.back(), "busy");
+  EXPECT_EQ(power_.executionStates.back(), "ES_CONTINUOUS | ES_SYSTEM_REQUIRED");
+  const QuietSettings stored = form().quietSettings();
+  EXPECT_TRUE(stored.networkOn && stored.networkKBps == 250 && !stored.cpuOn &&
+              stored.minutes == 1);
+
+  sample();
+  EXPECT_EQ(status(), L"Ruhig seit 0:20 von 1:00");
+  sample();
+  sample();
+  EXPECT_FALSE(form().waitingForQuiet());
+  ASSERT_TRUE(form().counting());
+  EXPECT_EQ(SendMessageW(control(ControlId::ProgressBar1), PBM_GETRANGE, FALSE, 0), 120);
+  tick();
+  EXPECT_EQ(status(), L"02:00 ");
+  click(ControlId::Button_Stop);
+
+  // The thresholds are kept in the settings file when the window closes, and come back.
+  SendMessageW(form().handle(), WM_CLOSE, 0, 0);
+  destroyForm();
+  const std::string file = readSettings();
+  EXPECT_NE(file.find("NetworkKBps=\"250\""), std::string::npos) << file;
+  EXPECT_NE(file.find("CpuOn=\"0\""), std::string::npos) << file;
+  createForm();
+  EXPECT_EQ(form().quietSettings().networkKBps, 250);
+  EXPECT_EQ(form().quietSettings().minutes, 1);
+}
+
+TEST_F(QuietWaitWindowTest, EscClosesTheDialogAndNothingStarts) {
+  withDialog([](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, kQuietNetworkEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"999"));
+    PostMessageW(GetDlgItem(dialog, kQuietNetworkCheck), WM_KEYDOWN, VK_ESCAPE, 0);
+    const auto closed = std::chrono::steady_clock::now() + seconds(10);
+    while (IsWindow(dialog) && std::chrono::steady_clock::now() < closed)
+      std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_FALSE(IsWindow(dialog)) << "Esc did not close the dialog";
+  });
+  EXPECT_FALSE(form().waitingForQuiet());
+  EXPECT_EQ(form().quietSettings().networkKBps, 100);
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+}
+
+TEST_F(QuietWaitWindowTest, ABusyPcKeepsWaitingUntilStop) {
+  sampler.kbps = 500;
+  form().applyCommands(parseCommandLine({"/idle", "1", "/start", "0:03"}).commands);
+  ASSERT_TRUE(form().waitingForQuiet());
+  KillTimer(form().handle(), TForm1::kSamplingTimerId);
+  for (int i = 0; i < 6; ++i) sample();
+  EXPECT_TRUE(form().waitingForQuiet());
+  EXPECT_EQ(status(), L"Wartet auf Ruhe: Netz 500 KB/s, CPU 1 %");
+  EXPECT_EQ(text(control(ControlId::SpinEdit_Minute)), L"3");
+  click(ControlId::Button_Stop);
+  EXPECT_FALSE(form().waitingForQuiet());
+  EXPECT_EQ(status(), L"Status..");
+  EXPECT_TRUE(IsWindowEnabled(control(ControlId::Button_Start)));
+  EXPECT_EQ(power_.executionStates.back(), "ES_CONTINUOUS");
+  const int taken = sampler.taken;
+  sample();  // a late timer message reads nothing
+  EXPECT_EQ(sampler.taken, taken);
+}
+
+}  // namespace
