@@ -86,6 +86,8 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
     throw ProgramError(formatText(IDS_QUIET_NOT_READABLE, {names}));
   }
   if (active()) endCountdown();
+  supersede();
+  cancelLateReport();
   try {
     view_.startSampling();
   } catch (...) {

@@ -450,12 +450,15 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
       {"a 0:00 countdown that expires inside, Yes to both", {"/start", "0:00"}, 2, std::nullopt,
        {kOff}, false},
       {"/hibernate, then Yes", {"/hibernate"}, 0, std::nullopt, {"EnterSleepState(false)"}, false},
+      {"/idle 1, then Yes", {"/idle", "1"}, 0, std::nullopt, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view_ = FakeCountdownView();
     power_ = RecordingPowerControl();
     view_.askFirst = true;
+    // Every measure readable, so that a wait for quiet can start inside the question.
+    view_.sampler.samples = {QuietSample{0, 0, 0, ProcessorTimes{}, 0}};
     bool handedOver = false;
     std::optional<std::string> statusInside;
     view_.whileAsking = [&] {
