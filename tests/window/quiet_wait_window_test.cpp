@@ -67,7 +67,7 @@ class QuietWaitWindowTest : public WindowTest {
   // the dialog is closed afterwards in any case, so that a failed step never leaves it open.
   void withDialog(const std::function<void(HWND)>& steps) {
     std::atomic<bool> done{false};
-    std::thread driver([&] {
+    TestThread driver([&] {
       const HWND dialog = waitForWindow(kQuietDialogClass);
       if (dialog) {
         steps(dialog);
