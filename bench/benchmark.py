@@ -405,13 +405,16 @@ def measure_builds(driver, root, timers, repeats):
     return results, not_run
 
 
-def builds_section(sizes, results, not_run, repeats):
+def builds_section(sizes, results, not_run, repeats, load):
     """The report's lines on both builds side by side."""
     L = [BUILDS_HEADING, ""]
     L.append(f"The timer of each build, {repeats} starts each, started in turn by "
              "`bench_driver.exe` in the same prefix and measured as in the start-up section "
              "below (start-up until its window is visible; `VmRSS` and `RssAnon` 3 s later). The "
-             "32-bit program starts under Wine's 32-bit loader, as on 64-bit Windows under WoW64.")
+             "32-bit program starts under Wine's 32-bit loader, as on 64-bit Windows under WoW64. "
+             f"Measured on {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; "
+             f"load average (1/5/15 min) after the starts: {load}, so compare the builds with "
+             "each other, not with figures of other runs.")
     L.append("")
     L.append("| build | size (stripped) | start-up, ms | resident memory (VmRSS), KB | "
              "private resident memory (RssAnon), KB |")
@@ -731,7 +734,7 @@ def main():
     log(f"both builds: start-up and memory, {startup_repeats} starts each")
     builds, not_run = measure_builds(driver, root, {"i686": timer32, "x86_64": timer64},
                                      startup_repeats)
-    builds_lines = builds_section(sizes, builds, not_run, startup_repeats)
+    builds_lines = builds_section(sizes, builds, not_run, startup_repeats, loadavg())
     if args.builds:
         print("\n".join(builds_lines))
         splice_builds_section(args.out, builds_lines)
