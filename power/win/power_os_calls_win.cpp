@@ -38,7 +38,6 @@ Function procAs(FARPROC proc) {
 using BooleanQuery = BOOLEAN(WINAPI*)();
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using PowerCreateRequestFunction = HANDLE(WINAPI*)(REASON_CONTEXT*);
-using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
 
 // The power request functions of kernel32, present from Windows 7 on; all null on Vista.
 struct PowerRequestFunctions {
@@ -60,12 +59,6 @@ const PowerRequestFunctions& powerRequestFunctions() {
   return functions;
 }
 
-// PowerSetRequest or PowerClearRequest for a system-required request: ERROR_SUCCESS, or why not.
-DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request) {
-  if (!function) return ERROR_PROC_NOT_FOUND;
-  return function(toHandle(request), PowerRequestSystemRequired) ? ERROR_SUCCESS : GetLastError();
-}
-
 VersionAnswer queryVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = kVersionRecordSize;
@@ -74,6 +67,11 @@ VersionAnswer queryVersion() {
 }
 
 }  // namespace
+
+DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request) {
+  if (!function) return ERROR_PROC_NOT_FOUND;
+  return function(toHandle(request), PowerRequestSystemRequired) ? ERROR_SUCCESS : GetLastError();
+}
 
 bool WinPowerOsCalls::record(bool succeeded) {
   lastError_ = succeeded ? 0 : GetLastError();
