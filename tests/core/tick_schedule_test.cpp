@@ -221,7 +221,7 @@ TEST(TickSchedule, ThreeDueTicksAtOneFiringAreAStall) {
     std::uint32_t nextDelay;
     bool paused;
   } cases[] = {
-      {3999, 1, false},    // ticks 2 and 3 due
+      {3999, 0, false},    // ticks 2 and 3 due: tick 3 follows at once
       {4000, 1000, true},  // ticks 2, 3 and 4 due
   };
   for (const auto& c : cases) {
