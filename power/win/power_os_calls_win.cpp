@@ -46,7 +46,6 @@ using InitiateShutdownFunction = DWORD(WINAPI*)(LPWSTR, LPWSTR, DWORD, DWORD, DW
 using LogoffSessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, BOOL);
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using PowerCreateRequestFunction = HANDLE(WINAPI*)(REASON_CONTEXT*);
-using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
 
 // The power request functions of kernel32, present from Windows 7 on; all null on Vista.
 struct PowerRequestFunctions {
@@ -68,12 +67,6 @@ const PowerRequestFunctions& powerRequestFunctions() {
   return functions;
 }
 
-// PowerSetRequest or PowerClearRequest for a system-required request: ERROR_SUCCESS, or why not.
-DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request) {
-  if (!function) return ERROR_PROC_NOT_FOUND;
-  return function(toHandle(request), PowerRequestSystemRequired) ? ERROR_SUCCESS : GetLastError();
-}
-
 VersionAnswer queryVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = kVersionRecordSize;
@@ -82,6 +75,11 @@ VersionAnswer queryVersion() {
 }
 
 }  // namespace
+
+DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request) {
+  if (!function) return ERROR_PROC_NOT_FOUND;
+  return function(toHandle(request), PowerRequestSystemRequired) ? ERROR_SUCCESS : GetLastError();
+}
 
 bool WinPowerOsCalls::record(bool succeeded) {
   lastError_ = succeeded ? 0 : GetLastError();

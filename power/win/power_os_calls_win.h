@@ -2,12 +2,21 @@
 // The power routines' operating-system calls bound to the Windows API. The power-management
 // library's functions and the power requests are looked up at run time, so the program starts
 // where they are missing.
+#include <windows.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "power/power_os_calls.h"
+
+// PowerSetRequest or PowerClearRequest, as kernel32 exports them.
+using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
+// Calls one of them for the system-required request, the one that keeps the system out of idle
+// sleep while the display may still turn off: ERROR_SUCCESS, or why not (ERROR_PROC_NOT_FOUND
+// where the function is missing).
+DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request);
 
 class WinPowerOsCalls final : public PowerOsCalls {
  public:

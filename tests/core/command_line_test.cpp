@@ -269,3 +269,30 @@ TEST(CommandLine, WaitsBecomeMinutesAndDelays) {
 }
 
 }  // namespace
+
+namespace {
+
+// /after takes a plain file name as Windows allows it: no drive, no dot or blank at either end
+// (Windows drops them, so the name would never match), at most 255 characters.
+TEST(CommandLine, AfterTakesOnlyAFileNameWindowsCouldHave) {
+  const std::string longest = std::string(251, 'a') + ".exe";  // 255 characters
+  const struct {
+    std::string value;
+    const char* expected;
+  } cases[] = {
+      {"C:render.exe", "BadValue C:render.exe /after"},
+      {"render.", "BadValue render. /after"},
+      {" render.exe", "BadValue  render.exe /after"},
+      {"render.exe ", "BadValue render.exe  /after"},
+      {longest, nullptr},
+      {"b" + longest, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string expected =
+        c.expected ? c.expected
+                   : (c.value.size() == 255 ? "after " + c.value : "BadValue " + c.value + " /after");
+    EXPECT_EQ(describe(parseCommandLine({"/after", c.value})), expected) << c.value.size();
+  }
+}
+
+}  // namespace

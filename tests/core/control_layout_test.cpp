@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main_window_layout.h"
+
 namespace {
 
 // The title bar's children: picture docked left, text filling the rest, three buttons docked
@@ -60,6 +66,40 @@ TEST(ControlLayout, ScaleRoundsToNearest) {
   } cases[] = {{24, 96, 24}, {24, 120, 30},     {24, 144, 36}, {17, 144, 26},
                {3, 144, 5},  {-257, 144, -386}, {13, 192, 26}};
   for (const auto& c : cases) EXPECT_EQ(scaleToDpi(c.value, c.dpi), c.expected) << c.value;
+}
+
+}  // namespace
+
+namespace {
+
+// The main window is created in the table's order: a parent must exist before its children,
+// and siblings come in tab order, since the tab order follows the creation order.
+TEST(MainWindowControls, ParentsComeFirstAndSiblingsInTabOrder) {
+  const auto& controls = mainWindowControls();
+  std::vector<ControlId> created;
+  for (const ControlSpec& entry : controls) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(controlSpec(entry.id).name, std::string(entry.name));
+    if (entry.parent != ControlId::None) {
+      EXPECT_NE(std::find(created.begin(), created.end(), entry.parent), created.end())
+          << "its parent comes later";
+    }
+    EXPECT_EQ(std::find(created.begin(), created.end(), entry.id), created.end()) << "twice";
+    for (const ControlId earlier : created) {
+      const ControlSpec& sibling = controlSpec(earlier);
+      if (sibling.parent == entry.parent) {
+        EXPECT_LT(sibling.tabOrder, entry.tabOrder) << "after " << sibling.name;
+      }
+    }
+    created.push_back(entry.id);
+  }
+  EXPECT_EQ(created.size(), static_cast<std::size_t>(kControlCount));
+}
+
+// Before the settings are read, the delay shows 0 hours and 1 minute.
+TEST(MainWindowControls, TheSpinEditsStartAtZeroHoursAndOneMinute) {
+  EXPECT_EQ(controlSpec(ControlId::SpinEdit_Stunde).spinValue, 0);
+  EXPECT_EQ(controlSpec(ControlId::SpinEdit_Minute).spinValue, 1);
 }
 
 }  // namespace

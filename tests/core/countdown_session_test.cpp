@@ -580,3 +580,81 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
 }
 
 }  // namespace
+
+namespace {
+
+// A timer that cannot be set, whether the window was idle or a countdown ran: the window is idle
+// afterwards, as if Stop had been pressed, and the system may sleep again.
+TEST_F(CountdownSessionTest, ATimerThatCannotBeSetLeavesAnIdleWindow) {
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "while a countdown runs" : "from idle");
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    if (running) startAndTickToTheLastMinute(5);
+    view_.timerFails = true;
+    view_.minutes = 7;
+    EXPECT_THROW(session_.start(), std::runtime_error);
+    EXPECT_FALSE(session_.active());
+    EXPECT_FALSE(view_.countingShown);
+    EXPECT_EQ(view_.status, "Status..");
+    EXPECT_EQ(view_.progress.position, 0);
+    EXPECT_FALSE(view_.notice);
+    EXPECT_FALSE(view_.taskbar);
+    EXPECT_FALSE(power_.awakeHeld());
+  }
+}
+
+TEST_F(CountdownSessionTest, AWaitReplacingACountdownEmptiesTheBar) {
+  startAndTickToTheLastMinute(5);
+  ASSERT_GT(view_.progress.position, 0);
+  session_.waitFor(ProgramTarget{"render.exe", 0});
+  EXPECT_EQ(view_.progress.position, 0);
+}
+
+// A 0:00 countdown shows the empty status on its first tick; the bar stays at 0, never below.
+TEST_F(CountdownSessionTest, TheBarNeverGoesBelowZero) {
+  session_.start();
+  session_.tick();
+  ASSERT_EQ(view_.status, "");
+  EXPECT_EQ(view_.progress.position, 0);
+  ASSERT_TRUE(view_.taskbar);
+  EXPECT_EQ(view_.taskbar->position, 0);
+}
+
+// With neither power option checked nothing will happen at expiry, so nothing is announced,
+// whether or not "Mit Abfrage" is on.
+TEST_F(CountdownSessionTest, NoNoticeWhenNeitherOptionIsChecked) {
+  for (const bool askFirst : {false, true}) {
+    SCOPED_TRACE(askFirst ? "with the question" : "without the question");
+    view_ = FakeCountdownView();
+    view_.chosen.reset();
+    view_.askFirst = askFirst;
+    startAndTickToTheLastMinute(5);
+    ticks(30);
+    EXPECT_FALSE(view_.notice);
+    EXPECT_FALSE(view_.flashing);
+  }
+}
+
+TEST_F(CountdownSessionTest, TheTaskbarButtonFlashesWhileTheNoticeIsOpen) {
+  view_.minutes = 5;
+  session_.start();
+  ticks(4 * 60);
+  EXPECT_FALSE(view_.flashing) << "before the last minute";
+  session_.tick();
+  ASSERT_TRUE(view_.notice);
+  EXPECT_TRUE(view_.flashing);
+  session_.extend();
+  EXPECT_FALSE(view_.flashing);
+}
+
+// Explorer restarted during a wait: the new task bar button shows the busy progress again.
+TEST_F(CountdownSessionTest, ANewTaskbarButtonShowsBusyDuringAWait) {
+  session_.waitFor(ProgramTarget{"render.exe", 0});
+  view_.taskbarBusy = false;  // the new button shows nothing yet
+  session_.taskbarButtonCreated();
+  EXPECT_TRUE(view_.taskbarBusy);
+  EXPECT_FALSE(view_.taskbar);
+}
+
+}  // namespace

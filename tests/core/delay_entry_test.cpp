@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include "app/countdown.h"
 
 namespace {
 
@@ -75,6 +78,21 @@ TEST(FieldValue, TextsThatAreNotWholeNumbersReadAsZeroAndHugeNumbersSaturate) {
                                                         {"-99999999999", -2147483647 - 1},
                                                         {"1 000", 0}};
   for (const auto& [text, value] : cases) EXPECT_EQ(fieldValue(text), value) << '"' << text << '"';
+}
+
+}  // namespace
+
+namespace {
+
+// A sign is part of a number, not one by itself: "+99999999999" is a huge delay, which reads as
+// the largest value so that Start refuses it; a sign alone reads as 0.
+TEST(FieldValue, ASignCountsOnlyBeforeDigits) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"+99999999999", 2147483647}, {"+5", 5}, {"-", 0}, {"+", 0}, {" +", 0}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(fieldValue(text), value) << '"' << text << '"';
+  Countdown countdown;
+  EXPECT_THROW(countdown.start(0, fieldValue("+99999999999")), DelayTooLong);
+  EXPECT_THROW(countdown.start(fieldValue("+99999999999"), 0), DelayTooLong);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,10 @@ class FakeCountdownView : public CountdownView {
     countingShown = counting;
     log.push_back(counting ? "shows counting" : "shows idle");
   }
-  void startTicks() override { ticking = true; }
+  void startTicks() override {
+    if (timerFails) throw std::runtime_error("Zeitgeber nicht verfügbar");
+    ticking = true;
+  }
   void stopTicks() override { ticking = false; }
   void openNotice(PowerActionId action, std::int32_t seconds) override {
     notice = noticeText(action, seconds);
@@ -161,6 +165,7 @@ class FakeCountdownView : public CountdownView {
   QuietSettings storedQuiet;  // the thresholds as stored
   ScriptedSampler sampler;
   bool sampling = false;
+  bool timerFails = false;  // startTicks throws, as when the system has no timer left
 };
 
 class RecordingPowerControl : public PowerControl {

@@ -146,3 +146,48 @@ TEST(AtTime, FindsYesterdaysTimeWhereTheClockGoesBackAcrossMidnight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last reading the spring change skips: still the moment of the jump, not a minute later.
+TEST(AtTime, TheLastSkippedMinuteIsTheJump) {
+  expectWaits(kBerlin, {"01:30 CET -> 02:59, skipped: the jump", cet(kMar29, 1, 30), {2, 59}, 1800,
+                        {0, 30}});
+}
+
+// A zone far from UTC, whose local days start on the day before in UTC: New Zealand's clocks go
+// back from 03:00 (UTC+13) to 02:00 (UTC+12) on 5 Apr 2026, at 14:00 UTC on 4 Apr.
+constexpr std::int64_t kApr4 = kMar29 + 6;
+constexpr std::int64_t kApr5 = kApr4 + 1;
+constexpr std::int64_t kNzdt = 13 * kHour;
+constexpr std::int64_t kNzst = 12 * kHour;
+const FakeZone kAuckland{kNzdt, {{kApr4 * kDay + 14 * kHour, kNzst}}};
+
+std::int64_t nzdt(std::int64_t day, int h, int m) { return reading(day, h, m, 0, kNzdt); }
+std::int64_t nzst(std::int64_t day, int h, int m) { return reading(day, h, m, 0, kNzst); }
+
+const AtCase kAucklandCases[] = {
+    {"4 Apr 12:30 NZDT -> 13:00, UTC is a day behind", nzdt(kApr4, 12, 30), {13, 0}, 1800, {0, 30}},
+    {"4 Apr 23:00 NZDT -> 02:30, its first pass", nzdt(kApr4, 23, 0), {2, 30}, 12600, {3, 30}},
+    {"01:30 NZDT -> 03:30 NZST, an hour again", nzdt(kApr5, 1, 30), {3, 30}, 10800, {3, 0}},
+    {"first pass 02:55 NZDT -> 02:50, second pass", nzdt(kApr5, 2, 55), {2, 50}, 3300, {0, 55}},
+    {"second pass 02:10 NZST -> 02:50", nzst(kApr5, 2, 10), {2, 50}, 2400, {0, 40}},
+    {"second pass 02:55 NZST -> 02:50, tomorrow", nzst(kApr5, 2, 55), {2, 50}, 86100, {23, 55}},
+};
+
+TEST(AtTime, WaitsUntilAClockFarFromUtcShowsTheTarget) {
+  for (const AtCase& c : kAucklandCases) expectWaits(kAuckland, c);
+}
+
+// A clock that reads ten days ahead at every instant but now never shows the target from now
+// on: the answer is a whole day, never at once.
+TEST(AtTime, AClockThatContradictsItselfWaitsAWholeDay) {
+  const std::int64_t now = cet(kJan14, 12, 0);
+  const LocalTimeAt contradicting = [now](std::int64_t utc) {
+    return utc == now ? utc + kCet : utc + 10 * kDay;
+  };
+  for (const int hour : {0, 11, 12, 13, 23})
+    EXPECT_EQ(secondsUntilClockShows(now, ClockTime{hour, 0}, contradicting), kDay) << hour;
+}
+
+}  // namespace

@@ -155,4 +155,37 @@ TEST(ProcessesNamed, CopiesInTheUsersSessionAndThoseWhoseSessionIsUnknown) {
   }
 }
 
+// Two copies of one program are two entries; a title of 61 characters is cut to 59 and "…", one
+// of 60 stays whole; titles are cut by characters, not bytes, so an umlaut is never split.
+TEST(ProgramMenuEntries, CopiesOfOneProgramAndTitlesAtTheLimit) {
+  std::string umlauts60, umlauts59;
+  for (int i = 0; i < 60; ++i) umlauts60 += "ä";
+  for (int i = 0; i < 59; ++i) umlauts59 += "ä";
+  const ProcessTable processes = {
+      process(7, 100, 7000, "render.exe"), process(8, 100, 8000, "render.exe"),
+      process(9, 100, 9000, "long.exe"),   process(10, 100, 10000, "edge.exe"),
+      process(11, 100, 11000, "a.exe"),    process(12, 100, 12000, "b.exe"),
+  };
+  const std::vector<ProgramWindow> windows = {
+      {7, "Film 1", {}},
+      {8, "Film 2", {}},
+      {9, std::string(61, 't'), {}},
+      {10, std::string(60, 's'), {}},
+      {11, umlauts60, {}},
+      {12, umlauts60 + "ä", {}},
+  };
+  const std::vector<std::string> expected = {
+      "7: Film 1 – render.exe",
+      "8: Film 2 – render.exe",
+      "9: " + std::string(59, 't') + "… – long.exe",
+      "10: " + std::string(60, 's') + " – edge.exe",
+      "11: " + umlauts60 + " – a.exe",
+      "12: " + umlauts59 + "… – b.exe",
+  };
+  std::vector<std::string> actual;
+  for (const ProgramMenuEntry& entry : programMenuEntries(windows, processes, kOwn))
+    actual.push_back(std::to_string(entry.processId) + ": " + entry.text);
+  EXPECT_EQ(actual, expected);
+}
+
 }  // namespace

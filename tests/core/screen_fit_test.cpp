@@ -186,3 +186,24 @@ TEST(Snap, UsesTheWorkAreaOfItsMonitor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A monitor below the primary, shifted to the right so that it sets the desktop's right edge.
+const MonitorAreas kLowerShiftedRight{Rect{400, 800, 1680, 1824}, Rect{400, 800, 1680, 1784}};
+
+// A window restored far to the right lands past the primary but above the lower monitor, over no
+// monitor at all: it goes to the primary's right edge, with 64 pixels showing.
+INSTANTIATE_TEST_SUITE_P(
+    ShiftedMonitors, PullOnScreen,
+    ::testing::Values(PullCase{"FarRightAboveALowerMonitorShiftedRight",
+                               {kPrimary, kLowerShiftedRight},
+                               {3000, 200},
+                               {1216, 200}},
+                      PullCase{"OverTheShiftedLowerMonitorUntouched",
+                               {kPrimary, kLowerShiftedRight},
+                               {1500, 1000},
+                               {1500, 1000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

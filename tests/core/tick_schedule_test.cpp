@@ -210,3 +210,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SimulatedTimer>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The border between load and a stall: two due ticks at one firing are caught up, three already
+// count as a stall.
+TEST(TickSchedule, ThreeDueTicksAtOneFiringAreAStall) {
+  const struct {
+    std::uint64_t handledAt;  // the second tick, after tick 1 at 1000
+    std::uint32_t nextDelay;
+    bool paused;
+  } cases[] = {
+      {3999, 0, false},    // ticks 2 and 3 due: tick 3 follows at once
+      {4000, 1000, true},  // ticks 2, 3 and 4 due
+  };
+  for (const auto& c : cases) {
+    TickSchedule schedule;
+    schedule.start(0);
+    schedule.tickDone(1000);
+    EXPECT_EQ(schedule.tickDone(c.handledAt), c.nextDelay) << "at " << c.handledAt;
+    EXPECT_EQ(schedule.pausedAtLastTick(), c.paused) << "at " << c.handledAt;
+  }
+}
+
+}  // namespace

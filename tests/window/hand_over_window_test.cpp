@@ -38,6 +38,7 @@ TEST(HandOver, OnlyWordsOfTheTimerEachEndedByANullCharacterAreTaken) {
       {"an odd number of bytes", kTag, std::wstring(L"/stop\0", 6), 11, false, {}},
       {"no bytes", kTag, L"", 0, false, {}},
       {"a lone surrogate", kTag, std::wstring(L"/st\xD800p\0", 6), 0, false, {}},
+      {"a whole word and an odd byte", kTag, std::wstring(L"/stop\0x", 7), 13, false, {}},
   };
   for (const PayloadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,6 +229,31 @@ TEST_F(WindowTest, ARunningTimerIsFoundByItsMarkAndNoOtherTForm1IsAsked) {
     EXPECT_EQ(findRunningTimer(0), nullptr);
     destroyForm();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A log-off that another program cancels: the hand-over taken before it counts once, the one
+// that came while the session was ending is refused, and afterwards the window takes hand-overs
+// again.
+TEST_F(WindowTest, ACancelledLogOffKeepsTheFirstHandOverAndOpensTheInboxAgain) {
+  createForm();
+  const HWND window = form().handle();
+  ASSERT_TRUE(handOverCommandLine(window, {"/start", "0:10"}));
+  EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_FALSE(handOverCommandLine(window, {"/start", "0:20"}));
+  pump(milliseconds(50));  // what was handed over waits while the session may end
+  EXPECT_FALSE(form().counting());
+  SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+  pump(milliseconds(50));
+  ASSERT_TRUE(form().counting());
+  EXPECT_EQ(form().countdown().RestMinuten, 10);
+  EXPECT_EQ(handOverStart(window).answers, true);
+  pump(milliseconds(50));
+  EXPECT_EQ(form().countdown().RestMinuten, 10) << "the last hand-over starts ten minutes again";
+  click(ControlId::Button_Stop);
 }
 
 }  // namespace

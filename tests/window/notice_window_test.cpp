@@ -322,3 +322,28 @@ TEST_F(NoticeTest, TheTaskBarButtonShowsTheBarsProgressWhileCounting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice's two buttons stand 8 pixels apart at 96 dpi, and as much more at higher
+// resolutions (12 at 144 dpi).
+TEST_F(NoticeTest, TheButtonsGapGrowsWithTheResolution) {
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  ASSERT_NE(notice, nullptr);
+  const auto gap = [] {
+    RECT cancel, extend;
+    GetWindowRect(noticeChild(L"Button", L"Abbrechen"), &cancel);
+    GetWindowRect(noticeChild(L"Button", L"+10 Min"), &extend);
+    return extend.left - cancel.right;
+  };
+  if (dpiForWindow(notice) == 96) {
+    EXPECT_EQ(gap(), 8);
+  }
+  RECT suggested{100, 100, 100 + 700, 100 + 250};
+  SendMessageW(notice, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(gap(), 12);
+  click(ControlId::Button_Stop);
+}
+
+}  // namespace

@@ -7,6 +7,9 @@
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/command_line.h"
 #include "tests/window/window_fixture_win.h"
 
@@ -19,13 +22,15 @@ using std::chrono::seconds;
 // another program of the test's folder that shows such a window).
 class Waitee {
  public:
+  // kind: "", or the first word that gives it another kind of window ("--tool ", ...);
+  // program: the file started, beside the test program.
   explicit Waitee(const std::wstring& title, SECURITY_ATTRIBUTES* security = nullptr,
-                  const wchar_t* program = L"waitee.exe") {
+                  const std::wstring& kind = L"", const wchar_t* program = L"waitee.exe") {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
     path = path.substr(0, path.find_last_of(L"\\/") + 1) + program;
-    std::wstring line = L"\"" + path + L"\" " + title;
+    std::wstring line = L"\"" + path + L"\" " + kind + title;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(path.c_str(), line.data(), security, nullptr, FALSE, 0, nullptr, nullptr,
@@ -109,19 +114,48 @@ class ProgramWaitTest : public WindowTest {
   }
 };
 
-// Waits on its own thread for the window menu to open, notes where, and closes it with Esc.
+// Waits on its own thread for the window menu to open, notes where, and closes it with Esc (or
+// presses the keys given). Every menu that opens while it watches is closed, not only the first:
+// another one (the system's own, say) would otherwise hold the test in its modal loop. A menu
+// still open a second after its keys is cancelled as the system cancels modes, and so is a menu
+// mode without a menu on screen (the keyboard's menu-bar mode, which Esc on a popup leaves
+// behind); once a menu was seen, the test's windows get Esc and a cancel every few seconds until
+// the call returns. The watch ends with the closer, or after a limit.
 class MenuCloser {
  public:
-  MenuCloser()
-      : thread_([this] {
-          const auto end = std::chrono::steady_clock::now() + seconds(5);
-          while (!stop_ && std::chrono::steady_clock::now() < end) {
+  explicit MenuCloser(std::vector<WORD> keys = {})
+      : keys_(std::move(keys)), testThread_(GetCurrentThreadId()), thread_([this] {
+          using Clock = std::chrono::steady_clock;
+          const auto end = Clock::now() + seconds(30);
+          bool inMenu = false;
+          auto lastKeys = Clock::now();
+          while (!stop_ && Clock::now() < end) {
             const HWND menu = FindWindowW(L"#32768", nullptr);
-            if (menu && IsWindowVisible(menu)) {
-              GetWindowRect(menu, &rect_);
-              opened_ = true;
+            GUITHREADINFO gui{};
+            gui.cbSize = sizeof gui;
+            const bool menuMode =
+                GetGUIThreadInfo(testThread_, &gui) && (gui.flags & GUI_INMENUMODE);
+            if (!menu || !IsWindowVisible(menu)) {
+              inMenu = false;
+              const auto quiet = menuMode ? seconds(1) : seconds(3);
+              if (menusOpened_ > 0 && Clock::now() - lastKeys > quiet) {
+                lastKeys = Clock::now();
+                cancelModes();
+              }
+            } else if (!inMenu) {
+              inMenu = true;
+              lastKeys = Clock::now();
+              if (menusOpened_++ == 0) {
+                GetWindowRect(menu, &rect_);
+                opened_ = true;
+              }
+              if (keys_.empty()) keys_ = {VK_ESCAPE};
+              for (const WORD key : keys_) PostMessageW(menu, WM_KEYDOWN, key, 0);
+              keys_ = {VK_ESCAPE};
+            } else if (Clock::now() - lastKeys > seconds(1)) {
+              lastKeys = Clock::now();
+              cancelModes();
               PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-              return;
             }
             Sleep(20);
           }
@@ -134,12 +168,27 @@ class MenuCloser {
   }
   // Once the call that opened it has returned.
   bool opened() const { return opened_; }
+  // How many menus opened one after the other while it watched.
+  int menusOpened() const { return menusOpened_; }
   POINT topLeft() const { return POINT{rect_.left, rect_.top}; }
 
  private:
+  // Ends a menu mode of the test's windows: Esc leaves the menu bar, and a cancel ends a menu
+  // as the system ends it when another window takes over.
+  static void cancelModes() {
+    for (HWND w = FindWindowW(L"TForm1", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"TForm1", nullptr)) {
+      PostMessageW(w, WM_CANCELMODE, 0, 0);
+      PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+  }
+
   std::atomic<bool> stop_{false};
   std::atomic<bool> opened_{false};
+  std::atomic<int> menusOpened_{0};
   RECT rect_{};
+  std::vector<WORD> keys_;
+  DWORD testThread_;
   TestThread thread_;
 };
 
@@ -350,7 +399,7 @@ TEST_F(ProgramWaitTest, AfterAProcessIdHandedOverWaitsForThatProcess) {
 TEST_F(ProgramWaitTest, ForAShellWindowTheProgramRunningInsideItIsOffered) {
   createForm();
   setText(ControlId::SpinEdit_Minute, L"2");
-  Waitee shell(L"Konsole", nullptr, L"pwsh.exe");
+  Waitee shell(L"Konsole", nullptr, L"", L"pwsh.exe");
   ASSERT_TRUE(shell.running());
   const std::vector<DWORD> inside = childrenOf(shell.id());
   ASSERT_EQ(inside.size(), 1u) << "the shell started no program";
@@ -441,6 +490,144 @@ TEST_F(ProgramWaitTest, AProgramThatCannotBeWatchedGivesAMessageAndNothingStarts
     }
     EXPECT_FALSE(waiting());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Only what Alt+Tab shows is listed: no hidden window, no tool window (unless it asks for a task
+// bar button), no window owned by another.
+TEST_F(ProgramWaitTest, TheProgramListLeavesOutWhatAltTabLeavesOut) {
+  createForm();
+  const struct {
+    const wchar_t* kind;
+    const wchar_t* title;
+    bool listed;
+  } cases[] = {
+      {L"", L"gewöhnlich", true},
+      {L"--hidden ", L"unsichtbar", false},
+      {L"--tool ", L"Werkzeug", false},
+      {L"--tool-app ", L"Werkzeug mit Knopf", true},
+      {L"--owned ", L"Unterfenster", false},
+  };
+  std::vector<std::unique_ptr<Waitee>> programs;
+  for (const auto& c : cases) {
+    programs.push_back(std::make_unique<Waitee>(c.title, nullptr, c.kind));
+    ASSERT_TRUE(programs.back()->running()) << c.kind;
+  }
+  const HMENU menu = openProgramsMenu();
+  ASSERT_NE(menu, nullptr);
+  for (const auto& c : cases) {
+    const std::wstring text = std::wstring(c.title) + L" – waitee.exe";
+    EXPECT_EQ(entry(menu, text) != 0, c.listed) << c.kind;
+  }
+}
+
+// The submenu is filled afresh each time it opens, never once more below what it held.
+TEST_F(ProgramWaitTest, OpeningTheProgramListTwiceListsEachProgramOnce) {
+  createForm();
+  Waitee program(L"zweimal");
+  ASSERT_TRUE(program.running());
+  const std::vector<std::wstring> first = entries(openProgramsMenu());
+  const std::vector<std::wstring> second = entries(openProgramsMenu());
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(std::count(second.begin(), second.end(), L"zweimal – waitee.exe"), 1);
+}
+
+// Without another program with a window, the submenu says so in a greyed entry that chooses
+// nothing.
+TEST_F(ProgramWaitTest, WithoutProgramsTheOnlyEntryIsGreyed) {
+  createForm();
+  const HMENU menu = openProgramsMenu();
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::wstring> items = entries(menu);
+  if (items.size() != 1 || items[0] != L"Keine Programme mit Fenster")
+    GTEST_SKIP() << "other programs with a window run on this desktop";
+  EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+}
+
+// Shift+F10 (WM_CONTEXTMENU from the keyboard, at -1, -1) on what lies on the title bar opens
+// the menu below the title bar, as Alt+Space does; elsewhere it opens nothing. Alt or F10 alone
+// (SC_KEYMENU without a key) opens nothing either: the window has no menu bar.
+TEST_F(ProgramWaitTest, ShiftF10OnTheTitleBarOpensTheMenuThereAndAltAloneNothing) {
+  createForm();
+  RECT bar;
+  GetWindowRect(control(ControlId::Panel5), &bar);
+  const struct {
+    ControlId focus;
+    bool opens;
+  } cases[] = {{ControlId::Button_Close, true}, {ControlId::Button_Start, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(controlSpec(c.focus).name);
+    SetFocus(control(c.focus));
+    MenuCloser closer;
+    SendMessageW(control(c.focus), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control(c.focus)),
+                 MAKELPARAM(-1, -1));
+    pump(milliseconds(300));
+    EXPECT_EQ(closer.opened(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(closer.topLeft().x, bar.left);
+      EXPECT_EQ(closer.topLeft().y, bar.bottom);
+    }
+  }
+  {
+    SCOPED_TRACE("Alt or F10 alone");
+    MenuCloser closer;
+    SendMessageW(form().handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    pump(milliseconds(300));
+    EXPECT_FALSE(closer.opened());
+  }
+}
+
+// A command chosen in the menu with the keyboard reaches the window: Up selects the last entry,
+// "Info…", and Enter chooses it.
+TEST_F(ProgramWaitTest, InfoChosenWithTheKeyboardShowsTheAboutBox) {
+  createForm();
+  DialogAnswerer about(IDOK);
+  {
+    MenuCloser closer({VK_UP, VK_RETURN});
+    SendMessageW(form().handle(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    EXPECT_TRUE(closer.opened());
+    EXPECT_EQ(closer.menusOpened(), 1) << "a second menu opened after the first";
+  }
+  ASSERT_TRUE(about.answered());
+  EXPECT_NE(about.seen().text.find(L"Abschalt-Timer"), std::wstring::npos);
+}
+
+// "Verschieben" moves with the arrow keys; a move that ends far past the bottom of the work area
+// is pulled back so that 64 pixels stay above it. (Wine leaves the keyboard move of this window
+// to a window manager, which the test display has none of; so the window is put where such a move
+// would leave it, and Enter, which ends the system's move loop, waits in the queue.)
+TEST_F(ProgramWaitTest, AKeyboardMoveFarPastTheBottomIsPulledBack) {
+  createForm();
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT before = windowRect();
+  SetWindowPos(form().handle(), nullptr, before.left, work.bottom + 300, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(windowRect().top, work.bottom + 300);
+  PostMessageW(form().handle(), WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(form().handle(), WM_SYSCOMMAND, SC_MOVE, 0);
+  pump(milliseconds(100));
+  EXPECT_EQ(windowRect().top, work.bottom - 64);
+}
+
+// /after NAME waits for every copy of the program, also one started during the wait.
+TEST_F(ProgramWaitTest, ACopyStartedDuringTheWaitKeepsItWaiting) {
+  createForm();
+  Waitee first(L"erste");
+  ASSERT_TRUE(first.running());
+  apply({"/after", "waitee.exe", "/start", "0:01"});
+  ASSERT_TRUE(waiting());
+  Waitee later(L"spätere");
+  ASSERT_TRUE(later.running());
+  first.end();
+  pump(milliseconds(1000));
+  EXPECT_TRUE(waiting()) << "the copy started later still runs";
+  later.end();
+  ASSERT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)));
+  click(ControlId::Button_Stop);
 }
 
 }  // namespace

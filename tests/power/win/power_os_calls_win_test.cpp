@@ -105,3 +105,47 @@ TEST(WinPowerOsCalls, CreatesSetsAndClearsAPowerRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a stand-in for PowerSetRequest / PowerClearRequest was called with.
+struct PowerRequestCall {
+  HANDLE request = nullptr;
+  int type = -1;
+};
+PowerRequestCall lastPowerRequestCall;
+
+BOOL WINAPI acceptingPowerRequest(HANDLE request, POWER_REQUEST_TYPE type) {
+  lastPowerRequestCall = {request, static_cast<int>(type)};
+  return TRUE;
+}
+
+BOOL WINAPI refusingPowerRequest(HANDLE request, POWER_REQUEST_TYPE type) {
+  lastPowerRequestCall = {request, static_cast<int>(type)};
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+// The request set and cleared is the system-required one: a display-required request would keep
+// the screen on all night, and the other types do not hold off idle sleep.
+TEST(WinPowerOsCalls, SetsAndClearsTheSystemRequiredRequest) {
+  const struct {
+    const char* name;
+    PowerRequestFunction function;
+    DWORD result;
+  } cases[] = {
+      {"accepted", acceptingPowerRequest, ERROR_SUCCESS},
+      {"refused", refusingPowerRequest, ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lastPowerRequestCall = {};
+    EXPECT_EQ(callForSystemRequired(c.function, PowerRequestHandle{0x1234}), c.result);
+    EXPECT_EQ(lastPowerRequestCall.request, reinterpret_cast<HANDLE>(0x1234));
+    EXPECT_EQ(lastPowerRequestCall.type, static_cast<int>(PowerRequestSystemRequired));
+  }
+  EXPECT_EQ(callForSystemRequired(nullptr, PowerRequestHandle{0x1234}),
+            static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+}
+
+}  // namespace
