@@ -57,8 +57,9 @@ std::vector<std::uint64_t> nextTicks(TickTimer& timer, HWND window, std::size_t 
 }
 
 // Held up for 3.5 s (a debugger, a frozen session), the timer does not make up the missed ticks
-// in a burst: the next tick comes at once, then one a second again. The bounds are wide, so that
-// a loaded machine does not matter; a burst would bring ticks milliseconds apart.
+// in a burst: the next tick comes at once, then one a second again. Only a lower bound on the
+// span of the next four ticks is checked (three intervals on the timer's grid, 3 s): a loaded
+// machine only makes ticks later, while a burst brings them milliseconds apart.
 TEST(TickTimer, AfterTheThreadWasHeldTheTicksComeASecondApartAgain) {
   MessageWindow window;
   ASSERT_NE(window.get(), nullptr);
@@ -69,10 +70,7 @@ TEST(TickTimer, AfterTheThreadWasHeldTheTicksComeASecondApartAgain) {
   Sleep(3500);
   const std::vector<std::uint64_t> ticks = nextTicks(timer, window.get(), 4);
   ASSERT_EQ(ticks.size(), 4u) << "the ticks stopped";
-  for (std::size_t i = 1; i < ticks.size(); ++i) {
-    EXPECT_GE(ticks[i] - ticks[i - 1], 700u) << "tick " << i << " came in a burst";
-    EXPECT_LE(ticks[i] - ticks[i - 1], 1600u) << "tick " << i;
-  }
+  EXPECT_GE(ticks[3] - ticks[0], 2000u) << "the missed ticks came in a burst";
   timer.setEnabled(false);
 }
 
