@@ -94,9 +94,10 @@ std::vector<ProgramMenuEntry> programMenuEntries(const std::vector<ProgramWindow
     if (window.processId == ownProcess) continue;
     for (const auto& [process, entryText] : meantBy(window, processes, ownProcess)) {
       if (process->processId == ownProcess) continue;
+      const std::uint32_t processId = process->processId;  // a lambda cannot capture a binding
       const bool listed =
           std::any_of(entries.begin(), entries.end(),
-                      [&](const ProgramMenuEntry& e) { return e.processId == process->processId; });
+                      [processId](const ProgramMenuEntry& e) { return e.processId == processId; });
       if (!listed)
         entries.push_back(ProgramMenuEntry{process->processId, process->imageName, entryText,
                                            process->createdAt});
