@@ -147,14 +147,27 @@ void CountdownSession::showTick(const TickResult& tick) {
   const std::optional<PowerActionId> action = view_.chosenAction();
   if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
       noticeWanted(delayAtStart_, view_.mitAbfrage(), action.has_value())) {
-    view_.openNotice(*action, tick.lastMinuteSeconds);
-    noticeOpen_ = true;
+    // Asked once: the sessions of others do not change by the second, and asking is a call to
+    // the terminal services.
+    otherUsersAtNotice_ = power_.OtherUsersSignedIn();
     noticeAction_ = *action;
+    view_.openNotice(noticeText(noticeAction_, tick.lastMinuteSeconds), noticeWarning());
+    noticeOpen_ = true;
     view_.flashTaskbarButton(true);
   } else if (noticeOpen_) {
     if (action) noticeAction_ = *action;
-    view_.updateNotice(noticeAction_, tick.lastMinuteSeconds);
+    view_.updateNotice(noticeText(noticeAction_, tick.lastMinuteSeconds), noticeWarning());
   }
+}
+
+std::string CountdownSession::noticeWarning() const {
+  if (!otherUsersAtNotice_ || !powerAction(noticeAction_).endsOtherSessions) return {};
+  return text(IDS_OTHER_USERS_WARNING);
+}
+
+std::string CountdownSession::otherUsersWarning(PowerActionId action) {
+  if (!powerAction(action).endsOtherSessions || !power_.OtherUsersSignedIn()) return {};
+  return text(IDS_OTHER_USERS_WARNING);
 }
 
 void CountdownSession::expire() {
@@ -165,10 +178,13 @@ void CountdownSession::expire() {
   const std::uint64_t wish = wish_;
   const std::optional<PowerActionId> asked = view_.chosenAction();
   if (asked && view_.mitAbfrage()) {
+    std::string question = text(powerAction(*asked).question);
+    if (const std::string warning = otherUsersWarning(*asked); !warning.empty())
+      question += "\n\n" + warning;
     bool yes = false;
     {
       FlagScope asking(asking_);
-      yes = view_.ask(powerAction(*asked).question);
+      yes = view_.ask(question);
     }
     if (!yes || wish != wish_) return;
   }
@@ -179,7 +195,7 @@ void CountdownSession::expire() {
   // A save that fails must not hold the action up; it matters only if the PC stays on.
   const std::optional<std::string> saveError = view_.saveSettings();
   if (entry.carryOut(power_)) {
-    expectSessionEnd(entry);
+    expectEffect(entry);
     return;
   }
   // The system refused: the user who comes back must see that nothing happened, and why.
@@ -187,14 +203,22 @@ void CountdownSession::expire() {
   if (saveError) view_.report(*saveError);
 }
 
-void CountdownSession::expectSessionEnd(const PowerActionEntry& entry) {
+void CountdownSession::expectEffect(const PowerActionEntry& entry) {
   // Accepted is not done: the system may still wait for programs that hold it up, and then
-  // this program goes on running. An action after which the program goes on by design (a
-  // hibernation) has no such report.
+  // this program goes on running; and LockWorkStation's answer means only that the lock was
+  // started (Microsoft names a program that is not on the interactive desktop as one where it
+  // does not come), so the lock counts once the session reports it. An action after which the
+  // program goes on by design and nothing tells whether it came (a hibernation) has no such
+  // report.
   if (entry.notCarriedOut == 0) return;
   lateReport_ = entry.notCarriedOut;
+  lateAction_ = entry.id;
   acceptedAt_ = view_.clockNow();
-  view_.startLateReportTimer(kLateReportSeconds);
+  view_.startLateReportTimer(entry.notCarriedOutAfter);
+}
+
+void CountdownSession::sessionLocked() {
+  if (lateReport_ != 0 && lateAction_ == PowerActionId::Lock) cancelLateReport();
 }
 
 void CountdownSession::lateReportDue() {
@@ -243,13 +267,9 @@ void CountdownSession::close() {
   view_.closeWindow();
 }
 
-void CountdownSession::queryEndSession() { (void)view_.saveSettings(); }
-
 void CountdownSession::endSession(bool closeApp) {
   end();
-  if (!closeApp) return;
-  (void)view_.saveSettings();
-  view_.closeWindow();
+  if (closeApp) view_.closeWindow();
 }
 
 void CountdownSession::taskbarButtonCreated() {

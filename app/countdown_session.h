@@ -43,15 +43,16 @@ class CountdownView : public CountdownFields {
   // The one-second timer that calls CountdownSession::tick.
   virtual void startTicks() = 0;
   virtual void stopTicks() = 0;
-  // The notice before an unasked power action, counting the last minute.
-  virtual void openNotice(PowerActionId action, std::int32_t seconds) = 0;
-  virtual void updateNotice(PowerActionId action, std::int32_t seconds) = 0;
+  // The notice before an unasked power action, counting the last minute: its text, and a
+  // warning below it (empty: none).
+  virtual void openNotice(const std::string& text, const std::string& warning) = 0;
+  virtual void updateNotice(const std::string& text, const std::string& warning) = 0;
   virtual void closeNotice() = 0;
   // Draws the user's eye to the program while the notice is open (where the window is out of
   // sight); false ends that.
   virtual void flashTaskbarButton(bool flash) = 0;
   // A question with the buttons Yes and No; true for Yes.
-  virtual bool ask(int questionTextId) = 0;
+  virtual bool ask(const std::string& question) = 0;
   // The progress on the task bar button; hidden while idle.
   virtual void showTaskbarProgress(Progress progress) = 0;
   virtual void hideTaskbarProgress() = 0;
@@ -76,7 +77,7 @@ class CountdownView : public CountdownFields {
   // Closes the window for good; the program ends with it.
   virtual void closeWindow() = 0;
   // A timer that calls CountdownSession::lateReportDue once, that many seconds from now; a
-  // second start replaces the first.
+  // second start replaces the first. Also the time the lock may take to be reported.
   virtual void startLateReportTimer(std::int32_t seconds) = 0;
   virtual void stopLateReportTimer() = 0;
   // The time the local clock shows now.
@@ -118,15 +119,14 @@ class CountdownSession {
   // first, so that nothing can act while a box is open; then the settings are saved, a failed
   // save is reported, and the window closes.
   void close();
-  // The system asks whether the session may end: the settings are saved without a word (a box
-  // there would hold up the very power-off this program may have asked for). The countdown
-  // goes on, as the end may still be called off; the answer is always yes.
-  void queryEndSession();
-  // The session ends for certain: the countdown ends without a word. closeApp (an installer
-  // needs the program's files) saves the settings without a word and closes the window.
+  // The session ends for certain (the window has saved the settings without a word): the
+  // countdown ends without a word. closeApp (an installer needs the program's files) closes the
+  // window too.
   void endSession(bool closeApp);
-  // The timer of the report after an accepted power action that did not end the session.
+  // The timer of the report after an accepted power action that did not come.
   void lateReportDue();
+  // The system reports that this session was locked: a lock asked for has come.
+  void sessionLocked();
   // The task bar has (re)made the window's button: it shows the progress again.
   void taskbarButtonCreated();
   // Zeroes the counters, as window creation does; never those of a running countdown.
@@ -155,9 +155,14 @@ class CountdownSession {
   void showTick(const TickResult& tick);
   // Makes every earlier wish stale: a question still open for it then does not act.
   void supersede() { ++wish_; }
-  // After an accepted power action that ends the session, the window says so if the program
-  // is still running some time later (the action was held up).
-  void expectSessionEnd(const PowerActionEntry& entry);
+  // After an accepted power action, the window says so if it has not come some time later: the
+  // program still runs (a program held the end of the session up), or no lock was reported.
+  void expectEffect(const PowerActionEntry& entry);
+  // The line the question and the notice add for an action that ends other users' sessions
+  // too, while they are signed in; empty otherwise.
+  std::string otherUsersWarning(PowerActionId action);
+  // That line for the open notice, as the sessions stood when it opened.
+  std::string noticeWarning() const;
   void cancelLateReport();
 
   CountdownView& view_;
@@ -175,8 +180,8 @@ class CountdownSession {
   std::uint64_t wish_ = 0;
   bool asking_ = false;
   int lateReport_ = 0;          // the text of the pending late report; 0: none
+  PowerActionId lateAction_ = PowerActionId::PowerOff;  // the action it waits for
   ClockTime acceptedAt_{0, 0};  // when the system accepted the power action
+  // While the notice is open: whether other users were signed in when it opened.
+  bool otherUsersAtNotice_ = false;
 };
-
-// How long after an accepted power-off the program, still running, reports that it was held up.
-constexpr std::int32_t kLateReportSeconds = 120;

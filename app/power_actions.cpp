@@ -13,6 +13,11 @@ constexpr std::uint32_t kRestartForced = 6;    // EWX_REBOOT | EWX_FORCE
 
 bool always(PowerControl&) { return true; }
 
+// How long after the system accepted an action that ends the session the program, still
+// running, reports that it was held up; and how long the lock may take to be reported.
+constexpr std::int32_t kSessionEndSeconds = 120;
+constexpr std::int32_t kLockSeconds = 10;
+
 const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff,
      PowerActionOption{ControlId::RadioGroup_ShutDownVariante_ShutDown,
@@ -20,27 +25,30 @@ const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
      "poweroff", IDS_ACTION_POWER_OFF, IDS_ASK_SHUTDOWN, IDS_NOTICE_SHUTDOWN_SECONDS,
      IDS_NOTICE_SHUTDOWN_ONE_SECOND, IDS_POWER_OFF_REFUSED, always, 0,
      [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); },
-     IDS_POWER_OFF_NOT_CARRIED_OUT},
+     IDS_POWER_OFF_NOT_CARRIED_OUT, kSessionEndSeconds, true},
     {PowerActionId::Hibernate,
      PowerActionOption{ControlId::RadioGroup_ShutDownVariante_Hibernate,
                        "RadioGroup_ShutDownVariante_Hibernate", false},
      "hibernate", IDS_ACTION_HIBERNATE, IDS_ASK_HIBERNATE, IDS_NOTICE_HIBERNATE_SECONDS,
      IDS_NOTICE_HIBERNATE_ONE_SECOND, IDS_HIBERNATE_REFUSED,
      [](PowerControl& power) { return power.HibernateAvailable(); }, IDS_CMD_NO_HIBERNATION,
-     [](PowerControl& power) { return power.EnterSleepState(false); }, 0},
+     [](PowerControl& power) { return power.EnterSleepState(false); }, 0, 0, false},
     {PowerActionId::Sleep, std::nullopt, "sleep", IDS_ACTION_SLEEP, IDS_ASK_SLEEP,
      IDS_NOTICE_SLEEP_SECONDS, IDS_NOTICE_SLEEP_ONE_SECOND, IDS_SLEEP_REFUSED,
      [](PowerControl& power) { return power.SuspendAvailable(); }, IDS_CMD_NO_SLEEP,
-     [](PowerControl& power) { return power.EnterSleepState(true); }, 0},
+     [](PowerControl& power) { return power.EnterSleepState(true); }, 0, 0, false},
     {PowerActionId::Restart, std::nullopt, "restart", IDS_ACTION_RESTART, IDS_ASK_RESTART,
      IDS_NOTICE_RESTART_SECONDS, IDS_NOTICE_RESTART_ONE_SECOND, IDS_RESTART_REFUSED, always, 0,
-     [](PowerControl& power) { return power.ShutDownWindows(kRestartForced); }, IDS_NOT_RESTARTED},
+     [](PowerControl& power) { return power.ShutDownWindows(kRestartForced); }, IDS_NOT_RESTARTED,
+     kSessionEndSeconds, true},
     {PowerActionId::LogOff, std::nullopt, "logoff", IDS_ACTION_LOG_OFF, IDS_ASK_LOG_OFF,
      IDS_NOTICE_LOG_OFF_SECONDS, IDS_NOTICE_LOG_OFF_ONE_SECOND, IDS_LOG_OFF_REFUSED, always, 0,
-     [](PowerControl& power) { return power.LogOff(); }, IDS_NOT_LOGGED_OFF},
+     [](PowerControl& power) { return power.LogOff(); }, IDS_NOT_LOGGED_OFF, kSessionEndSeconds,
+     false},
     {PowerActionId::Lock, std::nullopt, "lock", IDS_ACTION_LOCK, IDS_ASK_LOCK,
      IDS_NOTICE_LOCK_SECONDS, IDS_NOTICE_LOCK_ONE_SECOND, IDS_LOCK_REFUSED, always, 0,
-     [](PowerControl& power) { return power.LockWorkStation(); }, 0},
+     [](PowerControl& power) { return power.LockWorkStation(); }, IDS_NOT_LOCKED, kLockSeconds,
+     false},
 }};
 
 // ASCII only: no switch name has letters beyond ASCII.

@@ -5,6 +5,7 @@
 // when the system refuses it, whether this machine can do it, and the power routine that carries
 // it out. Rows are in order of precedence: where several options are checked, the first wins.
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,9 +39,15 @@ struct PowerActionEntry {
   int unavailable;  // the command line's refusal where it is not available
   // Carries it out; false when the system refused.
   bool (*carryOut)(PowerControl& power);
-  // Shown when the program still runs two minutes after the system accepted the action (%1: the
-  // time it did, HH:MM); 0 where the program goes on by design (hibernate, sleep, lock).
+  // Shown when the system accepted the action but it did not come (%1: the time the system
+  // accepted it, HH:MM): the program still runs notCarriedOutAfter seconds later, or, for the
+  // lock, the session's lock was not reported by then. 0 where the program goes on by design
+  // and nothing shows whether it worked (hibernate, sleep).
   int notCarriedOut;
+  std::int32_t notCarriedOutAfter;
+  // Whether it ends the sessions of other users signed in too, whose unsaved work is lost: the
+  // question and the notice say so first.
+  bool endsOtherSessions;
 };
 
 constexpr std::size_t kPowerActionCount = 6;

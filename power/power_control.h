@@ -16,8 +16,10 @@ class PowerControl {
   virtual bool EnterSleepState(bool Suspend) = 0;
   // Signs the user out of the own session, closing programs without asking; true when accepted.
   virtual bool LogOff() = 0;
-  // Locks the screen; true when the system accepted.
+  // Locks the screen; true when the system accepted (the lock itself comes later, if at all).
   virtual bool LockWorkStation() = 0;
+  // Whether other users are signed in, whose sessions a power-off or restart ends too.
+  virtual bool OtherUsersSignedIn() = 0;
   // Why the last power action that answered false did not happen, in
   // German, ready to be shown after "…: ": the system's own message for its error code, or the
   // program's text where the program itself decided (e.g. hibernation no longer allowed, the

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Opaque handles handed out by the table; only the table knows what they stand for.
 enum class TokenHandle : std::uintptr_t {};
@@ -27,6 +28,19 @@ struct TokenPrivilege {
 struct VersionAnswer {
   bool succeeded = false;
   std::uint32_t platformId = 0;
+};
+
+// The states of a session as the terminal services name them (WTS_CONNECTSTATE_CLASS, in its
+// order).
+enum class SessionState {
+  Active, Connected, ConnectQuery, Shadow, Disconnected, Idle, Listen, Reset, Down, Init
+};
+
+// One session of this PC as the terminal services list it.
+struct SessionEntry {
+  std::uint32_t id = 0;
+  SessionState state = SessionState::Active;
+  std::string userName;  // UTF-8; empty for a session nobody is signed in to
 };
 
 // A function without arguments that answers a one-byte Boolean (0 false, anything else true).
@@ -53,11 +67,18 @@ constexpr std::uint32_t kEwxReboot = 0x2;    // EWX_REBOOT
 constexpr std::uint32_t kEwxForce = 0x4;     // EWX_FORCE
 constexpr std::uint32_t kEwxPowerOff = 0x8;  // EWX_POWEROFF
 // The same requests as InitiateShutdownW takes them.
-constexpr std::uint32_t kShutdownForceSelf = 0x2;  // SHUTDOWN_FORCE_SELF
+constexpr std::uint32_t kShutdownForceOthers = 0x1;  // SHUTDOWN_FORCE_OTHERS
+constexpr std::uint32_t kShutdownForceSelf = 0x2;    // SHUTDOWN_FORCE_SELF
 constexpr std::uint32_t kShutdownRestart = 0x4;    // SHUTDOWN_RESTART
 constexpr std::uint32_t kShutdownPowerOff = 0x8;   // SHUTDOWN_POWEROFF
 // The answer of a function the system has but does not carry out (Wine's InitiateShutdownW).
 constexpr std::uint32_t kErrorCallNotImplemented = 120;  // ERROR_CALL_NOT_IMPLEMENTED
+// What AdjustTokenPrivileges leaves when it succeeded without granting a privilege the token
+// does not hold.
+constexpr std::uint32_t kErrorNotAllAssigned = 1300;  // ERROR_NOT_ALL_ASSIGNED
+// The hibernation file's kind in the system's power capabilities (Windows 10 and later): a
+// reduced file serves fast start-up only, not a hibernation.
+constexpr std::uint8_t kHiberFileTypeReduced = 1;  // HIBERFILE_TYPE_REDUCED
 
 class PowerOsCalls {
  public:
@@ -81,6 +102,8 @@ class PowerOsCalls {
   // LookupPrivilegeValueW on the local system.
   virtual std::optional<Luid> lookupPrivilegeValue(const wchar_t* name) = 0;
   // AdjustTokenPrivileges without asking for the previous state; true when the call succeeded.
+  // A call that succeeded leaves kErrorNotAllAssigned in lastError() when the token does not
+  // hold the privilege (the system then grants nothing), and 0 otherwise.
   virtual bool adjustTokenPrivileges(TokenHandle token, bool disableAllPrivileges,
                                      const TokenPrivilege& newState) = 0;
 
@@ -102,6 +125,16 @@ class PowerOsCalls {
   // SetSuspendState of the power-management library, loaded when called; false when the library
   // or the function is missing or the system refused.
   virtual bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) = 0;
+
+  // The sessions of this PC (WTSEnumerateSessionsW with each one's user name), loaded when
+  // called; empty when the system cannot list them.
+  virtual std::optional<std::vector<SessionEntry>> enumerateSessions() = 0;
+  // The session the program runs in; empty when the system cannot tell.
+  virtual std::optional<std::uint32_t> currentSession() = 0;
+  // The kind of hibernation file in the power capabilities (GetPwrCapabilities of the
+  // power-management library, loaded when called); empty where the library or the function is
+  // missing or the call fails. Systems before Windows 10 have a spare byte there, which is 0.
+  virtual std::optional<std::uint8_t> hiberFileType() = 0;
 
   // SetThreadExecutionState for the calling thread.
   virtual void setThreadExecutionState(std::uint32_t flags) = 0;

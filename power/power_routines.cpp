@@ -21,7 +21,9 @@ struct StepOutcome {
 
 // Enables the shutdown privilege in the own process's token. Stops at the first step that
 // fails, with that call's error code taken before the token is closed again (which happens on
-// every path; the privilege stays enabled).
+// every path; the privilege stays enabled). AdjustTokenPrivileges succeeds without granting a
+// privilege the token does not hold, and says so only in its last error: a user without the
+// right to shut down has not been granted anything then.
 StepOutcome enableShutdownPrivilege(PowerOsCalls& os) {
   std::optional<TokenHandle> opened = os.openProcessToken(kTokenAdjustPrivileges | kTokenQuery);
   if (!opened) return {false, os.lastError()};
@@ -30,18 +32,39 @@ StepOutcome enableShutdownPrivilege(PowerOsCalls& os) {
   if (!luid) return {false, os.lastError()};
   const TokenPrivilege request{1, *luid, kSePrivilegeEnabled};
   if (!os.adjustTokenPrivileges(token.get(), false, request)) return {false, os.lastError()};
+  if (os.lastError() == kErrorNotAllAssigned) return {false, kErrorNotAllAssigned};
   return {};
 }
 
-// The InitiateShutdownW request for a power-off or restart: forced for the own session alone
-// when Flags force. Nothing for other requests (a sign-out), which only ExitWindowsEx makes.
-// Other sessions are never forced: with another user signed in the system refuses, and says so.
+bool lacksShutdownRight(const StepOutcome& privilege) {
+  return !privilege.done && privilege.error == kErrorNotAllAssigned;
+}
+
+// Whether the session belongs to someone signed in: it has a user, and it is not one the
+// system keeps for itself (listening for connections, being set up or taken down).
+bool signedIn(const SessionEntry& session) {
+  switch (session.state) {
+    case SessionState::Listen:
+    case SessionState::Reset:
+    case SessionState::Down:
+    case SessionState::Init:
+      return false;
+    default:
+      return !session.userName.empty();
+  }
+}
+
+// The InitiateShutdownW request for a power-off or restart. Forced when Flags force: the own
+// session's programs, and the sessions of other users signed in, as ExitWindowsEx switches the
+// PC off whatever other sessions are open (InitiateShutdownW refuses with
+// ERROR_SHUTDOWN_USERS_LOGGED_ON unless asked to force them; the question and the notice have
+// told the user). Nothing for other requests (a sign-out), which only ExitWindowsEx makes.
 std::optional<std::uint32_t> initiateShutdownFlags(std::uint32_t Flags) {
   std::uint32_t flags = 0;
   if (Flags & kEwxPowerOff) flags |= kShutdownPowerOff;
   if (Flags & kEwxReboot) flags |= kShutdownRestart;
   if (flags == 0) return std::nullopt;
-  if (Flags & kEwxForce) flags |= kShutdownForceSelf;
+  if (Flags & kEwxForce) flags |= kShutdownForceSelf | kShutdownForceOthers;
   return flags;
 }
 
@@ -57,21 +80,40 @@ std::string PowerRoutines::describeError(std::uint32_t code) {
   return code == 0 ? text(IDS_POWER_REASON_NO_CODE) : os_.systemMessage(code);
 }
 
+bool PowerRoutines::fullHibernationFile() {
+  // IsPwrHibernateAllowed answers for S4 and a hibernation file being there, whatever its kind;
+  // a file reduced to fast start-up (powercfg /h /type reduced) cannot hold a hibernation, and
+  // the system's own menu offers none then. Only that kind says no: an older system, or one
+  // that cannot tell, has its spare byte or nothing there and keeps the library's answer.
+  const std::optional<std::uint8_t> type = os_.hiberFileType();
+  return !type || *type != kHiberFileTypeReduced;
+}
+
 bool PowerRoutines::HibernateAvailable() {
   if (os_.platformId() != kPlatformWin32Nt) return false;
-  std::optional<ModuleHandle> loaded = os_.loadLibrary(kHibernateQueryLibrary);
-  if (!loaded) return false;
-  // Freed on every way out, also when the library's function raises.
-  OwnedLibrary library(os_, *loaded);
-  BooleanProc isAllowed = os_.getProcAddress(library.get(), kIsPwrHibernateAllowed);
-  return isAllowed && isAllowed() != 0;
+  bool allowed = false;
+  {
+    std::optional<ModuleHandle> loaded = os_.loadLibrary(kHibernateQueryLibrary);
+    if (!loaded) return false;
+    // Freed on every way out, also when the library's function raises.
+    OwnedLibrary library(os_, *loaded);
+    BooleanProc isAllowed = os_.getProcAddress(library.get(), kIsPwrHibernateAllowed);
+    allowed = isAllowed && isAllowed() != 0;
+  }
+  return allowed && fullHibernationFile();
 }
 
 bool PowerRoutines::ShutDownWindows(std::uint32_t Flags) {
   refusal_.clear();
   // Unlike EnterSleepState, the request goes out even when the privilege could not be enabled:
-  // the system decides, and its refusal names the reason.
-  if (os_.platformId() == kPlatformWin32Nt) enableShutdownPrivilege(os_);
+  // the system decides, and its refusal names the reason; where the user lacks the right to
+  // shut down, the refusal says that in the program's words.
+  StepOutcome privilege;
+  if (os_.platformId() == kPlatformWin32Nt) privilege = enableShutdownPrivilege(os_);
+  const auto refuseShutdown = [&](std::uint32_t code) {
+    return refuse(lacksShutdownRight(privilege) ? text(IDS_POWER_REASON_NO_SHUTDOWN_RIGHT)
+                                                : describeError(code));
+  };
   // ExitWindowsEx's EWX_FORCE has no effect where terminal services run, which they always do
   // on current Windows: a program with unsaved work could hold the power-off all night.
   // InitiateShutdownW with SHUTDOWN_FORCE_SELF is the documented forced path; ExitWindowsEx
@@ -80,10 +122,10 @@ bool PowerRoutines::ShutDownWindows(std::uint32_t Flags) {
     const std::optional<std::uint32_t> code =
         os_.initiateShutdown(*shutdownFlags, kPlannedShutdownReason);
     if (code && *code == 0) return true;
-    if (code && *code != kErrorCallNotImplemented) return refuse(describeError(*code));
+    if (code && *code != kErrorCallNotImplemented) return refuseShutdown(*code);
   }
   if (os_.exitWindowsEx(Flags, kPlannedShutdownReason)) return true;
-  return refuse(describeError(os_.lastError()));
+  return refuseShutdown(os_.lastError());
 }
 
 bool PowerRoutines::SuspendAvailable() {
@@ -98,14 +140,18 @@ bool PowerRoutines::SuspendAvailable() {
 bool PowerRoutines::LogOff() {
   refusal_.clear();
   // As for the power-off, EWX_FORCE alone would let the session's programs hold the sign-out
-  // up; the terminal-services call signs the session out without asking them.
+  // up; the terminal-services call signs the session out without asking them. It depends on
+  // the Remote Desktop Services service, which may be disabled; wherever it fails, for any
+  // reason, ExitWindowsEx with forced closing still signs the user out. Only when both fail is
+  // there a refusal, with the reason of the last call that gave one.
+  std::uint32_t firstCode = 0;
   if (const std::optional<bool> accepted = os_.logoffSession()) {
     if (*accepted) return true;
-    const std::uint32_t code = os_.lastError();
-    if (code != kErrorCallNotImplemented) return refuse(describeError(code));
+    firstCode = os_.lastError();
   }
   if (os_.exitWindowsEx(kEwxLogoff | kEwxForce, kPlannedShutdownReason)) return true;
-  return refuse(describeError(os_.lastError()));
+  const std::uint32_t fallbackCode = os_.lastError();
+  return refuse(describeError(fallbackCode != 0 ? fallbackCode : firstCode));
 }
 
 bool PowerRoutines::LockWorkStation() {
@@ -119,7 +165,7 @@ void PowerRoutines::QueryPowerCapabilities() {
   std::optional<ModuleHandle> library = os_.loadLibrary(kCapabilitiesLibrary);
   if (!library) return;
   if (BooleanProc isAllowed = os_.getProcAddress(*library, kIsPwrHibernateAllowed)) {
-    HibernateAllowed = isAllowed() != 0;
+    HibernateAllowed = isAllowed() != 0 && fullHibernationFile();
   }
   if (BooleanProc isAllowed = os_.getProcAddress(*library, kIsPwrSuspendAllowed)) {
     SuspendAllowed = isAllowed() != 0;
@@ -129,6 +175,15 @@ void PowerRoutines::QueryPowerCapabilities() {
 bool PowerRoutines::IsNTPlatform() {
   const VersionAnswer version = os_.getVersionEx();
   return version.succeeded && version.platformId == kPlatformWin32Nt;
+}
+
+bool PowerRoutines::OtherUsersSignedIn() {
+  const std::optional<std::vector<SessionEntry>> sessions = os_.enumerateSessions();
+  if (!sessions) return false;  // nothing known: nothing to warn of
+  const std::optional<std::uint32_t> own = os_.currentSession();
+  for (const SessionEntry& session : *sessions)
+    if (signedIn(session) && (!own || session.id != *own)) return true;
+  return false;
 }
 
 void PowerRoutines::KeepSystemAwake(bool awake) {
@@ -169,20 +224,19 @@ bool PowerRoutines::EnterSleepState(bool Suspend) {
     return refuse(code != 0 ? os_.systemMessage(code) : text(IDS_POWER_REASON_NOT_NT));
   }
   const StepOutcome privilege = enableShutdownPrivilege(os_);
+  if (lacksShutdownRight(privilege)) return refuse(text(IDS_POWER_REASON_NO_SHUTDOWN_RIGHT));
   if (!privilege.done)
     return refuse(formatText(IDS_POWER_REASON_NO_PRIVILEGE, {describeError(privilege.error)}));
-  if (!Suspend && HibernateAllowed) {
-    // Newer systems may refuse hibernation through the old call; their documented successor
-    // gets the same request then. Its refusal is the one reported, unless it gave no code.
-    if (os_.setSystemPowerState(false, false)) return true;
+  if ((!Suspend && HibernateAllowed) || (Suspend && SuspendAllowed)) {
+    // Newer systems may refuse through the old call; Microsoft asks programs for Vista and
+    // later to use its documented successor, which gets the same request then (its first
+    // argument is "hibernate", the old one's "suspend"). Its refusal is the one reported,
+    // unless it gave no code.
+    if (os_.setSystemPowerState(Suspend, false)) return true;
     const std::uint32_t oldCallError = os_.lastError();
-    if (os_.setSuspendState(true, false, false)) return true;
+    if (os_.setSuspendState(!Suspend, false, false)) return true;
     const std::uint32_t successorError = os_.lastError();
     return refuse(describeError(successorError != 0 ? successorError : oldCallError));
-  }
-  if (Suspend && SuspendAllowed) {
-    if (os_.setSystemPowerState(true, false)) return true;
-    return refuse(describeError(os_.lastError()));
   }
   // Allowed when the program started, perhaps, but not now (switched off, or hibernation
   // reduced to fast start-up since).

@@ -30,6 +30,10 @@ class PowerRoutines {
   bool LogOff();
   // Locks the screen; the program goes on. True when the system accepted.
   bool LockWorkStation();
+  // Whether users other than the one in this session are signed in (their sessions connected
+  // or not; not the system's own sessions): a power-off or restart ends their sessions too,
+  // and their unsaved work is lost. False when the system cannot tell.
+  bool OtherUsersSignedIn();
   // Fills HibernateAllowed and SuspendAllowed; a missing library or function leaves them as
   // they are.
   void QueryPowerCapabilities();
@@ -57,6 +61,8 @@ class PowerRoutines {
   bool refuse(std::string reason);
   // The system's text for the code a refused call left.
   std::string describeError(std::uint32_t code);
+  // False where the hibernation file serves fast start-up only.
+  bool fullHibernationFile();
 
   PowerOsCalls& os_;
   std::string refusal_;

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include <cstddef>
+
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
@@ -20,7 +22,18 @@ static_assert(EWX_LOGOFF == kEwxLogoff && EWX_REBOOT == kEwxReboot && EWX_FORCE 
               EWX_POWEROFF == kEwxPowerOff);
 static_assert(SHUTDOWN_FORCE_SELF == kShutdownForceSelf && SHUTDOWN_RESTART == kShutdownRestart &&
               SHUTDOWN_POWEROFF == kShutdownPowerOff);
+static_assert(SHUTDOWN_FORCE_OTHERS == kShutdownForceOthers);
 static_assert(ERROR_CALL_NOT_IMPLEMENTED == kErrorCallNotImplemented);
+static_assert(ERROR_NOT_ALL_ASSIGNED == kErrorNotAllAssigned);
+static_assert(WTSActive == static_cast<int>(SessionState::Active) &&
+              WTSDisconnected == static_cast<int>(SessionState::Disconnected) &&
+              WTSListen == static_cast<int>(SessionState::Listen) &&
+              WTSInit == static_cast<int>(SessionState::Init));
+// The headers here predate HiberFileType (Windows 10's winnt.h): it is the first byte after
+// DiskSpinDown, which these headers count as spare.
+constexpr std::size_t kHiberFileTypeOffset = 22;
+static_assert(offsetof(SYSTEM_POWER_CAPABILITIES, DiskSpinDown) + 1 == kHiberFileTypeOffset &&
+              offsetof(SYSTEM_POWER_CAPABILITIES, spare3) == kHiberFileTypeOffset);
 
 namespace {
 
@@ -45,6 +58,28 @@ using BooleanQuery = BOOLEAN(WINAPI*)();
 using InitiateShutdownFunction = DWORD(WINAPI*)(LPWSTR, LPWSTR, DWORD, DWORD, DWORD);
 using LogoffSessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, BOOL);
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+using GetPwrCapabilitiesFunction = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+using EnumerateSessionsFunction = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, WTS_SESSION_INFOW**, DWORD*);
+using QuerySessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*);
+using FreeMemoryFunction = void(WINAPI*)(void*);
+
+// Memory the terminal services hand out, given back with their WTSFreeMemory.
+template <typename T>
+class WtsMemory {
+ public:
+  explicit WtsMemory(FreeMemoryFunction free) : free_(free) {}
+  WtsMemory(const WtsMemory&) = delete;
+  WtsMemory& operator=(const WtsMemory&) = delete;
+  ~WtsMemory() {
+    if (memory_) free_(memory_);
+  }
+  T** receive() { return &memory_; }
+  T* get() const { return memory_; }
+
+ private:
+  FreeMemoryFunction free_;
+  T* memory_ = nullptr;
+};
 using PowerCreateRequestFunction = HANDLE(WINAPI*)(REASON_CONTEXT*);
 
 // The power request functions of kernel32, present from Windows 7 on; all null on Vista.
@@ -132,8 +167,13 @@ bool WinPowerOsCalls::adjustTokenPrivileges(TokenHandle token, bool disableAllPr
   privileges.Privileges[0].Luid.LowPart = newState.luid.lowPart;
   privileges.Privileges[0].Luid.HighPart = newState.luid.highPart;
   privileges.Privileges[0].Attributes = newState.attributes;
-  return record(AdjustTokenPrivileges(toHandle(token), disableAllPrivileges ? TRUE : FALSE,
-                                      &privileges, 0, nullptr, nullptr) != FALSE);
+  const BOOL adjusted = AdjustTokenPrivileges(toHandle(token), disableAllPrivileges ? TRUE : FALSE,
+                                              &privileges, 0, nullptr, nullptr);
+  // Its documentation: the call succeeds also where it could not grant a privilege, and only
+  // the last error (ERROR_NOT_ALL_ASSIGNED) says so; it is set on success too.
+  lastError_ = GetLastError();
+  if (adjusted && lastError_ != ERROR_NOT_ALL_ASSIGNED) lastError_ = 0;
+  return adjusted != FALSE;
 }
 
 bool WinPowerOsCalls::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
@@ -181,6 +221,60 @@ bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEve
   return record(
       procAs<SetSuspendStateFunction>(proc)(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
                                             wakeupEventsDisabled ? TRUE : FALSE) != FALSE);
+}
+
+std::optional<std::vector<SessionEntry>> WinPowerOsCalls::enumerateSessions() {
+  UniqueModule library(loadSystemLibrary(L"wtsapi32.dll"));
+  if (!record(static_cast<bool>(library))) return std::nullopt;
+  const auto enumerate =
+      procAs<EnumerateSessionsFunction>(GetProcAddress(library.get(), "WTSEnumerateSessionsW"));
+  const auto query = procAs<QuerySessionFunction>(
+      GetProcAddress(library.get(), "WTSQuerySessionInformationW"));
+  const auto freeMemory =
+      procAs<FreeMemoryFunction>(GetProcAddress(library.get(), "WTSFreeMemory"));
+  if (!record(enumerate && query && freeMemory)) return std::nullopt;
+  WtsMemory<WTS_SESSION_INFOW> list(freeMemory);
+  DWORD count = 0;
+  if (!record(enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, list.receive(), &count) != FALSE))
+    return std::nullopt;
+  std::vector<SessionEntry> sessions;
+  for (DWORD i = 0; i < count; ++i) {
+    const WTS_SESSION_INFOW& info = list.get()[i];
+    SessionEntry entry{info.SessionId, static_cast<SessionState>(info.State), {}};
+    // A session whose user cannot be read is taken as one with a user: the warning is a line
+    // too many rather than a lost evening's work.
+    WtsMemory<wchar_t> user(freeMemory);
+    DWORD bytes = 0;
+    if (query(WTS_CURRENT_SERVER_HANDLE, info.SessionId, WTSUserName, user.receive(), &bytes)) {
+      try {
+        if (user.get()) entry.userName = narrow(user.get());
+      } catch (const TextConversionError&) {
+        entry.userName = "?";
+      }
+    } else {
+      entry.userName = "?";
+    }
+    sessions.push_back(std::move(entry));
+  }
+  lastError_ = 0;
+  return sessions;
+}
+
+std::optional<std::uint32_t> WinPowerOsCalls::currentSession() {
+  DWORD session = 0;
+  if (!record(ProcessIdToSessionId(GetCurrentProcessId(), &session) != FALSE)) return std::nullopt;
+  return session;
+}
+
+std::optional<std::uint8_t> WinPowerOsCalls::hiberFileType() {
+  UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
+  if (!record(static_cast<bool>(library))) return std::nullopt;
+  const auto get =
+      procAs<GetPwrCapabilitiesFunction>(GetProcAddress(library.get(), "GetPwrCapabilities"));
+  if (!record(get != nullptr)) return std::nullopt;
+  SYSTEM_POWER_CAPABILITIES capabilities{};
+  if (!record(get(&capabilities) != FALSE)) return std::nullopt;
+  return reinterpret_cast<const std::uint8_t*>(&capabilities)[kHiberFileTypeOffset];
 }
 
 void WinPowerOsCalls::setThreadExecutionState(std::uint32_t flags) {

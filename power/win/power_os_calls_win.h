@@ -39,6 +39,9 @@ class WinPowerOsCalls final : public PowerOsCalls {
   bool lockWorkStation() override;
   bool setSystemPowerState(bool suspend, bool force) override;
   bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) override;
+  std::optional<std::vector<SessionEntry>> enumerateSessions() override;
+  std::optional<std::uint32_t> currentSession() override;
+  std::optional<std::uint8_t> hiberFileType() override;
   void setThreadExecutionState(std::uint32_t flags) override;
   bool powerRequestsAvailable() override;
   std::optional<PowerRequestHandle> createPowerRequest(const std::string& reason) override;

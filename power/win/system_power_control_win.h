@@ -19,6 +19,7 @@ class SystemPowerControl final : public PowerControl {
   bool EnterSleepState(bool Suspend) override { return routines_.EnterSleepState(Suspend); }
   bool LogOff() override { return routines_.LogOff(); }
   bool LockWorkStation() override { return routines_.LockWorkStation(); }
+  bool OtherUsersSignedIn() override { return routines_.OtherUsersSignedIn(); }
   std::string refusalReason() const override { return routines_.refusalReason(); }
   void KeepSystemAwake(bool awake) override { routines_.KeepSystemAwake(awake); }
 

@@ -482,7 +482,7 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
 
 // Closing the window and the end of the session, from a countdown in its last minute: what
 // happens, in which order. The countdown ends (the notice closes) before anything that can show
-// a box, and the boxes the session shows nothing at its end.
+// a box, and the session shows nothing at its end (the window saved before, without a word).
 TEST_F(CountdownSessionTest, ClosingAndTheEndOfTheSessionStopSaveReportAndCloseInThisOrder) {
   const struct {
     const char* name;
@@ -496,13 +496,10 @@ TEST_F(CountdownSessionTest, ClosingAndTheEndOfTheSessionStopSaveReportAndCloseI
       {"closing, the save fails", [this] { session_.close(); }, "Datei voll",
        {"notice closes", "shows idle", "saves settings", "reports Datei voll", "closes window"},
        false},
-      {"the session may end, the save fails", [this] { session_.queryEndSession(); },
-       "Datei voll", {"saves settings"}, true},
       {"the session ends", [this] { session_.endSession(false); }, "Datei voll",
        {"notice closes"}, false},
-      {"an installer needs the program's files, the save fails",
-       [this] { session_.endSession(true); }, "Datei voll",
-       {"notice closes", "saves settings", "closes window"}, false},
+      {"an installer needs the program's files", [this] { session_.endSession(true); },
+       "Datei voll", {"notice closes", "closes window"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -539,6 +536,9 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
   } cases[] = {
       {"power-off accepted, program still running", PowerActionId::PowerOff, false, [] {}, true},
       {"hibernation", PowerActionId::Hibernate, false, [] {}, false},
+      // A lock of this session is no end of it: its report does not call the power-off's off.
+      {"a lock reported meanwhile", PowerActionId::PowerOff, false,
+       [this] { session_.sessionLocked(); }, true},
       {"power-off refused", PowerActionId::PowerOff, true, [] {}, false},
       {"the session ends", PowerActionId::PowerOff, false,
        [this] { session_.endSession(false); }, false},
@@ -576,6 +576,88 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
               c.reported ? std::vector<std::string>{late} : std::vector<std::string>{});
     session_.lateReportDue();
     EXPECT_EQ(view_.reports.size(), c.reported ? 1u : 0u) << "reported once";
+  }
+}
+
+// Windows accepting the lock means only that it was started: the lock counts once the session
+// reports it, within a few seconds; otherwise the window says the PC was not locked, so that
+// nobody walks away from an unlocked screen.
+TEST_F(CountdownSessionTest, ALockThatTheSessionDoesNotReportIsReported) {
+  const std::string notLocked = formatText(IDS_NOT_LOCKED, {"23:10"});
+  const struct {
+    const char* name;
+    bool refuses;
+    std::function<void()> meanwhile;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"the session reports the lock", false, [this] { session_.sessionLocked(); }, {}},
+      {"no lock reported", false, [] {}, {notLocked}},
+      {"refused at once: its own report, no second one", true, [] {},
+       {formatText(IDS_LOCK_REFUSED, {"Richtlinie"})}},
+      {"Stop meanwhile", false, [this] { session_.stop(); }, {}},
+  };
+  ASSERT_NE(notLocked.find("23:10"), std::string::npos) << notLocked;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.chosen = PowerActionId::Lock;
+    power_.refuses = c.refuses;
+    view_.now = ClockTime{23, 10, 5};
+    session_.start();
+    ticks(2);
+    ASSERT_EQ(power_.actions, std::vector<std::string>{"LockWorkStation()"});
+    EXPECT_EQ(view_.lateReportTimer,
+              c.refuses ? std::nullopt : std::optional<std::int32_t>(10));
+    c.meanwhile();
+    session_.lateReportDue();
+    EXPECT_EQ(view_.reports, c.reports);
+    EXPECT_FALSE(session_.active()) << "the program stays idle after the lock";
+  }
+}
+
+// With other users signed in, a power-off or restart ends their sessions too: the question and
+// the notice say so on a line of their own. Other actions leave their sessions alone.
+TEST_F(CountdownSessionTest, OtherUsersSignedInAreNamedBeforeTheirWorkIsLost) {
+  const std::string warning = text(IDS_OTHER_USERS_WARNING);
+  const struct {
+    const char* name;
+    PowerActionId action;
+    bool otherUsers;
+    bool warned;
+  } cases[] = {
+      {"power-off, others signed in", PowerActionId::PowerOff, true, true},
+      {"restart, others signed in", PowerActionId::Restart, true, true},
+      {"power-off, alone", PowerActionId::PowerOff, false, false},
+      {"hibernation, others signed in", PowerActionId::Hibernate, true, false},
+      {"sign-out, others signed in", PowerActionId::LogOff, true, false},
+      {"lock, others signed in", PowerActionId::Lock, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string noticeLine = noticeText(c.action, 60);
+    // The question.
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    power_.otherUsers = c.otherUsers;
+    view_.chosen = c.action;
+    view_.askFirst = true;
+    view_.answers = {false};
+    session_.start();
+    ticks(2);
+    const std::string question = text(powerAction(c.action).question);
+    EXPECT_EQ(view_.questions,
+              std::vector<std::string>{c.warned ? question + "\n\n" + warning : question});
+    // The notice, from its first second to its last.
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    power_.otherUsers = c.otherUsers;
+    view_.chosen = c.action;
+    startAndTickToTheLastMinute(5);
+    EXPECT_EQ(view_.notice, c.warned ? noticeLine + "\n" + warning : noticeLine);
+    ticks(59);
+    const std::string lastSecond = noticeText(c.action, 1);
+    EXPECT_EQ(view_.notice, c.warned ? lastSecond + "\n" + warning : lastSecond);
   }
 }
 

@@ -86,20 +86,24 @@ class FakeCountdownView : public CountdownView {
     ticking = true;
   }
   void stopTicks() override { ticking = false; }
-  void openNotice(PowerActionId action, std::int32_t seconds) override {
-    notice = noticeText(action, seconds);
+  void openNotice(const std::string& text, const std::string& warning) override {
+    notice = shownNotice(text, warning);
     log.push_back("notice opens");
   }
-  void updateNotice(PowerActionId action, std::int32_t seconds) override {
-    notice = noticeText(action, seconds);
+  void updateNotice(const std::string& text, const std::string& warning) override {
+    notice = shownNotice(text, warning);
+  }
+  // The notice as one text: its line, and the warning on a line of its own below.
+  static std::string shownNotice(const std::string& text, const std::string& warning) {
+    return warning.empty() ? text : text + "\n" + warning;
   }
   void closeNotice() override {
     notice.reset();
     log.push_back("notice closes");
   }
   void flashTaskbarButton(bool flash) override { flashing = flash; }
-  bool ask(int questionTextId) override {
-    questions.push_back(text(questionTextId));
+  bool ask(const std::string& question) override {
+    questions.push_back(question);
     log.push_back("asks");
     if (whileAsking) whileAsking();
     if (answers.empty()) return true;
@@ -173,6 +177,7 @@ class RecordingPowerControl : public PowerControl {
   bool hibernateAvailable = true;
   bool suspendAvailable = true;
   bool refuses = false;  // the system refuses every action, for the reason "Richtlinie"
+  bool otherUsers = false;  // other users are signed in
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
   std::vector<bool> keepAwake;              // each KeepSystemAwake call's argument, in order
@@ -187,6 +192,7 @@ class RecordingPowerControl : public PowerControl {
   }
   bool LogOff() override { return act("LogOff()"); }
   bool LockWorkStation() override { return act("LockWorkStation()"); }
+  bool OtherUsersSignedIn() override { return otherUsers; }
   std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }
   void KeepSystemAwake(bool awake) override { keepAwake.push_back(awake); }
   // The system may sleep again: nothing is held.

@@ -29,6 +29,8 @@ class FakePowerOsCalls final : public PowerOsCalls {
   bool tokenOpens = true;
   bool privilegeKnown = true;
   bool privilegeAdjusts = true;
+  // AdjustTokenPrivileges succeeds without granting: the user lacks the right to shut down.
+  bool privilegeNotAssigned = false;
   bool exitAccepted = true;
   bool powerStateChanges = true;
   bool suspendStateChanges = true;
@@ -41,6 +43,11 @@ class FakePowerOsCalls final : public PowerOsCalls {
   // WTSLogoffSession accepts; nullopt: the library or function is missing.
   std::optional<bool> logoffAccepted = true;
   bool lockAccepted = true;
+  // The sessions the terminal services list, and the program's own; nullopt: not known.
+  std::optional<std::vector<SessionEntry>> sessions = std::vector<SessionEntry>{};
+  std::optional<std::uint32_t> ownSession = 1;
+  // The hibernation file's kind in the power capabilities; nullopt: not readable.
+  std::optional<std::uint8_t> hiberFile = 2;  // HIBERFILE_TYPE_FULL
   // The codes the failing calls leave; distinct, so that a reason shows whose code it took.
   std::uint32_t versionError = 87;
   std::uint32_t tokenError = 5;
@@ -101,6 +108,7 @@ class FakePowerOsCalls final : public PowerOsCalls {
                     " luid=" + std::to_string(newState.luid.lowPart) + ":" +
                     std::to_string(newState.luid.highPart) +
                     " attributes=" + std::to_string(newState.attributes));
+    if (privilegeAdjusts && privilegeNotAssigned) return answer(true, false, kErrorNotAllAssigned);
     return answer(privilegeAdjusts, privilegeAdjusts, adjustError);
   }
   bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override {
@@ -132,6 +140,17 @@ class FakePowerOsCalls final : public PowerOsCalls {
                     " force=" + std::to_string(force) +
                     " wakeupEventsDisabled=" + std::to_string(wakeupEventsDisabled));
     return answer(suspendStateChanges, suspendStateChanges, suspendStateError);
+  }
+  std::optional<std::vector<SessionEntry>> enumerateSessions() override {
+    calls.push_back("enumerateSessions");
+    return answer(sessions, sessions.has_value(), 1722);
+  }
+  std::optional<std::uint32_t> currentSession() override {
+    return answer(ownSession, ownSession.has_value(), 5);
+  }
+  std::optional<std::uint8_t> hiberFileType() override {
+    calls.push_back("hiberFileType");
+    return answer(hiberFile, hiberFile.has_value(), 127);
   }
   void setThreadExecutionState(std::uint32_t flags) override {
     calls.push_back("setThreadExecutionState " + hex(flags));

@@ -22,8 +22,12 @@ const std::string kAdjust = "adjustTokenPrivileges disableAll=0 count=1 luid=19:
 const std::string kCloseToken = "closeHandle";
 const Calls kEnablePrivilege = {kOpenToken, kLookup, kAdjust, kCloseToken};
 
-const Calls kQueryBoth = {"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
-                          "IsPwrHibernateAllowed()", "getProcAddress IsPwrSuspendAllowed",
+// A hibernation the library allows is asked about its file's kind as well.
+const Calls kQueryBoth = {"loadLibrary PowrProf.dll",
+                          "getProcAddress IsPwrHibernateAllowed",
+                          "IsPwrHibernateAllowed()",
+                          "hiberFileType",
+                          "getProcAddress IsPwrSuspendAllowed",
                           "IsPwrSuspendAllowed()"};
 
 // One routine run against a fresh fake machine.
@@ -40,6 +44,7 @@ std::string noPrivilege(const std::string& why) {
 }
 // Texts are read when a test runs: the text source is installed during static initialisation.
 std::string noCode() { return text(IDS_POWER_REASON_NO_CODE); }
+std::string noShutdownRight() { return text(IDS_POWER_REASON_NO_SHUTDOWN_RIGHT); }
 
 TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
   struct Case {
@@ -50,9 +55,10 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
     bool result;
     std::string reason;
   };
-  // SHUTDOWN_POWEROFF | SHUTDOWN_FORCE_SELF with SHTDN_REASON_MAJOR_OTHER |
-  // SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED; ExitWindowsEx with the same reason.
-  const std::string forced = "initiateShutdown 0xa 0x80000000";
+  // SHUTDOWN_POWEROFF | SHUTDOWN_FORCE_SELF | SHUTDOWN_FORCE_OTHERS with
+  // SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED;
+  // ExitWindowsEx with the same reason.
+  const std::string forced = "initiateShutdown 0xb 0x80000000";
   const std::string exit12 = "exitWindowsEx 12 0x80000000";
   const Calls privileged = Calls{"platformId"} + kEnablePrivilege;
   const std::vector<Case> cases = {
@@ -79,9 +85,27 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
        privileged + Calls{forced, exit12}, true, ""},
       {"forced path refuses: no second try", [](FakePowerOsCalls& os) { os.initiateAnswer = 5; },
        12, privileged + Calls{forced}, false, systemText(5)},
-      // ERROR_SHUTDOWN_USERS_LOGGED_ON: other sessions are never forced.
+      // ERROR_SHUTDOWN_USERS_LOGGED_ON, should the system refuse to force other sessions.
       {"another user signed in", [](FakePowerOsCalls& os) { os.initiateAnswer = 1191; }, 12,
        privileged + Calls{forced}, false, systemText(1191)},
+      // ERROR_NOT_ALL_ASSIGNED: the request still goes out, and its refusal says why in the
+      // program's words rather than as "privilege not held".
+      {"no right to shut down, system refuses",
+       [](FakePowerOsCalls& os) {
+         os.privilegeNotAssigned = true;
+         os.initiateAnswer = 1314;
+       },
+       12, privileged + Calls{forced}, false, noShutdownRight()},
+      {"no right to shut down, ExitWindowsEx refuses",
+       [](FakePowerOsCalls& os) {
+         os.privilegeNotAssigned = true;
+         os.initiateAnswer = 120;
+         os.exitAccepted = false;
+       },
+       12, privileged + Calls{forced, exit12}, false, noShutdownRight()},
+      {"no right to shut down, system accepts all the same",
+       [](FakePowerOsCalls& os) { os.privilegeNotAssigned = true; }, 12,
+       privileged + Calls{forced}, true, ""},
       {"not implemented, ExitWindowsEx refuses",
        [](FakePowerOsCalls& os) {
          os.initiateAnswer = 120;
@@ -103,10 +127,10 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
          os.exitError = 0;
        },
        12, privileged + Calls{forced, exit12}, false, noCode()},
-      // EWX_REBOOT | EWX_FORCE: SHUTDOWN_RESTART | SHUTDOWN_FORCE_SELF.
-      {"restart", kAsIs, 6, privileged + Calls{"initiateShutdown 0x6 0x80000000"}, true, ""},
+      // EWX_REBOOT | EWX_FORCE: SHUTDOWN_RESTART | SHUTDOWN_FORCE_SELF | SHUTDOWN_FORCE_OTHERS.
+      {"restart", kAsIs, 6, privileged + Calls{"initiateShutdown 0x7 0x80000000"}, true, ""},
       {"restart, not implemented", [](FakePowerOsCalls& os) { os.initiateAnswer = 120; }, 6,
-       privileged + Calls{"initiateShutdown 0x6 0x80000000", "exitWindowsEx 6 0x80000000"}, true,
+       privileged + Calls{"initiateShutdown 0x7 0x80000000", "exitWindowsEx 6 0x80000000"}, true,
        ""},
       {"power off without force", kAsIs, 8, privileged + Calls{"initiateShutdown 0x8 0x80000000"},
        true, ""},
@@ -138,7 +162,7 @@ TEST(ShutDownWindows, RequestsAPlannedShutdownWhateverBecameOfThePrivilege) {
   }
 }
 
-TEST(LogOff, SignsOutTheOwnSessionAndFallsBackOnlyWhereThatIsMissing) {
+TEST(LogOff, SignsOutTheOwnSessionAndFallsBackWhereverThatFails) {
   struct Case {
     const char* name;
     Arrange arrange;
@@ -150,9 +174,27 @@ TEST(LogOff, SignsOutTheOwnSessionAndFallsBackOnlyWhereThatIsMissing) {
   const std::string exit4 = "exitWindowsEx 4 0x80000000";
   const std::vector<Case> cases = {
       {"accepted", kAsIs, {"logoffSession"}, true, ""},
-      {"refused",
+      // A disabled Remote Desktop Services service, say: ExitWindowsEx signs out all the same.
+      {"refused: ExitWindowsEx",
        [](FakePowerOsCalls& os) { os.logoffAccepted = false; },
-       {"logoffSession"},
+       {"logoffSession", exit4},
+       true,
+       ""},
+      {"both refuse: the fallback's reason",
+       [](FakePowerOsCalls& os) {
+         os.logoffAccepted = false;
+         os.exitAccepted = false;
+       },
+       {"logoffSession", exit4},
+       false,
+       systemText(1115)},
+      {"both refuse, the fallback without a code",
+       [](FakePowerOsCalls& os) {
+         os.logoffAccepted = false;
+         os.exitAccepted = false;
+         os.exitError = 0;
+       },
+       {"logoffSession", exit4},
        false,
        systemText(7022)},
       {"missing: ExitWindowsEx",
@@ -247,9 +289,17 @@ TEST(SuspendAvailable, AnswersTheLibrarysSleepStates) {
 
 TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
   const Calls prefix = kQueryBoth + Calls{"getVersionEx"};
+  // A hibernation the library does not allow needs no look at the file's kind.
+  const Calls prefixNoHibernation = {"loadLibrary PowrProf.dll",
+                                     "getProcAddress IsPwrHibernateAllowed",
+                                     "IsPwrHibernateAllowed()",
+                                     "getProcAddress IsPwrSuspendAllowed",
+                                     "IsPwrSuspendAllowed()",
+                                     "getVersionEx"};
   const Calls hibernate = {"setSystemPowerState suspend=0 force=0"};
   const Calls successor = {"setSuspendState hibernate=1 force=0 wakeupEventsDisabled=0"};
   const Calls suspend = {"setSystemPowerState suspend=1 force=0"};
+  const Calls successorSleep = {"setSuspendState hibernate=0 force=0 wakeupEventsDisabled=0"};
   const auto bothRefuse = [](std::uint32_t oldCallError, std::uint32_t successorError) {
     return [=](FakePowerOsCalls& os) {
       os.powerStateChanges = false;
@@ -293,8 +343,21 @@ TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
        prefix + Calls{kOpenToken, kLookup, kCloseToken}, false, noPrivilege(systemText(1313))},
       {"privilege not granted", false, [](FakePowerOsCalls& os) { os.privilegeAdjusts = false; },
        prefix + kEnablePrivilege, false, noPrivilege(systemText(1314))},
-      {"hibernation not allowed", false, [](FakePowerOsCalls& os) { os.hibernateAllowed = 0; },
+      {"no right to shut down", false,
+       [](FakePowerOsCalls& os) { os.privilegeNotAssigned = true; }, prefix + kEnablePrivilege,
+       false, noShutdownRight()},
+      {"sleep, no right to shut down", true,
+       [](FakePowerOsCalls& os) {
+         os.suspendAllowed = 1;
+         os.privilegeNotAssigned = true;
+       },
+       prefix + kEnablePrivilege, false, noShutdownRight()},
+      // A hibernation file reduced to fast start-up: IsPwrHibernateAllowed still says yes.
+      {"hibernation file for fast start-up only", false,
+       [](FakePowerOsCalls& os) { os.hiberFile = kHiberFileTypeReduced; },
        prefix + kEnablePrivilege, false, hibernateNotAllowed},
+      {"hibernation not allowed", false, [](FakePowerOsCalls& os) { os.hibernateAllowed = 0; },
+       prefixNoHibernation + kEnablePrivilege, false, hibernateNotAllowed},
       {"hibernation query missing", false,
        [](FakePowerOsCalls& os) { os.hibernateAllowed = std::nullopt; },
        Calls{"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
@@ -318,22 +381,29 @@ TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
          os.hibernateAllowed = 0;
          os.suspendAllowed = 1;
        },
-       prefix + kEnablePrivilege, false, hibernateNotAllowed},
+       prefixNoHibernation + kEnablePrivilege, false, hibernateNotAllowed},
       {"suspend", true, [](FakePowerOsCalls& os) { os.suspendAllowed = 1; },
        prefix + kEnablePrivilege + suspend, true, ""},
       {"suspend not allowed", true, kAsIs, prefix + kEnablePrivilege, false, suspendNotAllowed},
       {"suspend query missing", true,
        [](FakePowerOsCalls& os) { os.suspendAllowed = std::nullopt; },
        Calls{"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
-             "IsPwrHibernateAllowed()", "getProcAddress IsPwrSuspendAllowed", "getVersionEx"} +
+             "IsPwrHibernateAllowed()", "hiberFileType", "getProcAddress IsPwrSuspendAllowed",
+             "getVersionEx"} +
            kEnablePrivilege,
        false, suspendNotAllowed},
-      {"suspend refused: no successor call", true,
+      {"suspend refused: successor call", true,
        [](FakePowerOsCalls& os) {
          os.suspendAllowed = 1;
          os.powerStateChanges = false;
        },
-       prefix + kEnablePrivilege + suspend, false, systemText(50)},
+       prefix + kEnablePrivilege + suspend + successorSleep, true, ""},
+      {"suspend, both refuse: the successor's reason", true,
+       [&](FakePowerOsCalls& os) {
+         bothRefuse(50, 1)(os);
+         os.suspendAllowed = 1;
+       },
+       prefix + kEnablePrivilege + suspend + successorSleep, false, systemText(1)},
       {"suspend, privilege not granted", true,
        [](FakePowerOsCalls& os) {
          os.suspendAllowed = 1;
@@ -368,8 +438,10 @@ TEST(RefusalReason, IsClearedByTheNextPowerAction) {
   EXPECT_TRUE(machine.routines.LogOff());
   EXPECT_EQ(machine.routines.refusalReason(), "");
   machine.os.logoffAccepted = false;
+  machine.os.exitAccepted = false;
   EXPECT_FALSE(machine.routines.LogOff());
-  ASSERT_EQ(machine.routines.refusalReason(), systemText(7022));
+  ASSERT_EQ(machine.routines.refusalReason(), systemText(1115));
+  machine.os.exitAccepted = true;
   machine.os.initiateAnswer = 0;
   EXPECT_TRUE(machine.routines.ShutDownWindows(12));
   EXPECT_EQ(machine.routines.refusalReason(), "");
@@ -385,11 +457,21 @@ TEST(HibernateAvailable, AnswersTheLibraryAndFreesItOnEveryPath) {
   const Calls load = {"platformId", "loadLibrary powrprof.dll"};
   const Calls ask = {"getProcAddress IsPwrHibernateAllowed", "IsPwrHibernateAllowed()",
                      "freeLibrary"};
+  const Calls fileKind = {"hiberFileType"};
   const std::vector<Case> cases = {
-      {"allowed", kAsIs, load + ask, true},
+      {"allowed", kAsIs, load + ask + fileKind, true},
       {"not allowed", [](FakePowerOsCalls& os) { os.hibernateAllowed = 0; }, load + ask, false},
       {"any non-zero byte is true", [](FakePowerOsCalls& os) { os.hibernateAllowed = 0x80; },
-       load + ask, true},
+       load + ask + fileKind, true},
+      {"file for fast start-up only",
+       [](FakePowerOsCalls& os) { os.hiberFile = kHiberFileTypeReduced; }, load + ask + fileKind,
+       false},
+      // Before Windows 10 the byte is spare (0); where the capabilities cannot be read, the
+      // library's answer stands.
+      {"file kind unknown (older system)", [](FakePowerOsCalls& os) { os.hiberFile = 0; },
+       load + ask + fileKind, true},
+      {"capabilities unreadable", [](FakePowerOsCalls& os) { os.hiberFile = std::nullopt; },
+       load + ask + fileKind, true},
       {"function missing", [](FakePowerOsCalls& os) { os.hibernateAllowed = std::nullopt; },
        load + Calls{"getProcAddress IsPwrHibernateAllowed", "freeLibrary"}, false},
       {"library missing", [](FakePowerOsCalls& os) { os.libraryLoads = false; }, load, false},
@@ -452,6 +534,10 @@ TEST(QueryPowerCapabilities, SetsWhatTheLibraryAnswersAndKeepsTheRest) {
          os.suspendAllowed = 0x80;
        },
        {true, true}},
+      {"hibernation file for fast start-up only",
+       {true, false},
+       [](FakePowerOsCalls& os) { os.hiberFile = kHiberFileTypeReduced; },
+       {false, false}},
       {"suspend query missing",
        {false, true},
        [](FakePowerOsCalls& os) {
@@ -471,6 +557,46 @@ TEST(QueryPowerCapabilities, SetsWhatTheLibraryAnswersAndKeepsTheRest) {
     EXPECT_EQ(machine.os.calls.front(), "loadLibrary PowrProf.dll");
     // The library is deliberately left loaded.
     EXPECT_EQ(machine.os.loadedModules.size(), machine.os.libraryLoads ? 1u : 0u);
+  }
+}
+
+TEST(OtherUsersSignedIn, CountsOtherSessionsWithAUserButNotTheSystemsOwn) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<SessionEntry>> sessions;
+    std::optional<std::uint32_t> own;
+    bool result;
+  };
+  using S = SessionState;
+  // Session 0 runs the services, 65536 listens for remote connections: nobody is signed in.
+  const std::vector<SessionEntry> alone = {
+      {0, S::Disconnected, ""}, {65536, S::Listen, ""}, {1, S::Active, "anna"}};
+  const auto with = [&](SessionEntry other) {
+    std::vector<SessionEntry> sessions = alone;
+    sessions.push_back(std::move(other));
+    return sessions;
+  };
+  const std::vector<Case> cases = {
+      {"alone", alone, 1, false},
+      {"another user at the screen", with({2, S::Active, "ben"}), 1, true},
+      // Switched away from (fast user switching) or a remote session closed without signing out.
+      {"another user disconnected", with({2, S::Disconnected, "ben"}), 1, true},
+      {"another user connected", with({3, S::Connected, "ben"}), 1, true},
+      {"a second session of the same user", with({2, S::Disconnected, "anna"}), 1, true},
+      {"a listener with a name", with({65537, S::Listen, "ben"}), 1, false},
+      {"a session being taken down", with({2, S::Down, "ben"}), 1, false},
+      {"a session without a user", with({2, S::Connected, ""}), 1, false},
+      {"the sessions cannot be listed", std::nullopt, 1, false},
+      // Without the own session every signed-in session counts: one more line, never one less.
+      {"own session unknown", alone, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine([&](FakePowerOsCalls& os) {
+      os.sessions = c.sessions;
+      os.ownSession = c.own;
+    });
+    EXPECT_EQ(machine.routines.OtherUsersSignedIn(), c.result);
   }
 }
 
