@@ -33,20 +33,23 @@ void TForm1::showCounting(bool counting) {
 }
 
 void TForm1::startTicks() {
+  // The lock at the end is confirmed by the session's report; where the registration failed at
+  // creation (a program started with the session, before the system's services), it is tried
+  // again here.
+  sessionNotifications_.start(window_);
   Timer1.setInterval(1000);
   Timer1.setEnabled(true);
 }
 
 void TForm1::stopTicks() { Timer1.setEnabled(false); }
 
-void TForm1::openNotice(PowerActionId action, std::int32_t seconds) {
-  notice_ = std::make_unique<NoticeWindow>(window_, applicationTitle(),
-                                           widen(noticeText(action, seconds)));
+void TForm1::openNotice(const std::string& text, const std::string& warning) {
+  notice_ = std::make_unique<NoticeWindow>(window_, applicationTitle(), widen(text), widen(warning));
 }
 
-void TForm1::updateNotice(PowerActionId action, std::int32_t seconds) {
+void TForm1::updateNotice(const std::string& text, const std::string& warning) {
   if (!notice_) return;
-  notice_->setText(widen(noticeText(action, seconds)));
+  notice_->setText(widen(text), widen(warning));
   notice_->keepOnTop();
 }
 
@@ -65,9 +68,9 @@ void TForm1::flashTaskbarButton(bool flash) {
   }
 }
 
-bool TForm1::ask(int questionTextId) {
-  return MessageBoxW(window_, wideText(questionTextId).c_str(),
-                     wideText(IDS_CONFIRM_CAPTION).c_str(), MB_YESNO) == IDYES;
+bool TForm1::ask(const std::string& question) {
+  return MessageBoxW(window_, widen(question).c_str(), wideText(IDS_CONFIRM_CAPTION).c_str(),
+                     MB_YESNO) == IDYES;
 }
 
 void TForm1::showTaskbarProgress(Progress progress) {

@@ -115,6 +115,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         menu_.attach(window_);
         actionMenu_.attach(GetSystemMenu(window_, FALSE));
         allowTaskbarButtonCreated(window_);
+        // For the report that a lock asked for has come; tried again at each Start where the
+        // system's services were not ready yet.
+        sessionNotifications_.start(window_);
       } catch (...) {
         creationError_ = std::current_exception();
         return -1;
@@ -193,22 +196,24 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       onClose();
       return 0;
-    case WM_QUERYENDSESSION: {
-      // Log-off, shutdown, or an installer's Restart Manager (ENDSESSION_CLOSEAPP): keep the
-      // settings and answer at once. Microsoft's documentation of WM_QUERYENDSESSION: each
-      // application "should return TRUE or FALSE immediately upon receiving this message, and
-      // defer any cleanup operations until it receives the WM_ENDSESSION message", and a user
-      // interface there is "not recommended" (after five seconds the system lists the programs
-      // that hold it up), so the close handler runs here without a box.
+    case WM_QUERYENDSESSION:
+      // Log-off, shutdown, or an installer's Restart Manager (ENDSESSION_CLOSEAPP): the answer
+      // comes at once, and nothing else happens yet. Microsoft's documentation of
+      // WM_QUERYENDSESSION: each application "should return TRUE or FALSE immediately upon
+      // receiving this message, and defer any cleanup operations until it receives the
+      // WM_ENDSESSION message" (a save with its retries and flushes, slow on a USB stick or a
+      // network share, would put the timer among the programs that hold the end up). No more
+      // hand-overs meanwhile; a called-off end opens the inbox again.
       inbox_.close();
-      bool canClose = true;
-      FormCloseQuery(canClose);
       return TRUE;
-    }
     case WM_ENDSESSION:
       onEndSession(wParam != FALSE, (lParam & ENDSESSION_CLOSEAPP) != 0);
       return 0;
+    case WM_WTSSESSION_CHANGE:
+      if (wParam == WTS_SESSION_LOCK) session_.sessionLocked();
+      return 0;
     case WM_DESTROY:
+      sessionNotifications_.stop();  // before the window goes, as the system asks
       session_.end();
       // A window that never opened leaves the message loop alone: the error that stopped it is
       // still to be reported, and a quit message would close that report at once.
@@ -382,11 +387,14 @@ void TForm1::onEndSession(bool ending, bool closeApp) {
     inbox_.open(window_);  // someone vetoed the end: the window goes on as before
     return;
   }
-  // The countdown ends with the session, without a box. With ENDSESSION_CLOSEAPP only this
-  // program is to end (Restart Manager: "Applications should shut down only when they receive
-  // the WM_ENDSESSION message", Microsoft's guidelines for applications), and the session
-  // saves and closes the window.
+  // The settings are saved without a box, then the countdown ends with the session. The
+  // session may end as soon as this message has been answered, so everything happens before.
+  // With ENDSESSION_CLOSEAPP only this program is to end (Restart Manager: "Applications
+  // should shut down only when they receive the WM_ENDSESSION message", Microsoft's guidelines
+  // for applications), and the window closes as well.
   inbox_.close();
+  bool canClose = true;
+  FormCloseQuery(canClose);
   session_.endSession(closeApp);
 }
 
@@ -435,8 +443,9 @@ void TForm1::FormCreate() {
 
 void TForm1::FormCloseQuery(bool& CanClose) {
   (void)CanClose;  // never vetoed
-  // Only at the end of the session: closing the window saves through CountdownSession::close.
-  session_.queryEndSession();
+  // Only at the end of the session, without a word (nobody may be there to read a box):
+  // closing the window saves through CountdownSession::close, which reports a failed save.
+  (void)saveSettings();
 }
 
 std::optional<std::string> TForm1::saveSettings() {

@@ -18,6 +18,7 @@
 #include "app/win/program_watch_win.h"
 #include "app/win/quiet_sampler_win.h"
 #include "app/win/running_copy_win.h"
+#include "app/win/session_notifications_win.h"
 #include "app/win/taskbar_progress_win.h"
 #include "app/win/tick_timer_win.h"
 #include "app/win/window_menu_win.h"
@@ -152,11 +153,11 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void showCounting(bool counting) override;
   void startTicks() override;
   void stopTicks() override;
-  void openNotice(PowerActionId action, std::int32_t seconds) override;
-  void updateNotice(PowerActionId action, std::int32_t seconds) override;
+  void openNotice(const std::string& text, const std::string& warning) override;
+  void updateNotice(const std::string& text, const std::string& warning) override;
   void closeNotice() override;
   void flashTaskbarButton(bool flash) override;
-  bool ask(int questionTextId) override;
+  bool ask(const std::string& question) override;
   void showTaskbarProgress(Progress progress) override;
   void hideTaskbarProgress() override;
   std::optional<std::string> saveSettings() override;
@@ -208,6 +209,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   ProgramWatch watch_{kProgramEnded};  // the program waited for
   QuietSettings quiet_;                // the thresholds of the wait for quiet, as stored
   SystemQuietSampler systemSampler_;
+  SessionNotifications sessionNotifications_;  // the session's report of a lock
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

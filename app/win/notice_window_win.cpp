@@ -22,8 +22,13 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 8;
 constexpr int kTextHeight = 32;
+// The warning below the text: two lines of it, and the notice that much taller.
+constexpr int kWarningHeight = 32;
 constexpr int kExtendId = 100;  // "+10 Min"; "Abbrechen" is IDCANCEL, so Esc presses it
 constexpr int kTextId = 101;
+constexpr int kWarningId = 102;
+
+int clientHeight(bool warned) { return kClientSize.cy + (warned ? kWarningHeight : 0); }
 
 // A caption without a close box (closing would leave it open what happens to the countdown),
 // no task bar button (WS_EX_TOOLWINDOW), above every window that is not topmost itself.
@@ -43,10 +48,10 @@ void registerNoticeClass(WNDPROC procedure) {
 }
 
 // The notice's place at that resolution: the bottom right of the work area.
-RECT placeOnWorkArea(const RECT& work, int dpi) {
-  const SIZE size =
-      windowSizeForClient(SIZE{scaleToDpi(kClientSize.cx, dpi), scaleToDpi(kClientSize.cy, dpi)},
-                          kStyle, kExStyle, dpi);
+RECT placeOnWorkArea(const RECT& work, int dpi, bool warned) {
+  const SIZE size = windowSizeForClient(
+      SIZE{scaleToDpi(kClientSize.cx, dpi), scaleToDpi(clientHeight(warned), dpi)}, kStyle,
+      kExStyle, dpi);
   const Rect place = noticePlace(Rect{work.left, work.top, work.right, work.bottom},
                                  Size{size.cx, size.cy}, scaleToDpi(kMargin, dpi));
   return RECT{place.left, place.top, place.right, place.bottom};
@@ -61,14 +66,19 @@ RECT workAreaOf(HMONITOR monitor) {
 
 }  // namespace
 
-NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text)
-    : mainWindow_(mainWindow), initialText_(text), dpi_(dpiForWindow(mainWindow)) {
+NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text,
+                           const std::wstring& warning)
+    : mainWindow_(mainWindow),
+      initialText_(text),
+      initialWarning_(warning),
+      warned_(!warning.empty()),
+      dpi_(dpiForWindow(mainWindow)) {
   registerNoticeClass(windowProcedure<NoticeWindow>);
   // Created where it stays: at the bottom right of the work area of the main window's monitor,
   // at that monitor's resolution. A window created elsewhere and then moved onto a monitor of
   // another resolution gets WM_DPICHANGED with its size scaled once more. Not owned by the main
   // window, so that it shows while the main window is minimised.
-  const RECT place = placeOnWorkArea(monitorWorkArea(mainWindow_), dpi_);
+  const RECT place = placeOnWorkArea(monitorWorkArea(mainWindow_), dpi_, warned_);
   CreateWindowExW(kExStyle, kNoticeClass, title.c_str(), kStyle, place.left, place.top,
                   place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                   moduleInstance(), this);
@@ -87,7 +97,20 @@ NoticeWindow::~NoticeWindow() {
   if (window_) DestroyWindow(window_);
 }
 
-void NoticeWindow::setText(const std::wstring& text) { SetWindowTextW(textLine_, text.c_str()); }
+void NoticeWindow::setText(const std::wstring& text, const std::wstring& warning) {
+  SetWindowTextW(textLine_, text.c_str());
+  SetWindowTextW(warningLine_, warning.c_str());
+  if (warning.empty() == !warned_) return;
+  warned_ = !warning.empty();
+  placeOnMonitor(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
+  layoutControls();
+}
+
+void NoticeWindow::placeOnMonitor(HMONITOR monitor) {
+  const RECT place = placeOnWorkArea(workAreaOf(monitor), dpi_, warned_);
+  SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void NoticeWindow::keepOnTop() {
   // A window that became topmost after the notice would cover it; moving the notice to the top
@@ -108,7 +131,7 @@ void NoticeWindow::applyDpi(int dpi) {
   dpi_ = dpi;
   // The old font goes only once no control uses it any more.
   UniqueFont font = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
-  for (HWND child : {textLine_, cancel_, extend_})
+  for (HWND child : {textLine_, warningLine_, cancel_, extend_})
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
   font_ = std::move(font);
   layoutControls();
@@ -118,7 +141,9 @@ void NoticeWindow::layoutControls() {
   const auto s = [this](int value) { return scaleToDpi(value, dpi_); };
   MoveWindow(textLine_, s(kMargin), s(kMargin), s(kClientSize.cx - 2 * kMargin), s(kTextHeight),
              TRUE);
-  const int top = s(kClientSize.cy - kMargin - kButtonHeight);
+  MoveWindow(warningLine_, s(kMargin), s(kMargin + kTextHeight), s(kClientSize.cx - 2 * kMargin),
+             warned_ ? s(kWarningHeight) : 0, TRUE);
+  const int top = s(clientHeight(warned_) - kMargin - kButtonHeight);
   const int extendLeft = s(kClientSize.cx - kMargin - kButtonWidth);
   const int cancelLeft = s(kClientSize.cx - kMargin - 2 * kButtonWidth - kButtonGap);
   MoveWindow(cancel_, cancelLeft, top, s(kButtonWidth), s(kButtonHeight), TRUE);
@@ -132,6 +157,8 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // the error on.
       try {
         textLine_ = createChild(L"STATIC", initialText_.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
+        warningLine_ = createChild(L"STATIC", initialWarning_.c_str(), SS_LEFT | SS_NOPREFIX,
+                                   kWarningId);
         cancel_ = createChild(L"BUTTON", wideText(IDS_NOTICE_CANCEL).c_str(),
                               BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
         extend_ = createChild(L"BUTTON", wideText(IDS_NOTICE_EXTEND).c_str(),
@@ -169,10 +196,7 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // that its size is never scaled twice and it never reaches past the work area.
       const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
       applyDpi(LOWORD(wParam));
-      const RECT place =
-          placeOnWorkArea(workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)), dpi_);
-      SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
-                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      placeOnMonitor(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
       return 0;
     }
     case WM_NCDESTROY: {

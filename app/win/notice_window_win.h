@@ -15,15 +15,18 @@ inline constexpr wchar_t kNoticeClass[] = L"TNotice";
 
 class NoticeWindow {
  public:
-  // Opens the notice on the monitor of mainWindow, captioned with title, saying text.
-  NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text);
+  // Opens the notice on the monitor of mainWindow, captioned with title, saying text, and below
+  // it a warning where one is given (the notice is taller then).
+  NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text,
+               const std::wstring& warning = {});
   NoticeWindow(const NoticeWindow&) = delete;
   NoticeWindow& operator=(const NoticeWindow&) = delete;
   ~NoticeWindow();
 
   HWND handle() const { return window_; }
-  // What the text line says: the action and the seconds until it.
-  void setText(const std::wstring& text);
+  // What the text line says (the action and the seconds until it), and the warning below it;
+  // the notice grows or shrinks where the warning comes or goes.
+  void setText(const std::wstring& text, const std::wstring& warning = {});
   // Back above every other topmost window.
   void keepOnTop();
 
@@ -33,12 +36,17 @@ class NoticeWindow {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void applyDpi(int dpi);
   void layoutControls();
+  // Where the notice stands with or without the warning line, on its monitor.
+  void placeOnMonitor(HMONITOR monitor);
   HWND createChild(const wchar_t* className, const wchar_t* caption, DWORD style, int id);
 
   HWND mainWindow_;
   std::wstring initialText_;  // the text line's first text
+  std::wstring initialWarning_;
+  bool warned_ = false;  // the warning line is shown
   HWND window_ = nullptr;
   HWND textLine_ = nullptr;
+  HWND warningLine_ = nullptr;
   HWND cancel_ = nullptr;
   HWND extend_ = nullptr;
   HWND focused_ = nullptr;  // the button that had the focus when the notice was last left

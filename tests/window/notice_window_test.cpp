@@ -347,3 +347,48 @@ TEST_F(NoticeTest, TheButtonsGapGrowsWithTheResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// With other users signed in, the notice names them on a line of its own, and grows to hold it:
+// the line stands between the countdown's text and the buttons, and the notice keeps its place
+// at the bottom right.
+TEST_F(NoticeTest, OtherUsersSignedInGetALineOfTheirOwn) {
+  int heightAlone = 0;
+  for (const bool otherUsers : {false, true}) {
+    SCOPED_TRACE(otherUsers ? "other users signed in" : "alone");
+    power_.otherUsers = otherUsers;
+    startAndTickToTheLastMinute(5, true, false);
+    const HWND notice = noticeWindow();
+    ASSERT_NE(notice, nullptr);
+    const HWND line = noticeChild(L"Static");
+    const HWND warning = FindWindowExW(notice, line, L"Static", nullptr);
+    ASSERT_NE(warning, nullptr);
+    RECT r;
+    GetWindowRect(notice, &r);
+    if (!otherUsers) {
+      heightAlone = r.bottom - r.top;
+      EXPECT_EQ(text(warning), L"");
+    } else {
+      EXPECT_EQ(text(warning),
+                L"Andere Benutzer sind angemeldet. Ihre nicht gespeicherte Arbeit geht verloren.");
+      EXPECT_GT(r.bottom - r.top, heightAlone);
+      RECT lineRect, warningRect, buttonRect;
+      GetWindowRect(line, &lineRect);
+      GetWindowRect(warning, &warningRect);
+      GetWindowRect(noticeChild(L"Button", L"Abbrechen"), &buttonRect);
+      EXPECT_GE(warningRect.top, lineRect.bottom);
+      EXPECT_LE(warningRect.bottom, buttonRect.top);
+      tick();
+      EXPECT_EQ(text(warning),
+                L"Andere Benutzer sind angemeldet. Ihre nicht gespeicherte Arbeit geht verloren.");
+    }
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(r.bottom, work.bottom - 12);
+    click(ControlId::Button_Stop);
+    destroyForm();
+  }
+}
+
+}  // namespace

@@ -153,3 +153,49 @@ TEST_F(SessionEndTest, APowerOffThatDidNotHappenIsReportedWhenItsTimerComes) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Sperren" that Windows accepted counts once the session reports the lock (WM_WTSSESSION_CHANGE
+// with WTS_SESSION_LOCK); when its timer comes first, the window says that the PC was not
+// locked.
+TEST_F(SessionEndTest, ALockIsConfirmedByTheSessionsReport) {
+  const struct {
+    const char* name;
+    WPARAM report;  // what the session reports before the timer; 0: nothing
+    bool reported;
+  } cases[] = {
+      {"the session reports the lock", WTS_SESSION_LOCK, false},
+      {"only another change of the session", WTS_SESSION_UNLOCK, true},
+      {"nothing reported", 0, true},
+  };
+  constexpr UINT_PTR kLateReportTimer = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSettings(
+        R"(<Configuration><General CheckBox_MitAbfrage="0" RadioGroup_ShutDownVariante_ShutDown="0" )"
+        R"(RadioGroup_ShutDownVariante_Hibernate="0" BeiAblauf="lock" SpinEdit_Stunde="0" )"
+        R"(SpinEdit_Minute="0"/></Configuration>)");
+    createForm();
+    click(ControlId::Button_Start);
+    tick();
+    tick();
+    ASSERT_EQ(power_.calls, std::vector<std::string>{"LockWorkStation()"});
+    const HWND window = form().handle();
+    if (c.report) SendMessageW(window, WM_WTSSESSION_CHANGE, c.report, 0);
+    {
+      DialogAnswerer report(IDOK, milliseconds(100));
+      SendMessageW(window, WM_TIMER, kLateReportTimer, 0);
+      pump(milliseconds(300));
+      EXPECT_EQ(report.answered(), c.reported);
+      if (report.answered()) {
+        EXPECT_NE(report.seen().text.find(L"Der PC wurde nicht gesperrt."), std::wstring::npos);
+      }
+    }
+    EXPECT_FALSE(form().counting());
+    destroyForm();
+    power_.calls.clear();
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The remembered window state, through the real window and the system's XML parser.
 #include "tests/window/window_fixture_win.h"
 
+#include <optional>
 #include <regex>
 
 namespace {
@@ -150,11 +151,32 @@ TEST_F(WindowTest, AMinimisedWindowKeepsTheLeftAndTopItHasWhenRestored) {
       << readSettings();
 }
 
-TEST_F(WindowTest, LogOffSavesTheSettingsAndAnswersYes) {
-  createForm();
-  setText(ControlId::SpinEdit_Minute, L"42");
-  EXPECT_EQ(SendMessageW(form().handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-  EXPECT_NE(generalElement(readSettings()).find(R"(SpinEdit_Minute="42")"), std::string::npos);
+// The question whether the session may end is answered yes at once and writes nothing: the
+// save (retries, flushes, a USB stick) waits for WM_ENDSESSION, when the end is certain, and
+// does not happen when another program called the end off.
+TEST_F(WindowTest, TheSettingsAreSavedWhenTheSessionEndsNotWhenItIsAsked) {
+  const struct {
+    const char* name;
+    std::optional<BOOL> ends;  // WM_ENDSESSION's answer; none: the question alone
+    bool saved;
+  } cases[] = {
+      {"asked only", std::nullopt, false},
+      {"called off", FALSE, false},
+      {"ends", TRUE, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(settingsFile());
+    createForm();
+    setText(ControlId::SpinEdit_Minute, L"42");
+    EXPECT_EQ(SendMessageW(form().handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile())) << "written at the question";
+    if (c.ends) SendMessageW(form().handle(), WM_ENDSESSION, *c.ends, ENDSESSION_LOGOFF);
+    EXPECT_EQ(generalElement(readSettings()).find(R"(SpinEdit_Minute="42")") != std::string::npos,
+              c.saved)
+        << readSettings();
+    destroyForm();
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class RecordingPower : public PowerControl {
   std::vector<std::string> executionStates;  // what KeepSystemAwake was asked for
   bool noticeOpenAtAction = false;           // a notice window existed at the power action
   std::function<void()> atAction;            // runs when a power action is called
+  bool otherUsers = false;                   // other users are signed in
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
@@ -49,6 +50,7 @@ class RecordingPower : public PowerControl {
   bool SuspendAvailable() override { return suspendAvailable; }
   bool LogOff() override { return record("LogOff()", shutDownAccepted); }
   bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
+  bool OtherUsersSignedIn() override { return otherUsers; }
   std::string refusalReason() const override { return reason_; }
   void KeepSystemAwake(bool awake) override {
     executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");

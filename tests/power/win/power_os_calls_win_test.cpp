@@ -76,6 +76,46 @@ TEST(WinPowerOsCalls, AnswersNothingForMissingLibrariesAndFunctions) {
   os.freeLibrary(*library);
 }
 
+// The sessions of this PC include the program's own; the capabilities are readable, and the
+// hibernation file's kind is one the system defines (0 none or not known, 1 reduced, 2 full).
+TEST(WinPowerOsCalls, ListsTheSessionsAndReadsThePowerCapabilities) {
+  WinPowerOsCalls os;
+  const std::optional<std::uint8_t> kind = os.hiberFileType();
+  ASSERT_TRUE(kind.has_value()) << "error " << os.lastError();
+  EXPECT_LE(*kind, 2);
+  const std::optional<std::uint32_t> own = os.currentSession();
+  ASSERT_TRUE(own.has_value()) << "error " << os.lastError();
+  const std::optional<std::vector<SessionEntry>> sessions = os.enumerateSessions();
+  ASSERT_TRUE(sessions.has_value()) << "error " << os.lastError();
+  if (sessions->empty()) GTEST_SKIP() << "the system lists no session at all (Wine)";
+  bool ownListed = false;
+  for (const SessionEntry& session : *sessions) ownListed = ownListed || session.id == *own;
+  EXPECT_TRUE(ownListed) << sessions->size() << " sessions, none of them " << *own;
+}
+
+// A privilege the token holds is granted without ERROR_NOT_ALL_ASSIGNED; one it lacks (a
+// standard user's token has no SeTcbPrivilege) succeeds and says so in the last error.
+TEST(WinPowerOsCalls, TellsAPrivilegeTheTokenLacksFromOneItHolds) {
+  WinPowerOsCalls os;
+  const std::optional<TokenHandle> token =
+      os.openProcessToken(kTokenAdjustPrivileges | kTokenQuery);
+  ASSERT_TRUE(token.has_value());
+  const std::optional<Luid> shutdown = os.lookupPrivilegeValue(kShutdownPrivilegeName);
+  ASSERT_TRUE(shutdown.has_value());
+  EXPECT_TRUE(
+      os.adjustTokenPrivileges(*token, false, TokenPrivilege{1, *shutdown, kSePrivilegeEnabled}));
+  EXPECT_EQ(os.lastError(), 0u);
+  const std::optional<Luid> tcb = os.lookupPrivilegeValue(L"SeTcbPrivilege");
+  ASSERT_TRUE(tcb.has_value());
+  const bool adjusted =
+      os.adjustTokenPrivileges(*token, false, TokenPrivilege{1, *tcb, kSePrivilegeEnabled});
+  if (adjusted && os.lastError() == 0)
+    GTEST_SKIP() << "this token holds SeTcbPrivilege (Wine grants every privilege)";
+  EXPECT_TRUE(adjusted);
+  EXPECT_EQ(os.lastError(), kErrorNotAllAssigned);
+  os.closeHandle(*token);
+}
+
 // The code of a failed call is the system's, and a call that succeeds leaves none.
 TEST(WinPowerOsCalls, KeepsTheErrorCodeOfTheLastCall) {
   WinPowerOsCalls os;
