@@ -25,7 +25,8 @@ namespace {
 
 // Exit codes for scripts and the Task Scheduler.
 constexpr int kDone = 0;
-constexpr int kNothingToStop = 1;  // also: the running copy did not take the switches
+// Also: the running copy did not take the switches, or could not be reached.
+constexpr int kNothingToStop = 1;
 constexpr int kBadCommandLine = 2;
 
 // What is wrong, then how to use the command line.
@@ -109,9 +110,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
       }
     }
     if (commands.any()) {
-      if (const HWND running = findRunningTimer())
-        return handOverCommandLine(running, words) ? kDone : kNothingToStop;
-      if (commands.stop) return kNothingToStop;
+      const RunningCopy running = findRunningCopy();
+      if (running.window) return handOverCommandLine(running.window, words) ? kDone : kNothingToStop;
+      if (running.unreachable) {
+        // A copy run as administrator goes on as planned: whoever meant to stop or change it
+        // must learn that nothing happened, and a second window would count on its own.
+        MessageBoxW(nullptr, wideText(IDS_RUNNING_COPY_UNREACHABLE).c_str(),
+                    applicationTitle().c_str(), MB_OK | MB_ICONWARNING);
+        return kNothingToStop;
+      }
+      if (commands.stop) return kNothingToStop;  // nothing runs: silent, for scripts
     }
     SystemTaskbarProgress taskbar;
     TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar, userSettingsFolder()});

@@ -24,12 +24,18 @@ struct Search {
   DWORD skippedProcess = 0;
   DWORD session = 0;
   ULONGLONG deadline = 0;
-  HWND found = nullptr;
+  AskWindow ask = nullptr;
+  RunningCopy found;
 };
 
+// EnumWindows lists the windows of this desktop only, and a desktop belongs to one session; the
+// session is checked as well, so that switches never go to a copy that another signed-in user
+// runs. A process that does not tell its session (ProcessIdToSessionId needs
+// PROCESS_QUERY_INFORMATION, which a copy run as administrator refuses to a program of lower
+// rights) is taken as one of this session, since its window is on this desktop.
 bool inSession(DWORD process, DWORD session) {
   DWORD processSession = 0;
-  return ProcessIdToSessionId(process, &processSession) && processSession == session;
+  return !ProcessIdToSessionId(process, &processSession) || processSession == session;
 }
 
 BOOL CALLBACK findTimer(HWND window, LPARAM param) {
@@ -39,19 +45,25 @@ BOOL CALLBACK findTimer(HWND window, LPARAM param) {
   GetClassNameW(window, className, 16);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  // EnumWindows lists the windows of this desktop only; the session is checked as well, so that
-  // switches never go to a copy that another signed-in user runs.
   if (process == search.skippedProcess || lstrcmpW(className, L"TForm1") != 0 ||
       !inSession(process, search.session))
     return TRUE;
   const ULONGLONG now = GetTickCount64();
   if (now >= search.deadline) return FALSE;
-  DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG,
-                          static_cast<UINT>(search.deadline - now), &answer) &&
-      static_cast<LRESULT>(answer) == kRunningTimerAnswer) {
-    search.found = window;
-    return FALSE;
+  LRESULT answer = 0;
+  DWORD error = 0;
+  if (search.ask(window, static_cast<UINT>(search.deadline - now), answer, error)) {
+    if (answer == kRunningTimerAnswer) {
+      search.found.window = window;
+      return FALSE;
+    }
+  } else if (error == ERROR_ACCESS_DENIED) {
+    // User Interface Privilege Isolation: "The thread of a process can send messages only to
+    // message queues of threads in processes of lesser or equal integrity level", and a blocked
+    // message leaves ERROR_ACCESS_DENIED (Microsoft's documentation of SendMessage). The mark
+    // says that it is the timer; the window's filter is left as it is, so that no program of
+    // lower rights can steer a copy run as administrator.
+    search.found.unreachable = true;
   }
   return TRUE;
 }
@@ -63,12 +75,27 @@ UINT runningTimerQuestion() {
   return message;
 }
 
-HWND findRunningTimer(DWORD skippedProcess) {
+bool askWindow(HWND window, UINT timeoutMs, LRESULT& answer, DWORD& error) {
+  DWORD_PTR result = 0;
+  SetLastError(ERROR_SUCCESS);
+  if (!SendMessageTimeoutW(window, runningTimerQuestion(), 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                           &result)) {
+    error = GetLastError();
+    return false;
+  }
+  answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+RunningCopy findRunningCopy(DWORD skippedProcess, AskWindow ask) {
   Search search;
   search.skippedProcess = skippedProcess;
-  if (!ProcessIdToSessionId(GetCurrentProcessId(), &search.session)) return nullptr;
+  search.ask = ask;
+  if (!ProcessIdToSessionId(GetCurrentProcessId(), &search.session)) return {};
   search.deadline = GetTickCount64() + kQuestionsTimeoutMs;
   EnumWindows(findTimer, reinterpret_cast<LPARAM>(&search));
+  // A copy that answered is the one; one that could not be asked counts only without it.
+  if (search.found.window) search.found.unreachable = false;
   return search.found;
 }
 

@@ -15,10 +15,27 @@
 UINT runningTimerQuestion();
 constexpr LRESULT kRunningTimerAnswer = 0x544D5231;
 
-// The main window of a timer that runs in another process of this session (not in the process
-// skipped), or null. Only windows that carry the timer's mark (HandOverInbox) are asked, and the
-// questions together wait at most about a second.
-HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId());
+// How the question reaches a marked window: SendMessageTimeoutW, which answers false with the
+// system's error where it did not get through; a test stands in for the system.
+using AskWindow = bool (*)(HWND window, UINT timeoutMs, LRESULT& answer, DWORD& error);
+bool askWindow(HWND window, UINT timeoutMs, LRESULT& answer, DWORD& error);
+
+struct RunningCopy {
+  HWND window = nullptr;  // the copy that answered; null when none did
+  // A copy is there (its mark can be seen) but the system keeps this program from asking it:
+  // one started as administrator, which a program of lower rights may not send to.
+  bool unreachable = false;
+};
+
+// The timer running in another process of this session (not in the process skipped). Only
+// windows that carry the timer's mark (HandOverInbox) are asked, and the questions together
+// wait at most about a second.
+RunningCopy findRunningCopy(DWORD skippedProcess = GetCurrentProcessId(), AskWindow ask = askWindow);
+
+// Its main window, or null.
+inline HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId()) {
+  return findRunningCopy(skippedProcess).window;
+}
 
 // Hands the words to that window; true when it took them.
 bool handOverCommandLine(HWND running, const std::vector<std::string>& words);

@@ -67,8 +67,10 @@ def forced_path_then_exit_windows(switch, initiate_flags):
 suite = Suite()
 suite.check("Sperren with /start 0:00 reports that Wine cannot lock and ends idle",
             lock_ends_idle)
+# SHUTDOWN_FORCE_OTHERS | SHUTDOWN_FORCE_SELF with SHUTDOWN_POWEROFF or SHUTDOWN_RESTART: the
+# sessions of other users signed in are ended too, as ExitWindowsEx ends them.
 suite.check("/poweroff: the forced call, then ExitWindowsEx ends the session",
-            forced_path_then_exit_windows("/poweroff", 0xA))
+            forced_path_then_exit_windows("/poweroff", 0xB))
 suite.check("/restart: the forced call, then ExitWindowsEx ends the session",
-            forced_path_then_exit_windows("/restart", 0x6))
+            forced_path_then_exit_windows("/restart", 0x7))
 suite.finish()

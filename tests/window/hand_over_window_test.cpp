@@ -257,3 +257,49 @@ TEST_F(WindowTest, ACancelledLogOffKeepsTheFirstHandOverAndOpensTheInboxAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy run as administrator: the system keeps the question from a program of lower rights
+// (ERROR_ACCESS_DENIED). It is there but cannot be reached, which the caller tells the user;
+// a copy that did not answer for another reason counts as none, as before, and one that
+// answers is found whatever another could not be asked.
+TEST_F(WindowTest, ACopyTheSystemKeepsTheQuestionFromIsThereButUnreachable) {
+  const struct {
+    const char* name;
+    AskWindow ask;
+    bool unreachable;
+  } cases[] = {
+      {"access denied",
+       [](HWND, UINT, LRESULT&, DWORD& error) {
+         error = ERROR_ACCESS_DENIED;
+         return false;
+       },
+       true},
+      {"timed out",
+       [](HWND, UINT, LRESULT&, DWORD& error) {
+         error = ERROR_TIMEOUT;
+         return false;
+       },
+       false},
+      {"another answer",
+       [](HWND, UINT, LRESULT& answer, DWORD&) {
+         answer = 0;
+         return true;
+       },
+       false},
+  };
+  createForm();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunningCopy found = findRunningCopy(0, c.ask);
+    EXPECT_EQ(found.window, nullptr);
+    EXPECT_EQ(found.unreachable, c.unreachable);
+  }
+  const RunningCopy found = findRunningCopy(0);
+  EXPECT_EQ(found.window, form().handle());
+  EXPECT_FALSE(found.unreachable);
+  destroyForm();
+}
+
+}  // namespace
