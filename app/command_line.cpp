@@ -12,13 +12,15 @@
 
 bool Commands::any() const {
   return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged ||
-         idleMinutes || net || cpu || input;
+         idleMinutes || net || cpu || input || plan || days || wake;
 }
 
 namespace {
 
 // Every power action of the actions' table is one switch of the kind Action.
-enum class Switch { Help, Start, At, After, Action, Ask, NoAsk, Stop, Idle, Net, Cpu, Input };
+enum class Switch {
+  Help, Start, At, After, Action, Ask, NoAsk, Stop, Idle, Net, Cpu, Input, Plan, Days, Wake
+};
 
 struct SwitchName {
   std::string_view name;
@@ -29,7 +31,8 @@ constexpr SwitchName kSwitches[] = {
     {"?", Switch::Help},      {"start", Switch::Start}, {"at", Switch::At},
     {"after", Switch::After}, {"ask", Switch::Ask},     {"noask", Switch::NoAsk},
     {"stop", Switch::Stop},   {"idle", Switch::Idle},   {"net", Switch::Net},
-    {"cpu", Switch::Cpu},     {"input", Switch::Input},
+    {"cpu", Switch::Cpu},     {"input", Switch::Input}, {"plan", Switch::Plan},
+    {"days", Switch::Days},   {"wake", Switch::Wake},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
@@ -37,6 +40,9 @@ constexpr std::pair<Switch, Switch> kConflicts[] = {
     {Switch::Start, Switch::At}, {Switch::Ask, Switch::NoAsk}, {Switch::Stop, Switch::Start},
     {Switch::Stop, Switch::At},  {Switch::After, Switch::At},  {Switch::Stop, Switch::After},
     {Switch::Idle, Switch::At},  {Switch::Idle, Switch::After}, {Switch::Idle, Switch::Stop},
+    // A plan is set up for later; it starts nothing now.
+    {Switch::Plan, Switch::Start}, {Switch::Plan, Switch::At},   {Switch::Plan, Switch::After},
+    {Switch::Plan, Switch::Idle},  {Switch::Plan, Switch::Stop},
 };
 
 bool isSwitchWord(std::string_view word) {
@@ -181,6 +187,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       }
       continue;
     }
+    if (id == Switch::Plan || id == Switch::Days) {
+      if (i + 1 == words.size() || knownSwitch(words[i + 1]))
+        return failure(CommandLineErrorKind::MissingValue, word);
+      const std::string& value = words[++i];
+      if (id == Switch::Days) {
+        commands.days = parseWeekDays(value);
+        if (!commands.days) return failure(CommandLineErrorKind::BadValue, value, word);
+      } else if (equalsIgnoringCase(value, "off")) {
+        commands.plan = PlanSwitch{true, ClockTime{0, 0}};
+      } else {
+        const std::optional<ClockTime> time = clockTime(value);
+        if (!time) return failure(CommandLineErrorKind::BadValue, value, word);
+        commands.plan = PlanSwitch{false, *time};
+      }
+      continue;
+    }
     if (id == Switch::Start || id == Switch::At || id == Switch::After) {
       // A switch in place of the value means the value was forgotten, not that the switch is
       // a strange value.
@@ -218,6 +240,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Input:
         commands.input = true;
         break;
+      case Switch::Wake:
+        commands.wake = true;
+        break;
       case Switch::Help:
       case Switch::Start:
       case Switch::At:
@@ -225,6 +250,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Idle:
       case Switch::Net:
       case Switch::Cpu:
+      case Switch::Plan:
+      case Switch::Days:
         break;  // handled above
     }
   }
@@ -242,6 +269,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       if (s.which.id == id) return s.word;
     return std::string();
   };
+  // What goes with a plan needs a plan to go with; "/plan off" takes nothing with it.
+  const bool planOn = commands.plan && !commands.plan->off;
+  for (const SeenSwitch& s : seen) {
+    const Switch id = s.which.id;
+    const bool planOnly = id == Switch::Days || id == Switch::Wake;
+    const bool withPlan = id == Switch::Action || id == Switch::Ask || id == Switch::NoAsk;
+    if ((planOnly && !planOn) || (withPlan && commands.plan && commands.plan->off))
+      return failure(CommandLineErrorKind::WithoutPlan, s.word);
+  }
   if (!commands.idleMinutes) {
     for (const SeenSwitch& s : seen)
       if (s.which.id == Switch::Net || s.which.id == Switch::Cpu || s.which.id == Switch::Input)

@@ -9,6 +9,7 @@
 
 #include "app/power_actions.h"
 #include "app/program_wait.h"
+#include "app/week_days.h"
 
 // Hours and minutes of a delay; minutes are 0..59.
 struct Delay {
@@ -31,6 +32,12 @@ struct QuietLimit {
   std::int32_t limit;  // meaningful only when on
 };
 
+// "/plan HH:MM" or "/plan off".
+struct PlanSwitch {
+  bool off;
+  ClockTime time;  // meaningful only when not off
+};
+
 struct Commands {
   bool help = false;
   bool stop = false;
@@ -47,6 +54,11 @@ struct Commands {
   std::optional<QuietLimit> net;  // KB/s
   std::optional<QuietLimit> cpu;  // percent
   bool input = false;
+  // Registers (or replaces) the plan in the Task Scheduler, with /days (every day without it),
+  // the action, the question and /wake; "/plan off" removes it. Opens no window.
+  std::optional<PlanSwitch> plan;
+  std::optional<WeekDays> days;
+  bool wake = false;
 
   // False when the command line asked for nothing, i.e. the program was started without words.
   bool any() const;
@@ -62,6 +74,7 @@ enum class CommandLineErrorKind {
   Conflict,       // word: the earlier switch; other: the later one that contradicts it
   WithoutIdle,    // word: a threshold switch given without /idle
   NoMeasure,      // word: /net; other: /cpu; both off and no /input: nothing to wait for
+  WithoutPlan,    // word: /days, /wake, an action or a question switch without "/plan HH:MM"
 };
 
 struct CommandLineError {

@@ -235,3 +235,5 @@
 #define IDS_OTHER_USERS_WARNING 1101
 #define IDS_NOT_LOCKED 1102
 #define IDS_RUNNING_COPY_UNREACHABLE 1103
+// A plan in the Task Scheduler, and a start at a clock time.
+#define IDS_CMD_WITHOUT_PLAN 1110

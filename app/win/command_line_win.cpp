@@ -114,6 +114,8 @@ int errorTextId(CommandLineErrorKind kind) {
       return IDS_CMD_WITHOUT_IDLE;
     case CommandLineErrorKind::NoMeasure:
       return IDS_CMD_NO_MEASURE;
+    case CommandLineErrorKind::WithoutPlan:
+      return IDS_CMD_WITHOUT_PLAN;
   }
   return IDS_CMD_UNKNOWN_SWITCH;
 }

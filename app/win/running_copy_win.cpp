@@ -154,7 +154,9 @@ LRESULT HandOverInbox::receive(LPARAM copyData) {
   const auto words = handedOverWords(*reinterpret_cast<const COPYDATASTRUCT*>(copyData));
   if (!words) return FALSE;
   const ParsedCommandLine parsed = parseCommandLine(*words);
-  if (parsed.error || !parsed.commands.any() || parsed.commands.help) return FALSE;
+  // A plan is the Task Scheduler's business, set up by the copy that was given it.
+  if (parsed.error || !parsed.commands.any() || parsed.commands.help || parsed.commands.plan)
+    return FALSE;
   Commands commands = parsed.commands;
   // The sender holds the process of "/after PID" open while it waits for this answer: what the
   // process is now is what the sender checked, and the open when the switches are applied

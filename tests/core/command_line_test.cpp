@@ -28,6 +28,8 @@ const char* kindName(CommandLineErrorKind kind) {
       return "WithoutIdle";
     case CommandLineErrorKind::NoMeasure:
       return "NoMeasure";
+    case CommandLineErrorKind::WithoutPlan:
+      return "WithoutPlan";
   }
   return "?";
 }
@@ -63,6 +65,17 @@ std::string describe(const ParsedCommandLine& parsed) {
   limit("net", c.net);
   limit("cpu", c.cpu);
   if (c.input) add("input");
+  if (c.plan)
+    add(c.plan->off ? "plan off"
+                    : "plan " + std::to_string(c.plan->time.hour) + ":" +
+                          twoDigits(c.plan->time.minute));
+  if (c.days) {
+    std::string days;
+    for (int day = 0; day < kDaysPerWeek; ++day)
+      if ((*c.days)[static_cast<std::size_t>(day)]) days += std::string(weekDayName(day));
+    add("days " + days);
+  }
+  if (c.wake) add("wake");
   return text.empty() ? "none" : text;
 }
 
@@ -227,6 +240,36 @@ const CommandLineCase kCommandLines[] = {
     {{"-Input"}, "WithoutIdle -Input"},
     {{"/idle", "5", "/net", "off", "/cpu", "off"}, "NoMeasure /net /cpu"},
     {{"/idle", "5", "/cpu", "Off", "-NET", "off"}, "NoMeasure -NET /cpu"},
+
+    // A plan in the Task Scheduler: its time, its days, what goes with it, and what does not.
+    {{"/plan", "23:00"}, "plan 23:00"},
+    {{"/PLAN", "0:02", "/days", "Mo-Fr", "/poweroff", "/noask", "/wake"},
+     "poweroff noask plan 0:02 days MoDiMiDoFr wake"},
+    {{"/plan", "22:30", "/days", "sa,SO", "/hibernate", "/ask"},
+     "hibernate ask plan 22:30 days SaSo"},
+    {{"/plan", "7:15", "-Days", "Fr-Mo,Mi"}, "plan 7:15 days MoMiFrSaSo"},
+    {{"/plan", "off"}, "plan off"},
+    {{"/plan", "OFF"}, "plan off"},
+    {{"/plan", "24:00"}, "BadValue 24:00 /plan"},
+    {{"/plan", "23"}, "BadValue 23 /plan"},
+    {{"/plan", "23:00", "/days", "Mo-Fx"}, "BadValue Mo-Fx /days"},
+    {{"/plan", "23:00", "/days", "Mo,"}, "BadValue Mo, /days"},
+    {{"/plan", "23:00", "/days", "Montag"}, "BadValue Montag /days"},
+    {{"/plan"}, "MissingValue /plan"},
+    {{"/plan", "23:00", "/days"}, "MissingValue /days"},
+    {{"/plan", "23:00", "/days", "/wake"}, "MissingValue /days"},
+    {{"/days", "Mo-Fr"}, "WithoutPlan /days"},
+    {{"/wake", "/poweroff"}, "WithoutPlan /wake"},
+    {{"/plan", "off", "/wake"}, "WithoutPlan /wake"},
+    {{"/plan", "off", "/days", "Mo"}, "WithoutPlan /days"},
+    {{"/plan", "off", "/hibernate"}, "WithoutPlan /hibernate"},
+    {{"/noask", "/plan", "off"}, "WithoutPlan /noask"},
+    {{"/plan", "23:00", "/start", "0:05"}, "Conflict /plan /start"},
+    {{"/at", "22:00", "/plan", "23:00"}, "Conflict /at /plan"},
+    {{"/plan", "23:00", "/after", "a.exe"}, "Conflict /plan /after"},
+    {{"/plan", "23:00", "/idle", "5"}, "Conflict /plan /idle"},
+    {{"/stop", "/plan", "off"}, "Conflict /stop /plan"},
+    {{"/plan", "23:00", "/plan", "off"}, "Repeated /plan"},
 
     // Help wins over everything, errors included.
     {{"/?"}, "help"},

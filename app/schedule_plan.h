@@ -1,0 +1,85 @@
+#pragma once
+// A plan that repeats: on the chosen days of the week, at a clock time, this program starts
+// with "/at HH:MM" and the plan's switches, so that the notice, "+10 Min", the question and the
+// hand-over to a running copy work as for any start. The plan lives as one task of the user's in
+// the Task Scheduler; this file says what that task is, and what a task read back means.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/power_actions.h"
+#include "app/week_days.h"
+
+struct SchedulePlan {
+  WeekDays days = kEveryDay;
+  ClockTime time{23, 0};
+  // The action and the question; nothing: as the window has them set when the plan comes.
+  std::optional<PowerActionId> action;
+  AskBeforeActing ask = AskBeforeActing::Unchanged;
+  // The PC is woken from sleep or hibernation for it.
+  bool wake = false;
+};
+
+// The task starts this long before the plan's time, so that the countdown's last minute with
+// its notice comes before the time, as for a countdown of that length started by hand.
+constexpr int kPlanLeadMinutes = 5;
+
+// "Mo–Fr 23:00".
+std::string planSummary(const SchedulePlan& plan);
+
+// The task's trigger: the days and the time of day at which the Task Scheduler starts the
+// program, kPlanLeadMinutes before the plan's time, on the day before where that is before
+// midnight (a plan for Monday 00:02 starts on Sunday at 23:57).
+struct PlanTrigger {
+  WeekDays days;
+  ClockTime start;
+};
+PlanTrigger planTrigger(const SchedulePlan& plan);
+
+// The words the task passes to the program: "/at HH:MM", the action's switch, "/ask" or
+// "/noask", each only where the plan has it.
+std::vector<std::string> planArguments(const SchedulePlan& plan);
+
+// A calendar day, for the trigger's start (the first day it may come).
+struct CalendarDate {
+  int year;
+  int month;  // 1..12
+  int day;    // 1..31
+};
+
+// The task as the Task Scheduler's XML (schema 1.2) for the program at programPath (UTF-8),
+// starting from that day: a weekly trigger, the program with planArguments, run only while the
+// user is signed in, on battery as on mains, no catching up of a missed start (a power-off
+// right after the next boot would be the worst surprise), no time limit (the timer waits with
+// its window open), woken for only where the plan says so.
+std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath,
+                        CalendarDate firstDay);
+
+// The task of the plan for that user, in the Task Scheduler's root folder.
+std::string planTaskName(const std::string& userName);
+
+// The task as the Task Scheduler gives it back.
+struct ScheduledTask {
+  std::string command;    // the program it starts, as stored (quotes around it removed)
+  std::string arguments;  // the words it passes, as one text
+  // The weekly trigger's days; nothing where the task has no weekly trigger that can be read.
+  std::optional<WeekDays> triggerDays;
+  bool wakeToRun = false;
+};
+
+// What a task read back plans, as far as it says: the time from its "/at", the action and the
+// question from its words, the days from its trigger (shifted back across midnight as
+// planTrigger shifts them), waking from its settings. Nothing for a task whose words are not a
+// plan's (another program's, or changed by hand beyond recognition).
+struct PlanReadBack {
+  SchedulePlan plan;
+  bool daysKnown = false;  // the trigger could be read; otherwise plan.days is every day
+};
+std::optional<PlanReadBack> planFromTask(const ScheduledTask& task);
+
+// Whether the task starts the program at that path (UTF-8), as the system compares file names
+// of ASCII letters: without regard to case.
+bool startsProgramAt(const ScheduledTask& task, const std::string& programPath);

@@ -1,0 +1,235 @@
+// A plan that repeats: the days as users write and read them, the task it becomes (its trigger
+// five minutes before the time, across midnight too, the words it passes, its settings), and
+// what a task read back from the Task Scheduler plans.
+#include "app/schedule_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+WeekDays days(std::string_view letters) {
+  // "MDMDFSS" style: one letter per day in order, '-' for a day left out.
+  WeekDays result{};
+  for (std::size_t i = 0; i < result.size() && i < letters.size(); ++i)
+    result[i] = letters[i] != '-';
+  return result;
+}
+
+TEST(WeekDays, AreReadAsWrittenAndShownInShort) {
+  const struct {
+    const char* text;
+    std::optional<WeekDays> parsed;
+  } lists[] = {
+      {"Mo,Di,Mi,Do,Fr,Sa,So", kEveryDay},
+      {"Mo-Fr", days("MDMDF--")},
+      {"mo-fr", days("MDMDF--")},
+      {"SA,so", days("-----SS")},
+      {"Fr-Mo", days("M---FSS")},  // across Sunday
+      {"Mo-Mi,Fr", days("MDM-F--")},
+      {"Mi-Mi", days("--M----")},
+      {"Mo,Mo", days("M------")},
+      {"", std::nullopt},
+      {"Mo,", std::nullopt},
+      {",Mo", std::nullopt},
+      {"Mo-", std::nullopt},
+      {"Mon", std::nullopt},
+      {"Montag", std::nullopt},
+      {"Mo Di", std::nullopt},
+      {"Mo-Di-Mi", std::nullopt},
+      {"Tu", std::nullopt},
+  };
+  for (const auto& c : lists) EXPECT_EQ(parseWeekDays(c.text), c.parsed) << c.text;
+
+  const struct {
+    WeekDays days;
+    const char* text;
+  } shown[] = {
+      {kEveryDay, "Mo–So"},
+      {days("MDMDF--"), "Mo–Fr"},
+      {days("-----SS"), "Sa, So"},
+      {days("M-M-F--"), "Mo, Mi, Fr"},
+      {days("MDM-FSS"), "Mo–Mi, Fr–So"},
+      {days("MD--F-S"), "Mo, Di, Fr, So"},
+      {days("------S"), "So"},
+      {days("-------"), ""},
+  };
+  for (const auto& c : shown) EXPECT_EQ(weekDaysText(c.days), c.text) << c.text;
+}
+
+TEST(SchedulePlan, StartsFiveMinutesBeforeItsTimeOnTheDayBeforeAcrossMidnight) {
+  const struct {
+    const char* name;
+    WeekDays days;
+    ClockTime time;
+    WeekDays triggerDays;
+    ClockTime triggerStart;
+  } cases[] = {
+      {"an evening", days("MDMDF--"), {23, 0}, days("MDMDF--"), {22, 55}},
+      {"five past midnight: the same day", days("M------"), {0, 5}, days("M------"), {0, 0}},
+      {"00:02 on Monday starts on Sunday", days("M------"), {0, 2}, days("------S"), {23, 57}},
+      {"midnight on weekdays", days("MDMDF--"), {0, 0}, days("MDMD--S"), {23, 55}},
+      {"00:04 on Sunday starts on Saturday", days("------S"), {0, 4}, days("-----S-"), {23, 59}},
+      {"every day", kEveryDay, {0, 1}, kEveryDay, {23, 56}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchedulePlan plan;
+    plan.days = c.days;
+    plan.time = c.time;
+    const PlanTrigger trigger = planTrigger(plan);
+    EXPECT_EQ(trigger.days, c.triggerDays);
+    EXPECT_EQ(trigger.start.hour, c.triggerStart.hour);
+    EXPECT_EQ(trigger.start.minute, c.triggerStart.minute);
+  }
+}
+
+TEST(SchedulePlan, PassesItsTimeActionAndQuestionAsTheProgramsSwitches) {
+  const struct {
+    const char* name;
+    std::optional<PowerActionId> action;
+    AskBeforeActing ask;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"as the window has it", std::nullopt, AskBeforeActing::Unchanged, {"/at", "07:05"}},
+      {"power-off without a question", PowerActionId::PowerOff, AskBeforeActing::NoAsk,
+       {"/at", "07:05", "/poweroff", "/noask"}},
+      {"hibernation, asked", PowerActionId::Hibernate, AskBeforeActing::Ask,
+       {"/at", "07:05", "/hibernate", "/ask"}},
+      {"sign-out", PowerActionId::LogOff, AskBeforeActing::Unchanged,
+       {"/at", "07:05", "/logoff"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchedulePlan plan;
+    plan.time = ClockTime{7, 5};
+    plan.action = c.action;
+    plan.ask = c.ask;
+    const std::vector<std::string> words = planArguments(plan);
+    EXPECT_EQ(words, c.words);
+    // What the task passes is a command line the program takes.
+    const ParsedCommandLine parsed = parseCommandLine(words);
+    ASSERT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.commands.action, c.action);
+    EXPECT_EQ(parsed.commands.ask, c.ask);
+  }
+}
+
+// The task's XML names the settings the plan depends on; the program's path is written as text,
+// whatever it holds, and quoted for its blanks.
+TEST(SchedulePlan, TheTaskRunsOnlyWhileSignedInOnBatteryWithoutCatchingUpOrATimeLimit) {
+  SchedulePlan plan;
+  plan.days = days("MDMDF--");
+  plan.time = ClockTime{0, 2};
+  plan.action = PowerActionId::PowerOff;
+  plan.ask = AskBeforeActing::NoAsk;
+  const std::string path = R"(C:\Tools & Co\<Timer>\ShutdownTimer.exe)";
+  for (const bool wake : {false, true}) {
+    SCOPED_TRACE(wake ? "woken for" : "not woken for");
+    plan.wake = wake;
+    const std::string xml = planTaskXml(plan, path, CalendarDate{2027, 1, 4});
+    const std::vector<std::string> expected = {
+        "<StartBoundary>2027-01-04T23:57:00</StartBoundary>",
+        "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Sunday /></DaysOfWeek>",
+        "<WeeksInterval>1</WeeksInterval>",
+        "<LogonType>InteractiveToken</LogonType>",
+        "<RunLevel>LeastPrivilege</RunLevel>",
+        "<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>",
+        "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>",
+        "<StartWhenAvailable>false</StartWhenAvailable>",
+        "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>",
+        wake ? "<WakeToRun>true</WakeToRun>" : "<WakeToRun>false</WakeToRun>",
+        R"(<Command>"C:\Tools &amp; Co\&lt;Timer&gt;\ShutdownTimer.exe"</Command>)",
+        "<Arguments>/at 00:02 /poweroff /noask</Arguments>",
+        "<Description>Abschalt-Timer: Mo–Fr 00:02</Description>",
+    };
+    for (const std::string& part : expected)
+      EXPECT_NE(xml.find(part), std::string::npos) << part << "\nin\n" << xml;
+    // Monday's 00:02 starts on Sunday, Friday's on Thursday: no start on a Friday.
+    EXPECT_EQ(xml.find("Friday"), std::string::npos);
+  }
+  EXPECT_EQ(planTaskName("anna"), "Abschalt-Timer Zeitplan (anna)");
+}
+
+TEST(SchedulePlan, ATaskReadBackSaysWhatItPlans) {
+  const struct {
+    const char* name;
+    ScheduledTask task;
+    std::optional<std::string> summary;  // nothing: not a plan
+    std::optional<PowerActionId> action;
+    AskBeforeActing ask;
+    bool daysKnown;
+    bool wake;
+  } cases[] = {
+      {"weekdays at 23:00",
+       {"\"C:\\T\\ShutdownTimer.exe\"", "/at 23:00 /poweroff /noask", days("MDMDF--"), true},
+       "Mo–Fr 23:00", PowerActionId::PowerOff, AskBeforeActing::NoAsk, true, true},
+      {"a plan for 00:02: the trigger's days shifted back",
+       {"C:\\T\\ShutdownTimer.exe", "/at 00:02 /hibernate", days("------S"), false},
+       "Mo 00:02", PowerActionId::Hibernate, AskBeforeActing::Unchanged, true, false},
+      {"no trigger to read (Wine drops it): every day, not known",
+       {"C:\\T\\ShutdownTimer.exe", "/at 22:15 /ask", std::nullopt, false}, "Mo–So 22:15",
+       std::nullopt, AskBeforeActing::Ask, false, false},
+      {"a trigger without days", {"x", "/at 22:15", days("-------"), false}, "Mo–So 22:15",
+       std::nullopt, AskBeforeActing::Unchanged, false, false},
+      {"no words (Wine drops the command)", {"", "", std::nullopt, false}, std::nullopt,
+       std::nullopt, AskBeforeActing::Unchanged, false, false},
+      {"words of another start", {"x", "/start 0:05", kEveryDay, false}, std::nullopt,
+       std::nullopt, AskBeforeActing::Unchanged, false, false},
+      {"words that are no command line", {"x", "/at 25:00", kEveryDay, false}, std::nullopt,
+       std::nullopt, AskBeforeActing::Unchanged, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PlanReadBack> read = planFromTask(c.task);
+    ASSERT_EQ(read.has_value(), c.summary.has_value());
+    if (!read) continue;
+    EXPECT_EQ(planSummary(read->plan), *c.summary);
+    EXPECT_EQ(read->plan.action, c.action);
+    EXPECT_EQ(read->plan.ask, c.ask);
+    EXPECT_EQ(read->daysKnown, c.daysKnown);
+    EXPECT_EQ(read->plan.wake, c.wake);
+  }
+}
+
+// Every plan comes back as it was saved, through the task's words and trigger.
+TEST(SchedulePlan, ComesBackAsItWasSaved) {
+  for (const ClockTime time : {ClockTime{0, 0}, ClockTime{0, 4}, ClockTime{0, 5}, ClockTime{23, 59}}) {
+    SchedulePlan plan;
+    plan.days = days("M-M--S-");
+    plan.time = time;
+    plan.action = PowerActionId::Restart;
+    plan.ask = AskBeforeActing::Ask;
+    plan.wake = true;
+    std::string arguments;
+    for (const std::string& word : planArguments(plan)) arguments += word + " ";
+    const ScheduledTask task{"C:\\T\\ShutdownTimer.exe", arguments, planTrigger(plan).days, true};
+    const std::optional<PlanReadBack> read = planFromTask(task);
+    ASSERT_TRUE(read) << planSummary(plan);
+    EXPECT_EQ(planSummary(read->plan), planSummary(plan));
+    EXPECT_EQ(read->plan.days, plan.days) << planSummary(plan);
+  }
+}
+
+TEST(SchedulePlan, KnowsWhetherTheTaskStartsThisProgram) {
+  const struct {
+    const char* command;
+    bool same;
+  } cases[] = {
+      {"C:\\Tools\\ShutdownTimer.exe", true},
+      {"\"C:\\Tools\\ShutdownTimer.exe\"", true},
+      {"c:\\tools\\shutdowntimer.EXE", true},
+      {"D:\\Alt\\ShutdownTimer.exe", false},
+      {"\"C:\\Tools\\ShutdownTimer.exe", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(startsProgramAt(ScheduledTask{c.command, "", std::nullopt, false},
+                              "C:\\Tools\\ShutdownTimer.exe"),
+              c.same)
+        << c.command;
+}
+
+}  // namespace
