@@ -80,6 +80,16 @@ bool sameAsciiFileName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+SchedulePlan planOf(const Commands& commands) {
+  SchedulePlan plan;
+  plan.days = commands.days.value_or(kEveryDay);
+  if (commands.plan) plan.time = commands.plan->time;
+  plan.action = commands.action;
+  plan.ask = commands.ask;
+  plan.wake = commands.wake;
+  return plan;
+}
+
 std::string planSummary(const SchedulePlan& plan) {
   return weekDaysText(plan.days) + " " + clockText(plan.time);
 }

@@ -23,6 +23,10 @@ struct SchedulePlan {
   bool wake = false;
 };
 
+// The plan a command line's "/plan HH:MM" sets up, with its /days (every day without), its
+// action and question switches (the window's choice when it comes, without them) and /wake.
+SchedulePlan planOf(const Commands& commands);
+
 // The task starts this long before the plan's time, so that the countdown's last minute with
 // its notice comes before the time, as for a countdown of that length started by hand.
 constexpr int kPlanLeadMinutes = 5;

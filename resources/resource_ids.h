@@ -237,3 +237,8 @@
 #define IDS_RUNNING_COPY_UNREACHABLE 1103
 // A plan in the Task Scheduler, and a start at a clock time.
 #define IDS_CMD_WITHOUT_PLAN 1110
+#define IDS_PLAN_SAVE_FAILED 1111
+#define IDS_PLAN_READ_FAILED 1112
+#define IDS_PLAN_REMOVE_FAILED 1113
+#define IDS_PLAN_NO_USER 1114
+#define IDS_PLAN_SERVICE_NOT_RUNNING 1115

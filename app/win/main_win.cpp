@@ -14,6 +14,7 @@
 #include "app/win/message_loop_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
+#include "app/win/task_scheduler_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/system_library_win.h"
@@ -28,6 +29,7 @@ constexpr int kDone = 0;
 // Also: the running copy did not take the switches, or could not be reached.
 constexpr int kNothingToStop = 1;
 constexpr int kBadCommandLine = 2;
+constexpr int kSchedulerRefused = 3;  // the Task Scheduler refused the plan
 
 // What is wrong, then how to use the command line.
 int refuse(const std::string& what) {
@@ -68,6 +70,24 @@ std::wstring userSettingsFolder() {
   return folder + L"Abschalt-Timer\\";
 }
 
+// "/plan HH:MM" registers the plan, "/plan off" removes it (also when there was none); nothing
+// else happens, and no window opens. A refusal of the Task Scheduler is shown with its reason.
+int setUpPlan(const Commands& commands) {
+  try {
+    SystemTaskScheduler scheduler;
+    const PlanOwner owner = currentPlanOwner();
+    if (commands.plan->off)
+      removePlan(scheduler, owner);
+    else
+      savePlan(scheduler, owner, planOf(commands));
+  } catch (const ProgramError& error) {
+    MessageBoxW(nullptr, widen(error.what()).c_str(), applicationTitle().c_str(),
+                MB_OK | MB_ICONERROR);
+    return kSchedulerRefused;
+  }
+  return kDone;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
@@ -98,6 +118,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
       const PowerActionEntry& action = powerAction(*commands.action);
       if (!action.available(power)) return refuse(text(action.unavailable));
     }
+    if (commands.plan) return setUpPlan(commands);
     // A program that does not run, or that cannot be watched, refuses the command line here,
     // before a window opens or a running copy takes it. Its processes stay open until then, so
     // that a running copy notes what they are before their ids can pass to other processes.

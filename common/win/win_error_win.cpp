@@ -1,5 +1,7 @@
 #include "common/win/win_error_win.h"
 
+#include <cstdio>
+
 #include "common/texts.h"
 #include "common/win/wide_string_win.h"
 
@@ -12,7 +14,13 @@ std::string systemMessage(DWORD code) {
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
-  if (text.empty()) return formatText(IDS_ERROR_CODE, {std::to_string(code)});
+  if (text.empty()) {
+    // An HRESULT reads as the hexadecimal number its documentation gives it.
+    char number[16];
+    std::snprintf(number, sizeof number, code >= 0x80000000u ? "0x%08lX" : "%lu",
+                  static_cast<unsigned long>(code));
+    return formatText(IDS_ERROR_CODE, {number});
+  }
   return narrow(text);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/texts.h"
+#include "common/win/ole_values_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
@@ -19,49 +20,6 @@ namespace {
 // IXMLDOMDocument2 (for setProperty) has no IID in MinGW's import libraries.
 const IID kIidXmlDomDocument2 = {
     0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-
-// Owns one BSTR.
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const std::string& utf8) {
-    const std::wstring wide = widen(utf8);
-    value_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    if (!value_) throw std::bad_alloc();
-  }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(value_); }
-
-  BSTR get() const { return value_; }
-  BSTR* put() {
-    SysFreeString(value_);
-    value_ = nullptr;
-    return &value_;
-  }
-  std::wstring_view view() const { return {value_, value_ ? SysStringLen(value_) : 0u}; }
-  std::string utf8() const { return narrow(view()); }
-
- private:
-  BSTR value_ = nullptr;
-};
-
-// Owns what a VARIANT holds.
-class Variant {
- public:
-  Variant() { VariantInit(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  ~Variant() { VariantClear(&value_); }
-  VARIANT* put() {
-    VariantClear(&value_);
-    return &value_;
-  }
-  const VARIANT& get() const { return value_; }
-
- private:
-  VARIANT value_;
-};
 
 // A VARIANT that refers to an object or string owned elsewhere; never cleared.
 VARIANT borrowed(IUnknown* object) {

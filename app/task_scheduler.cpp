@@ -1,0 +1,20 @@
+#include "app/task_scheduler.h"
+
+void savePlan(TaskScheduler& scheduler, const PlanOwner& owner, const SchedulePlan& plan) {
+  scheduler.registerTask(planTaskName(owner.userName),
+                         planTaskXml(plan, owner.programPath, owner.today));
+}
+
+bool removePlan(TaskScheduler& scheduler, const PlanOwner& owner) {
+  return scheduler.deleteTask(planTaskName(owner.userName));
+}
+
+std::optional<StoredPlan> storedPlan(TaskScheduler& scheduler, const PlanOwner& owner) {
+  const std::optional<ScheduledTask> task = scheduler.findTask(planTaskName(owner.userName));
+  if (!task) return std::nullopt;
+  StoredPlan stored;
+  stored.plan = planFromTask(*task);
+  // A task whose program cannot be read is not said to start another one.
+  stored.otherProgram = !task->command.empty() && !startsProgramAt(*task, owner.programPath);
+  return stored;
+}
