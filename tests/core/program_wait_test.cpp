@@ -54,11 +54,12 @@ const ProcessTable kDesktop = {
 };
 
 // Windows 11 22H2 and later, the terminal chosen by "Let Windows decide": a PowerShell opened from
-// Start and a command prompt from Run are handed over to the terminal. Each stays Explorer's
-// child with its inbox console host (headless now) as its own child, while the terminal and one
-// OpenConsole.exe per console run under a service host, and both terminal windows are one
-// process. Beside them a classic console window (a console no terminal took), a service's
-// script in session 0, and another user's shell, whose session cannot be read.
+// Start and a command prompt from Run (in which a PowerShell was typed, idle) are handed over to
+// the terminal. Each stays Explorer's child with its inbox console host (headless now) as its own
+// child, while the terminal and one OpenConsole.exe per console run under a service host, and
+// both terminal windows are one process. Beside them a classic console window (a console no
+// terminal took), a service's script in session 0, and another user's shell, whose session
+// cannot be read.
 const ProcessTable kHandedOver = {
     process(4, 0, 1, "System"),
     process(600, 500, 100, "services.exe", 0),
@@ -70,6 +71,7 @@ const ProcessTable kHandedOver = {
     process(1212, 1208, 12600, "ffprobe.exe"),
     process(1300, 100, 13000, "cmd.exe"),
     process(1304, 1300, 13001, "conhost.exe"),
+    process(1308, 1300, 13100, "pwsh.exe"),  // typed into the command prompt: its console
     process(1400, 640, 12002, "OpenConsole.exe"),
     process(1404, 640, 13002, "OpenConsole.exe"),
     process(1500, 640, 12003, "WindowsTerminal.exe"),
