@@ -437,12 +437,15 @@ TEST_F(ProgramWaitTest, ForAShellWindowTheProgramRunningInsideItIsOffered) {
 // A suspended Store app's core window is no longer inside its frame but a top-level window of the
 // app's process with the frame's title: the frame is listed as the app all the same. Stand-ins: a
 // copy of waitee.exe under the frame host's name shows the frame, and waitee.exe a hidden
-// top-level window of the core window's class.
+// top-level window of the core window's class. Another program's hidden window of that title is
+// not taken for the app's.
 TEST_F(ProgramWaitTest, ASuspendedStoreAppIsListedByItsCoreWindowOutsideTheFrame) {
   createForm();
   const std::wstring frameHost = besideTestProgram(L"ApplicationFrameHost.exe");
   ASSERT_TRUE(CopyFileW(besideTestProgram(L"waitee.exe").c_str(), frameHost.c_str(), FALSE));
   {
+    Waitee other(L"Rechner (Test)", nullptr, L"--hidden ");
+    ASSERT_TRUE(other.running());
     Waitee frame(L"Rechner (Test)", nullptr, L"", L"ApplicationFrameHost.exe");
     Waitee app(L"Rechner (Test)", nullptr, L"--core ", L"waitee.exe",
                L"Windows.UI.Core.CoreWindow");
