@@ -20,8 +20,9 @@ struct KnownConsoleProgram {
 //   tree for the console's life even when it hands the console over to a terminal (the terminal
 //   team's "Default Terminal Choice in Windows OS", doc/specs/#492 of microsoft/terminal; their
 //   pull request #10415 names the chain "CMD --> Conhost (inbox) --> OpenConsole (WT Package) -->
-//   Terminal (WT Package)"). A classic console window is reported as the shell's, its first
-//   client.
+//   Terminal (WT Package)"). A classic console window is reported (GetWindowThreadProcessId) as
+//   the shell's, its first client; Microsoft does not document that, and a window reported as
+//   conhost.exe's would lead to the shell all the same, as a console handed over.
 // - Since Windows 11 22H2 "Let Windows decide" hands such a console to Windows Terminal:
 //   OpenConsole.exe, started as a COM server, takes the connection and Windows Terminal shows it
 //   as a tab. The shell stays a child of whoever started it (Explorer); OpenConsole.exe and
@@ -137,7 +138,7 @@ std::vector<const ProcessEntry*> consolesShownBy(const ProcessTable& processes,
   collectShown(processes, host, ownProcess, 0, found);
   // The shells handed over to a terminal are not its children, and the console in between does
   // not name them (the inbox conhost.exe is the shell's child, OpenConsole.exe a COM server's).
-  // What marks them is a console of their own (a conhost.exe child) without a window of their
+  // What marks them is a console of their own (a console host child) without a window of their
   // own: a shell whose console shows as a classic window owns that window, which is listed. One
   // started inside another console (a shell's "start cmd") with a console of its own is a tab of
   // its own too, so it is not ruled out. Only shells of the host's session count: a process of

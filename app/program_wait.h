@@ -32,8 +32,10 @@ struct ProgramWindow {
 };
 
 // A top-level window of the class "Windows.UI.Core.CoreWindow", shown or not. A Store app's core
-// window sits inside its frame while the app runs; while the app is suspended (minimised) it is
-// a top-level window of the app's process with the frame's title instead.
+// window sits inside its frame while the app runs; while the app is suspended it is a top-level
+// window of the app's process with the frame's title instead. Microsoft documents that such an
+// app is suspended when minimised ("Non-suspending UWP Desktop Apps", on learn.microsoft.com), not
+// where its window then goes: that is how suspended apps are seen to leave it.
 struct TopLevelCoreWindow {
   std::uint32_t processId;
   std::string title;
