@@ -8,38 +8,93 @@ namespace {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-struct HostName {
+struct KnownConsoleProgram {
   std::string_view imageName;
-  int nameId;
+  ConsoleProgram program;
 };
 
-// The shells and terminals whose window stays when a program started in it ends. The console
-// window itself (conhost, or OpenConsole in a terminal) counts too: a window can be reported as
-// its.
-constexpr HostName kConsoleHosts[] = {
-    {"cmd.exe", IDS_HOST_COMMAND_PROMPT},       {"conhost.exe", IDS_HOST_COMMAND_PROMPT},
-    {"powershell.exe", IDS_HOST_POWERSHELL},    {"pwsh.exe", IDS_HOST_POWERSHELL},
-    {"WindowsTerminal.exe", IDS_HOST_TERMINAL}, {"OpenConsole.exe", IDS_HOST_TERMINAL},
+// How console windows are made up on current Windows, as Microsoft and its terminal team describe
+// it:
+// - A console program started without a console (from Start, Run, Explorer or any CreateProcess)
+//   gets the inbox conhost.exe, started by its own console start-up, which stays in the process
+//   tree for the console's life even when it hands the console over to a terminal (the terminal
+//   team's "Default Terminal Choice in Windows OS", doc/specs/#492 of microsoft/terminal; their
+//   pull request #10415 names the chain "CMD --> Conhost (inbox) --> OpenConsole (WT Package) -->
+//   Terminal (WT Package)"). A classic console window is reported (GetWindowThreadProcessId) as
+//   the shell's, its first client; Microsoft does not document that, and a window reported as
+//   conhost.exe's would lead to the shell all the same, as a console handed over.
+// - Since Windows 11 22H2 "Let Windows decide" hands such a console to Windows Terminal:
+//   OpenConsole.exe, started as a COM server, takes the connection and Windows Terminal shows it
+//   as a tab. The shell stays a child of whoever started it (Explorer); OpenConsole.exe and
+//   WindowsTerminal.exe are not its parents.
+// - A tab opened in the terminal is WindowsTerminal.exe -> OpenConsole.exe, shell, a pair per tab;
+//   since Terminal 1.18 every window of the terminal is one WindowsTerminal.exe process (pull
+//   request #14843, "One process to rule them all").
+// - A console in a pseudoconsole (a terminal's tab) has a window only "for message queue
+//   purposes", never shown (GetConsoleWindow's documentation), so the window shown is the
+//   terminal's.
+constexpr KnownConsoleProgram kConsolePrograms[] = {
+    {"cmd.exe", {ConsoleRole::Shell, IDS_HOST_COMMAND_PROMPT}},
+    {"powershell.exe", {ConsoleRole::Shell, IDS_HOST_POWERSHELL}},
+    {"pwsh.exe", {ConsoleRole::Shell, IDS_HOST_POWERSHELL}},
+    {"conhost.exe", {ConsoleRole::ConsoleHost, IDS_HOST_COMMAND_PROMPT}},
+    {"OpenConsole.exe", {ConsoleRole::ConsoleHost, IDS_HOST_TERMINAL}},
+    {"WindowsTerminal.exe", {ConsoleRole::Terminal, IDS_HOST_TERMINAL}},
 };
 
-bool isConsoleHost(const ProcessEntry& process) {
-  return consoleHostNameId(process.imageName) != 0;
+ConsoleRole roleOf(const ProcessEntry& process) { return consoleProgram(process.imageName).role; }
+
+bool isHost(ConsoleRole role) {
+  return role == ConsoleRole::ConsoleHost || role == ConsoleRole::Terminal;
 }
 
-// Collects the programs inside host; depth bounds a chain of parents that ids reused in a loop
-// (where creation times are unknown) could make endless.
-void collectInside(const ProcessTable& processes, const ProcessEntry& host,
-                   std::uint32_t ownProcess, int depth, std::vector<const ProcessEntry*>& found) {
-  if (depth > 16) return;
+// A chain of parents that ids reused in a loop (where creation times are unknown) could make
+// endless; no real console nests deeper.
+constexpr int kMaxDepth = 16;
+
+template <typename T>
+void addOnce(std::vector<T>& list, const T& item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+void collectInside(const ProcessTable& processes, const ProcessEntry& parent,
+                   const ProcessEntry& shell, std::uint32_t ownProcess, int depth,
+                   std::vector<ProgramInConsole>& found) {
+  if (depth > kMaxDepth) return;
   for (const ProcessEntry& process : processes) {
-    if (process.processId == host.processId || !isChildOf(process, host)) continue;
-    if (isConsoleHost(process)) {
-      collectInside(processes, process, ownProcess, depth + 1, found);
-      continue;
+    if (!isChildOf(process, parent)) continue;
+    const ConsoleRole role = roleOf(process);
+    if (role == ConsoleRole::Shell) {
+      collectInside(processes, process, process, ownProcess, depth + 1, found);
+    } else if (isHost(role)) {
+      collectInside(processes, process, shell, ownProcess, depth + 1, found);
+    } else if (process.processId != ownProcess && !process.imageName.empty()) {
+      const bool listed = std::any_of(found.begin(), found.end(), [&](const ProgramInConsole& p) {
+        return p.program == &process;
+      });
+      if (!listed) found.push_back(ProgramInConsole{&process, &shell});
     }
-    if (process.processId == ownProcess) continue;
-    if (std::find(found.begin(), found.end(), &process) == found.end()) found.push_back(&process);
   }
+}
+
+// The shells and programs a host started itself, or through a host it started (a terminal's
+// OpenConsole.exe of a tab).
+void collectShown(const ProcessTable& processes, const ProcessEntry& host, std::uint32_t ownProcess,
+                  int depth, std::vector<const ProcessEntry*>& found) {
+  if (depth > kMaxDepth) return;
+  for (const ProcessEntry& process : processes) {
+    if (!isChildOf(process, host)) continue;
+    if (isHost(roleOf(process)))
+      collectShown(processes, process, ownProcess, depth + 1, found);
+    else if (process.processId != ownProcess && !process.imageName.empty())
+      addOnce(found, &process);
+  }
+}
+
+bool hasConsoleOfItsOwn(const ProcessTable& processes, const ProcessEntry& shell) {
+  return std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& process) {
+    return roleOf(process) == ConsoleRole::ConsoleHost && isChildOf(process, shell);
+  });
 }
 
 }  // namespace
@@ -62,17 +117,46 @@ bool sameAsciiName(std::string_view a, std::string_view b) {
          });
 }
 
-int consoleHostNameId(std::string_view imageName) {
-  for (const HostName& host : kConsoleHosts)
-    if (sameAsciiName(host.imageName, imageName)) return host.nameId;
-  return 0;
+ConsoleProgram consoleProgram(std::string_view imageName) {
+  for (const KnownConsoleProgram& known : kConsolePrograms)
+    if (sameAsciiName(known.imageName, imageName)) return known.program;
+  return {};
 }
 
-std::vector<const ProcessEntry*> programsInside(const ProcessTable& processes,
-                                                const ProcessEntry& host,
-                                                std::uint32_t ownProcess) {
+std::vector<ProgramInConsole> programsInside(const ProcessTable& processes,
+                                             const ProcessEntry& shell, std::uint32_t ownProcess) {
+  std::vector<ProgramInConsole> found;
+  collectInside(processes, shell, shell, ownProcess, 0, found);
+  return found;
+}
+
+std::vector<const ProcessEntry*> consolesShownBy(const ProcessTable& processes,
+                                                 const ProcessEntry& host,
+                                                 const std::vector<std::uint32_t>& windowOwners,
+                                                 std::uint32_t ownProcess) {
   std::vector<const ProcessEntry*> found;
-  collectInside(processes, host, ownProcess, 0, found);
+  collectShown(processes, host, ownProcess, 0, found);
+  // The shells handed over to a terminal are not its children, and the console in between does
+  // not name them (the inbox conhost.exe is the shell's child, OpenConsole.exe a COM server's).
+  // What marks them is a console of their own (a console host child) without a window of their
+  // own: a shell whose console shows as a classic window owns that window, which is listed. One
+  // started inside another console (a shell's "start cmd") with a console of its own is a tab of
+  // its own too, so it is not ruled out. Only shells of the host's session count: a process of
+  // the user's own session is always known by its session (the terminal services list every one
+  // of them, those run as administrator included), another user's or a service's is not.
+  // This may take in too much, never the terminal itself: a shell with a hidden console (a
+  // script that a program or a scheduled task runs in the user's session without a window), or
+  // one whose classic window is not listed (on another virtual desktop), is offered as if it ran
+  // in the terminal; and with one terminal process for all its windows, every window of it
+  // offers every shell handed over to any of them (each once, under the first).
+  for (const ProcessEntry& process : processes) {
+    if (roleOf(process) != ConsoleRole::Shell || process.processId == ownProcess) continue;
+    const bool ownsWindow = std::find(windowOwners.begin(), windowOwners.end(),
+                                      process.processId) != windowOwners.end();
+    const bool hostSession = !host.session || process.session == host.session;
+    if (!ownsWindow && hostSession && hasConsoleOfItsOwn(processes, process))
+      addOnce(found, &process);
+  }
   return found;
 }
 

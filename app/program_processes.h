@@ -29,16 +29,44 @@ bool isChildOf(const ProcessEntry& child, const ProcessEntry& parent);
 // Names compared as the system does for file names of ASCII letters, without regard to case.
 bool sameAsciiName(std::string_view a, std::string_view b);
 
-// The programs whose windows show what other programs do in them, by the name users know them
-// by; the string table's id of that name, or 0 for any other program.
-int consoleHostNameId(std::string_view imageName);
+// What a program is to a console window.
+enum class ConsoleRole {
+  None,
+  Shell,        // cmd.exe, powershell.exe, pwsh.exe: what users run programs in
+  ConsoleHost,  // conhost.exe, OpenConsole.exe: serves one console
+  Terminal,     // WindowsTerminal.exe: shows the windows of many consoles
+};
 
-// The programs running in a console host: the processes it started, and those started by a host
-// inside it (a terminal's console, a shell in a shell), in the order of the table. Each such
+// A console host or terminal never ends when a program in it does, so it is never what to wait
+// for; a shell is, while nothing runs in it.
+struct ConsoleProgram {
+  ConsoleRole role = ConsoleRole::None;
+  int nameId = 0;  // the string table's id of the name users know it by; 0 for other programs
+};
+ConsoleProgram consoleProgram(std::string_view imageName);
+
+// A program running in a shell, and the innermost shell it runs in.
+struct ProgramInConsole {
+  const ProcessEntry* program;
+  const ProcessEntry* shell;
+};
+
+// The programs running in a shell: the processes it started, and those started by a shell or
+// host inside it, in the order of the table, each with the innermost shell it runs in. Each such
 // program is listed, not what it started in turn: a script's interpreter is the program the user
-// ran, its helpers end before it does. ownProcess is never among them.
-std::vector<const ProcessEntry*> programsInside(const ProcessTable& processes,
-                                                const ProcessEntry& host, std::uint32_t ownProcess);
+// ran, its helpers end before it does. Neither ownProcess nor a process without an image name is
+// among them.
+std::vector<ProgramInConsole> programsInside(const ProcessTable& processes,
+                                             const ProcessEntry& shell, std::uint32_t ownProcess);
+
+// What the window of a console host or terminal (host) may show: the shells, and the programs
+// run without a shell, that host started itself or through a host of its own, then the shells
+// handed over to it, in the order of the table. windowOwners are the processes of the windows
+// listed. ownProcess is never among them.
+std::vector<const ProcessEntry*> consolesShownBy(const ProcessTable& processes,
+                                                 const ProcessEntry& host,
+                                                 const std::vector<std::uint32_t>& windowOwners,
+                                                 std::uint32_t ownProcess);
 
 // The process that serves the windows of every Store app; the app's own window sits inside its
 // frame, in another process.

@@ -58,10 +58,26 @@ std::string shortTitle(const std::string& title) {
   return firstCharacters(title, kMaxMenuTitleLength - 1) + "…";
 }
 
+using MeantProcesses = std::vector<std::pair<const ProcessEntry*, std::string>>;
+
+// The app whose core window has left the frame: the process of the top-level core windows with the
+// frame's title, when they all belong to one process other than the frame's host; when two apps'
+// windows have that title, which one the frame holds cannot be told.
+const ProcessEntry* detachedApp(const ProgramWindow& frame, const ProcessTable& processes,
+                                const std::vector<TopLevelCoreWindow>& coreWindows) {
+  std::optional<std::uint32_t> app;
+  for (const TopLevelCoreWindow& core : coreWindows) {
+    if (core.processId == frame.processId || core.title != frame.title) continue;
+    if (app && *app != core.processId) return nullptr;
+    app = core.processId;
+  }
+  return app ? findProcess(processes, *app) : nullptr;
+}
+
 // The processes a window stands for, with the text of each one's entry.
-std::vector<std::pair<const ProcessEntry*, std::string>> meantBy(const ProgramWindow& window,
-                                                                 const ProcessTable& processes,
-                                                                 std::uint32_t ownProcess) {
+MeantProcesses meantBy(const ProgramWindow& window, const ProcessTable& processes,
+                       std::uint32_t ownProcess, const std::vector<std::uint32_t>& windowOwners,
+                       const std::vector<TopLevelCoreWindow>& coreWindows) {
   const ProcessEntry* owner = findProcess(processes, window.processId);
   if (!owner || owner->imageName.empty()) return {};
   const auto titled = [&](const ProcessEntry* process) {
@@ -72,27 +88,46 @@ std::vector<std::pair<const ProcessEntry*, std::string>> meantBy(const ProgramWi
     for (std::uint32_t app : window.coreWindowProcesses)
       if (app != owner->processId)
         if (const ProcessEntry* process = findProcess(processes, app)) return {titled(process)};
+    if (const ProcessEntry* app = detachedApp(window, processes, coreWindows)) return {titled(app)};
     return {};
   }
-  if (const int hostName = consoleHostNameId(owner->imageName)) {
-    std::vector<std::pair<const ProcessEntry*, std::string>> inside;
-    for (const ProcessEntry* process : programsInside(processes, *owner, ownProcess))
-      inside.emplace_back(
-          process, formatText(IDS_MENU_PROGRAM_IN_HOST, {process->imageName, text(hostName)}));
-    if (!inside.empty()) return inside;
+  const ConsoleProgram console = consoleProgram(owner->imageName);
+  if (console.role == ConsoleRole::None) return {titled(owner)};
+  const std::vector<const ProcessEntry*> shown =
+      console.role == ConsoleRole::Shell
+          ? std::vector<const ProcessEntry*>{owner}
+          : consolesShownBy(processes, *owner, windowOwners, ownProcess);
+  MeantProcesses meant;
+  const auto inHost = [&](const ProcessEntry* program, int hostName) {
+    meant.emplace_back(program,
+                       formatText(IDS_MENU_PROGRAM_IN_HOST, {program->imageName, text(hostName)}));
+  };
+  for (const ProcessEntry* shownProcess : shown) {
+    if (consoleProgram(shownProcess->imageName).role != ConsoleRole::Shell) {
+      inHost(shownProcess, console.nameId);  // run by the terminal without a shell
+      continue;
+    }
+    const std::vector<ProgramInConsole> inside =
+        programsInside(processes, *shownProcess, ownProcess);
+    if (inside.empty()) meant.push_back(titled(shownProcess));
+    for (const ProgramInConsole& program : inside)
+      inHost(program.program, consoleProgram(program.shell->imageName).nameId);
   }
-  return {titled(owner)};
+  return meant;
 }
 
 }  // namespace
 
-std::vector<ProgramMenuEntry> programMenuEntries(const std::vector<ProgramWindow>& windows,
-                                                 const ProcessTable& processes,
-                                                 std::uint32_t ownProcess) {
+std::vector<ProgramMenuEntry> programMenuEntries(
+    const std::vector<ProgramWindow>& windows, const ProcessTable& processes,
+    std::uint32_t ownProcess, const std::vector<TopLevelCoreWindow>& coreWindows) {
+  std::vector<std::uint32_t> windowOwners;
+  for (const ProgramWindow& window : windows) windowOwners.push_back(window.processId);
   std::vector<ProgramMenuEntry> entries;
   for (const ProgramWindow& window : windows) {
     if (window.processId == ownProcess) continue;
-    for (const auto& [process, entryText] : meantBy(window, processes, ownProcess)) {
+    for (const auto& [process, entryText] :
+         meantBy(window, processes, ownProcess, windowOwners, coreWindows)) {
       if (process->processId == ownProcess) continue;
       const std::uint32_t processId = process->processId;  // a lambda cannot capture a binding
       const bool listed =

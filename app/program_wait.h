@@ -31,6 +31,16 @@ struct ProgramWindow {
   std::vector<std::uint32_t> coreWindowProcesses;
 };
 
+// A top-level window of the class "Windows.UI.Core.CoreWindow", shown or not. A Store app's core
+// window sits inside its frame while the app runs; while the app is suspended it is a top-level
+// window of the app's process with the frame's title instead. Microsoft documents that such an
+// app is suspended when minimised ("Non-suspending UWP Desktop Apps", on learn.microsoft.com), not
+// where its window then goes: that is how suspended apps are seen to leave it.
+struct TopLevelCoreWindow {
+  std::uint32_t processId;
+  std::string title;
+};
+
 struct ProgramMenuEntry {
   std::uint32_t processId;
   std::string imageName;
@@ -47,11 +57,16 @@ struct ProgramMenuEntry {
 constexpr std::size_t kMaxMenuTitleLength = 60;
 
 // One entry per process, in the order the windows came (the topmost first), the program's own
-// windows left out, each for the program the user means by that window: for a console host
-// (a shell, a terminal) the programs running inside it ("ffmpeg.exe – in Eingabeaufforderung"),
-// or the host itself while nothing runs in it; for a Store app's frame the app inside it (a frame
-// without one is left out: its host serves every app and never ends). Windows of processes the
-// table does not hold are left out.
-std::vector<ProgramMenuEntry> programMenuEntries(const std::vector<ProgramWindow>& windows,
-                                                 const ProcessTable& processes,
-                                                 std::uint32_t ownProcess);
+// windows left out, each for the program the user means by that window:
+// - for a shell's window, the programs running in it ("ffmpeg.exe – in Eingabeaufforderung", by
+//   the shell each runs in), or the shell itself while nothing runs in it;
+// - for a console host's or terminal's window, the same for each shell it shows (those handed
+//   over to it included), and the programs it runs without a shell (named by the window's host);
+//   the host itself never, so a window in which nothing can be found is left out;
+// - for a Store app's frame, the app inside it, or the app whose detached core window
+//   (coreWindows) has the frame's title; a frame without one is left out (its host serves every
+//   app and never ends).
+// Windows of processes the table does not hold, or that have no image name, are left out.
+std::vector<ProgramMenuEntry> programMenuEntries(
+    const std::vector<ProgramWindow>& windows, const ProcessTable& processes,
+    std::uint32_t ownProcess, const std::vector<TopLevelCoreWindow>& coreWindows = {});

@@ -1,6 +1,8 @@
 #include "app/win/window_menu_win.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "app/win/process_table_win.h"
 #include "common/texts.h"
@@ -54,29 +56,55 @@ bool switchable(HWND window) {
   return !cloaked(window);
 }
 
+constexpr wchar_t kCoreWindowClass[] = L"Windows.UI.Core.CoreWindow";
+
 // A Store app's window is a frame of the frame host with the app's own core window inside it,
 // which belongs to the app's process.
 std::vector<std::uint32_t> coreWindowProcesses(HWND window) {
   std::vector<std::uint32_t> processes;
-  for (HWND core = FindWindowExW(window, nullptr, L"Windows.UI.Core.CoreWindow", nullptr); core;
-       core = FindWindowExW(window, core, L"Windows.UI.Core.CoreWindow", nullptr)) {
+  for (HWND core = FindWindowExW(window, nullptr, kCoreWindowClass, nullptr); core;
+       core = FindWindowExW(window, core, kCoreWindowClass, nullptr)) {
     DWORD process = 0;
     if (GetWindowThreadProcessId(core, &process)) processes.push_back(process);
   }
   return processes;
 }
 
+std::string titleOf(HWND window) {
+  std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+  return narrow(title);
+}
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
   auto& windows = *reinterpret_cast<std::vector<ProgramWindow>*>(param);
   try {
     if (!switchable(window)) return TRUE;
-    std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    title.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+    std::string title = titleOf(window);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (title.empty()) return TRUE;
-    windows.push_back(ProgramWindow{process, narrow(title), coreWindowProcesses(window)});
+    windows.push_back(ProgramWindow{process, std::move(title), coreWindowProcesses(window)});
+  } catch (...) {
+    // a title that is not valid Unicode, or no memory: that window is left out
+  }
+  return TRUE;
+}
+
+// Every top-level core window, shown or not (whether Alt+Tab shows a suspended app's is not the
+// point): only its title ties it to its frame.
+BOOL CALLBACK collectCoreWindow(HWND window, LPARAM param) noexcept {
+  auto& windows = *reinterpret_cast<std::vector<TopLevelCoreWindow>*>(param);
+  try {
+    wchar_t className[std::size(kCoreWindowClass) + 1] = {};
+    const int length = GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    if (length <= 0 || std::wstring_view(className, static_cast<std::size_t>(length)) !=
+                           std::wstring_view(kCoreWindowClass))
+      return TRUE;
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(window, &process)) return TRUE;
+    windows.push_back(TopLevelCoreWindow{process, titleOf(window)});
   } catch (...) {
     // a title that is not valid Unicode, or no memory: that window is left out
   }
@@ -88,6 +116,12 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM param) noexcept {
 std::vector<ProgramWindow> switchableWindows() {
   std::vector<ProgramWindow> windows;
   EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::vector<TopLevelCoreWindow> topLevelCoreWindows() {
+  std::vector<TopLevelCoreWindow> windows;
+  EnumWindows(collectCoreWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }
 
@@ -137,7 +171,8 @@ void WindowMenu::showAt(POINT point) {
 void WindowMenu::opening(HMENU menu) {
   if (!programs_ || menu != programs_) return;
   while (GetMenuItemCount(programs_) > 0) DeleteMenu(programs_, 0, MF_BYPOSITION);
-  entries_ = programMenuEntries(switchableWindows(), readProcessTable(), GetCurrentProcessId());
+  entries_ = programMenuEntries(switchableWindows(), readProcessTable(), GetCurrentProcessId(),
+                                topLevelCoreWindows());
   if (entries_.size() > kMaxPrograms) entries_.resize(kMaxPrograms);
   if (entries_.empty()) {
     AppendMenuW(programs_, MF_STRING | MF_GRAYED, 0, wideText(IDS_MENU_NO_PROGRAMS).c_str());

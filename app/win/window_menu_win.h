@@ -39,3 +39,6 @@ class WindowMenu {
 
 // The top-level windows that Alt+Tab would show, topmost first.
 std::vector<ProgramWindow> switchableWindows();
+
+// The top-level windows of Store apps' core windows, shown or not (a suspended app's).
+std::vector<TopLevelCoreWindow> topLevelCoreWindows();

@@ -18,18 +18,24 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+// A file beside the test program.
+std::wstring besideTestProgram(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path(self);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
 // The program waited for: waitee.exe beside the test program, with a window titled as asked (or
 // another program of the test's folder that shows such a window).
 class Waitee {
  public:
   // kind: "", or the first word that gives it another kind of window ("--tool ", ...);
-  // program: the file started, beside the test program.
+  // program: the file started, beside the test program; windowClass: the class of its window.
   explicit Waitee(const std::wstring& title, SECURITY_ATTRIBUTES* security = nullptr,
-                  const std::wstring& kind = L"", const wchar_t* program = L"waitee.exe") {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self);
-    path = path.substr(0, path.find_last_of(L"\\/") + 1) + program;
+                  const std::wstring& kind = L"", const wchar_t* program = L"waitee.exe",
+                  const wchar_t* windowClass = L"Waitee") {
+    const std::wstring path = besideTestProgram(program);
     std::wstring line = L"\"" + path + L"\" " + kind + title;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -39,7 +45,7 @@ class Waitee {
     CloseHandle(process_.hThread);
     // Its window shows within seconds; a test that does not see it fails on its own check.
     const auto end = std::chrono::steady_clock::now() + seconds(20);
-    while (!FindWindowW(L"Waitee", title.c_str()) && std::chrono::steady_clock::now() < end)
+    while (!FindWindowW(windowClass, title.c_str()) && std::chrono::steady_clock::now() < end)
       Sleep(20);
   }
   Waitee(const Waitee&) = delete;
@@ -337,6 +343,12 @@ TEST_F(ProgramWaitTest, TheProcessTableShowsParentsCreationTimesAndSessions) {
   EXPECT_TRUE(isChildOf(*started, *self));
   EXPECT_NE(self->createdAt, 0u);
   EXPECT_GE(started->createdAt, self->createdAt);
+  // All 64 bits of the creation time: within a day of the clock now, not centuries off.
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t nowSteps = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  constexpr std::uint64_t kDay = 24ull * 60 * 60 * 10'000'000;
+  EXPECT_LT(nowSteps - started->createdAt, kDay) << started->createdAt;
   ASSERT_TRUE(ownSession());
   EXPECT_EQ(started->session, ownSession());
   EXPECT_TRUE(sameFileName("WAITEE.exe", "waitee.EXE"));
@@ -420,6 +432,41 @@ TEST_F(ProgramWaitTest, ForAShellWindowTheProgramRunningInsideItIsOffered) {
   programs = openProgramsMenu();
   EXPECT_NE(entry(programs, L"Konsole – pwsh.exe"), 0u) << "an idle shell is not offered";
   EXPECT_EQ(entry(programs, L"waitee.exe – in PowerShell"), 0u);
+}
+
+// A suspended Store app's core window is no longer inside its frame but a top-level window of the
+// app's process with the frame's title: the frame is listed as the app all the same. Stand-ins: a
+// copy of waitee.exe under the frame host's name shows the frame, and waitee.exe a hidden
+// top-level window of the core window's class. Another program's hidden window of that title is
+// not taken for the app's.
+TEST_F(ProgramWaitTest, ASuspendedStoreAppIsListedByItsCoreWindowOutsideTheFrame) {
+  createForm();
+  const std::wstring frameHost = besideTestProgram(L"ApplicationFrameHost.exe");
+  ASSERT_TRUE(CopyFileW(besideTestProgram(L"waitee.exe").c_str(), frameHost.c_str(), FALSE));
+  {
+    Waitee other(L"Rechner (Test)", nullptr, L"--hidden ");
+    ASSERT_TRUE(other.running());
+    Waitee frame(L"Rechner (Test)", nullptr, L"", L"ApplicationFrameHost.exe");
+    Waitee app(L"Rechner (Test)", nullptr, L"--core ", L"waitee.exe",
+               L"Windows.UI.Core.CoreWindow");
+    ASSERT_TRUE(frame.running());
+    ASSERT_TRUE(app.running());
+    const HMENU programs = openProgramsMenu();
+    ASSERT_NE(programs, nullptr);
+    const UINT command = entry(programs, L"Rechner (Test) – waitee.exe");
+    EXPECT_NE(command, 0u) << "the suspended app is not listed";
+    EXPECT_EQ(entry(programs, L"Rechner (Test) – ApplicationFrameHost.exe"), 0u)
+        << "the frame host is listed";
+    if (command) {
+      SendMessageW(form().handle(), WM_SYSCOMMAND, command, 0);
+      expectWaitingFor(L"waitee.exe");
+      app.end();
+      EXPECT_TRUE(pumpUntil([this] { return form().counting(); }, seconds(10)))
+          << "the app's end did not start the countdown";
+      click(ControlId::Button_Stop);
+    }
+  }
+  DeleteFileW(frameHost.c_str());
 }
 
 // Stop, or closing the window, ends the wait: the program's end later starts nothing.
