@@ -18,3 +18,16 @@ std::optional<StoredPlan> storedPlan(TaskScheduler& scheduler, const PlanOwner& 
   stored.otherProgram = !task->command.empty() && !startsProgramAt(*task, owner.programPath);
   return stored;
 }
+
+PlanCommandOutcome runPlanCommand(const Commands& commands, TaskScheduler& scheduler,
+                                  const PlanOwner& owner) {
+  try {
+    if (commands.plan && commands.plan->off)
+      removePlan(scheduler, owner);
+    else
+      savePlan(scheduler, owner, planOf(commands));
+  } catch (const TaskSchedulerError& error) {
+    return PlanCommandOutcome{false, error.what()};
+  }
+  return {};
+}

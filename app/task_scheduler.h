@@ -49,3 +49,12 @@ void savePlan(TaskScheduler& scheduler, const PlanOwner& owner, const SchedulePl
 bool removePlan(TaskScheduler& scheduler, const PlanOwner& owner);
 // The user's plan; nothing where there is none.
 std::optional<StoredPlan> storedPlan(TaskScheduler& scheduler, const PlanOwner& owner);
+
+// What "/plan HH:MM" or "/plan off" comes to: the plan set up or removed (also when there was
+// none), or the Task Scheduler's refusal with its message; nothing else happens.
+struct PlanCommandOutcome {
+  bool done = true;
+  std::string refusal;  // German, for a message box, when not done
+};
+PlanCommandOutcome runPlanCommand(const Commands& commands, TaskScheduler& scheduler,
+                                  const PlanOwner& owner);

@@ -73,19 +73,17 @@ std::wstring userSettingsFolder() {
 // "/plan HH:MM" registers the plan, "/plan off" removes it (also when there was none); nothing
 // else happens, and no window opens. A refusal of the Task Scheduler is shown with its reason.
 int setUpPlan(const Commands& commands) {
+  std::string refusal;
   try {
     SystemTaskScheduler scheduler;
-    const PlanOwner owner = currentPlanOwner();
-    if (commands.plan->off)
-      removePlan(scheduler, owner);
-    else
-      savePlan(scheduler, owner, planOf(commands));
+    const PlanCommandOutcome outcome = runPlanCommand(commands, scheduler, currentPlanOwner());
+    if (outcome.done) return kDone;
+    refusal = outcome.refusal;
   } catch (const ProgramError& error) {
-    MessageBoxW(nullptr, widen(error.what()).c_str(), applicationTitle().c_str(),
-                MB_OK | MB_ICONERROR);
-    return kSchedulerRefused;
+    refusal = error.what();  // who the user is, or where the program is, cannot be told
   }
-  return kDone;
+  MessageBoxW(nullptr, widen(refusal).c_str(), applicationTitle().c_str(), MB_OK | MB_ICONERROR);
+  return kSchedulerRefused;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // five minutes before the time, across midnight too, the words it passes, its settings), and
 // what a task read back from the Task Scheduler plans.
 #include "app/schedule_plan.h"
+#include "app/task_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,114 @@ TEST(SchedulePlan, KnowsWhetherTheTaskStartsThisProgram) {
                               "C:\\Tools\\ShutdownTimer.exe"),
               c.same)
         << c.command;
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the plan asks of the Task Scheduler, and refuses where told to.
+class FakeScheduler final : public TaskScheduler {
+ public:
+  std::vector<std::string> calls;
+  std::string lastXml;
+  std::optional<ScheduledTask> task;
+  bool refuses = false;
+
+  void registerTask(const std::string& name, const std::string& xml) override {
+    calls.push_back("register " + name);
+    refuseIfTold();
+    lastXml = xml;
+  }
+  std::optional<ScheduledTask> findTask(const std::string& name) override {
+    calls.push_back("find " + name);
+    refuseIfTold();
+    return task;
+  }
+  bool deleteTask(const std::string& name) override {
+    calls.push_back("delete " + name);
+    refuseIfTold();
+    return task.has_value();
+  }
+
+ private:
+  void refuseIfTold() const {
+    if (refuses) throw TaskSchedulerError("Zugriff verweigert");
+  }
+};
+
+const PlanOwner kOwner{"anna", "C:\\Tools\\ShutdownTimer.exe", CalendarDate{2027, 1, 4}};
+
+TEST(PlanCommand, SetsUpOrRemovesTheUsersPlanOrNamesTheRefusal) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    bool refuses;
+    bool hadPlan;
+    std::vector<std::string> calls;
+    bool done;
+  } cases[] = {
+      {"save", {"/plan", "23:00", "/days", "Mo-Fr", "/wake"}, false, false,
+       {"register Abschalt-Timer Zeitplan (anna)"}, true},
+      {"remove", {"/plan", "off"}, false, true, {"delete Abschalt-Timer Zeitplan (anna)"}, true},
+      {"remove without a plan", {"/plan", "off"}, false, false,
+       {"delete Abschalt-Timer Zeitplan (anna)"}, true},
+      {"save refused", {"/plan", "23:00"}, true, false,
+       {"register Abschalt-Timer Zeitplan (anna)"}, false},
+      {"remove refused", {"/plan", "off"}, true, true, {"delete Abschalt-Timer Zeitplan (anna)"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScheduler scheduler;
+    scheduler.refuses = c.refuses;
+    if (c.hadPlan) scheduler.task = ScheduledTask{};
+    const ParsedCommandLine parsed = parseCommandLine(c.words);
+    ASSERT_FALSE(parsed.error);
+    const PlanCommandOutcome outcome = runPlanCommand(parsed.commands, scheduler, kOwner);
+    EXPECT_EQ(outcome.done, c.done);
+    EXPECT_EQ(outcome.refusal, c.done ? "" : "Zugriff verweigert");
+    EXPECT_EQ(scheduler.calls, c.calls);
+  }
+  // What the save registered: this program, the plan's words and its waking.
+  FakeScheduler scheduler;
+  const ParsedCommandLine parsed =
+      parseCommandLine({"/plan", "23:00", "/days", "Mo-Fr", "/poweroff", "/noask", "/wake"});
+  ASSERT_TRUE(runPlanCommand(parsed.commands, scheduler, kOwner).done);
+  for (const std::string part :
+       {R"(<Command>"C:\Tools\ShutdownTimer.exe"</Command>)",
+        "<Arguments>/at 23:00 /poweroff /noask</Arguments>", "<WakeToRun>true</WakeToRun>",
+        "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /></DaysOfWeek>",
+        "<StartBoundary>2027-01-04T22:55:00</StartBoundary>"})
+    EXPECT_NE(scheduler.lastXml.find(part), std::string::npos) << part;
+}
+
+TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
+  const struct {
+    const char* name;
+    std::optional<ScheduledTask> task;
+    bool exists;
+    bool otherProgram;
+  } cases[] = {
+      {"none", std::nullopt, false, false},
+      {"this program", ScheduledTask{"\"C:\\Tools\\ShutdownTimer.exe\"", "/at 23:00", kEveryDay,
+                                     false},
+       true, false},
+      {"moved", ScheduledTask{"D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kEveryDay, false}, true,
+       true},
+      // Wine keeps no command: nothing says the program was moved.
+      {"no command kept", ScheduledTask{"", "", std::nullopt, false}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScheduler scheduler;
+    scheduler.task = c.task;
+    const std::optional<StoredPlan> stored = storedPlan(scheduler, kOwner);
+    ASSERT_EQ(stored.has_value(), c.exists);
+    if (stored) {
+      EXPECT_EQ(stored->otherProgram, c.otherProgram);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+"""A plan in the Task Scheduler through the real program's command line under Wine: /plan
+registers the user's task and opens no window, a second /plan replaces it, /plan off removes it
+(also when there is none), and command lines that cannot be meant end with exit code 2. (A
+refusing Task Scheduler, exit code 3, cannot be brought about at will under Wine: its service
+starts on demand; the native tests of the plan command hold it.) Wine's Task Scheduler keeps a task's settings
+but drops its triggers and its command: what only Windows shows (the weekly trigger five minutes
+before the time, the program's path and words) is held by the native tests of the task's XML."""
+import os
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+from timer_e2e import TITLE, Suite, WineSession, wait_until
+
+timer_exe, probe_exe = sys.argv[1], sys.argv[2]
+IDOK = 1
+TASK_NAMESPACE = "{http://schemas.microsoft.com/windows/2004/02/mit/task}"
+TASK_NAME_START = "Abschalt-Timer Zeitplan ("
+
+
+def plan_off_works(wine):
+    """Whether "/plan off" ends with 0 now. Wine's Task Scheduler library starts its service
+    itself when asked, but not while the prefix's service manager is still busy after the prefix
+    was made: the copy then shows its refusal, and is ended here (by its process)."""
+    process = wine.launch("/plan", "off")
+    try:
+        return process.wait(timeout=15) == 0
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=30)
+        return False
+
+
+class Plan:
+    def __init__(self, wine):
+        self.wine = wine
+        self.tasks = os.path.join(wine.env["WINEPREFIX"], "drive_c", "windows", "system32",
+                                  "tasks")
+
+    def task_files(self):
+        if not os.path.isdir(self.tasks):
+            return []
+        return [name for name in os.listdir(self.tasks) if name.startswith(TASK_NAME_START)]
+
+    def task_settings(self):
+        files = self.task_files()
+        assert len(files) == 1, f"task files {files}"
+        with open(os.path.join(self.tasks, files[0]), "rb") as f:
+            content = f.read().decode("utf-8-sig", "replace")
+        # Wine writes a comment before the root element.
+        root = ET.fromstring(content[content.index("<Task"):])
+        settings = root.find(f"{TASK_NAMESPACE}Settings")
+        assert settings is not None, content
+        values = {child.tag.replace(TASK_NAMESPACE, ""): (child.text or "") for child in settings}
+        description = root.find(f"{TASK_NAMESPACE}RegistrationInfo/{TASK_NAMESPACE}Description")
+        return values, description.text if description is not None else None
+
+    def box_and_exit_code(self, *switches):
+        process = self.wine.launch(*switches)
+        box = self.wine.wait_message_box(60)
+        assert box is not None, f"{switches}: no message box"
+        assert self.wine.window() is None, f"{switches}: a main window opened"
+        self.wine.press_dialog_button(IDOK)
+        try:
+            return box, process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            raise AssertionError(f"{switches}: the copy did not end after its message box")
+
+    def the_scheduler_is_ready(self):
+        # Windows runs the Task Scheduler always.
+        assert wait_until(lambda: plan_off_works(self.wine), 120, interval=2), \
+            "the Task Scheduler did not start"
+
+    def registers_the_users_task_without_a_window(self):
+        code = self.wine.run_copy("/plan", "23:00", "/days", "Mo-Fr", "/poweroff", "/noask",
+                                  "/wake")
+        assert code == 0, f"exit code {code}"
+        assert self.wine.window() is None, "a window opened"
+        settings, description = self.task_settings()
+        expected = {"WakeToRun": "true", "DisallowStartIfOnBatteries": "false",
+                    "StopIfGoingOnBatteries": "false", "StartWhenAvailable": "false",
+                    "ExecutionTimeLimit": "PT0S", "Enabled": "true"}
+        for name, value in expected.items():
+            assert settings.get(name) == value, f"{name}: {settings.get(name)!r} in {settings}"
+        assert description == "Abschalt-Timer: Mo–Fr 23:00", description
+
+    def a_second_plan_replaces_the_first(self):
+        assert self.wine.run_copy("/plan", "22:15", "/days", "Sa,So", "/hibernate") == 0
+        settings, description = self.task_settings()
+        assert settings.get("WakeToRun") == "false", settings
+        assert description == "Abschalt-Timer: Sa, So 22:15", description
+
+    def off_removes_it_also_when_there_is_none(self):
+        assert self.wine.run_copy("/plan", "off") == 0
+        assert self.task_files() == [], self.task_files()
+        assert self.wine.run_copy("/plan", "off") == 0, "/plan off without a plan"
+
+    def command_lines_that_cannot_be_meant(self):
+        cases = [
+            (["/plan", "24:00"], "\u201e24:00\u201c"),
+            (["/plan", "23:00", "/days", "Mo-Xy"], "\u201eMo-Xy\u201c"),
+            (["/days", "Mo-Fr"], "nur zusammen mit \u201e/plan HH:MM\u201c"),
+            (["/wake", "/poweroff"], "nur zusammen mit \u201e/plan HH:MM\u201c"),
+            (["/plan", "23:00", "/start", "0:05"], "schließen einander aus"),
+            (["/plan", "23:00", "/stop"], "schließen einander aus"),
+        ]
+        for switches, phrase in cases:
+            (caption, text, _), code = self.box_and_exit_code(*switches)
+            assert caption == TITLE, f"{switches}: caption {caption!r}"
+            assert phrase in text and "/plan HH:MM" in text, f"{switches}: {text!r}"
+            assert code == 2, f"{switches}: exit code {code}"
+        assert self.task_files() == [], self.task_files()
+
+
+def main():
+    suite = Suite()
+    with WineSession(timer_exe, probe_exe) as wine:
+        plan = Plan(wine)
+        suite.check("the Task Scheduler is ready", plan.the_scheduler_is_ready)
+        suite.check("/plan 23:00 /days Mo-Fr /poweroff /noask /wake registers the task",
+                    plan.registers_the_users_task_without_a_window)
+        suite.check("a second /plan replaces it", plan.a_second_plan_replaces_the_first)
+        suite.check("/plan off removes it, and ends with 0 when there is none",
+                    plan.off_removes_it_also_when_there_is_none)
+        suite.check("command lines that cannot be meant: message, exit code 2",
+                    plan.command_lines_that_cannot_be_meant)
+    suite.finish()
+
+
+main()
