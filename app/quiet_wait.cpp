@@ -27,9 +27,8 @@ std::uint64_t bytesSince(std::uint64_t earlier, std::uint64_t later) {
   return later >= earlier ? later - earlier : later;
 }
 
-// From this many milliseconds on, a 32-bit tick difference may as well be a tick ahead of the
-// clock.
-constexpr std::uint64_t kHalfTickRange = std::uint64_t{1} << 31;
+// Half the range of a 32-bit tick count, in milliseconds (24.8 days).
+constexpr std::uint32_t kHalfTickRange = std::uint32_t{1} << 31;
 
 constexpr double kBytesPerKB = 1024.0;
 
@@ -93,16 +92,13 @@ std::uint64_t networkBytesBetween(const std::vector<NetworkInterfaceRow>& earlie
   return bytes;
 }
 
-std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick,
-                             std::uint64_t uptimeMs) {
+std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick) {
   // The difference in 32 bits stays right across the tick's wrap after 49.7 days.
   const std::uint32_t idle = nowTick - inputTick;
-  // A tick ahead of the clock comes out near 2^32 ms. Before the tick's first wrap every real
-  // input lies within the time since the start; after it, a tick ahead looks like one of long
-  // ago, and the half of the range next to the future is taken for input now. Counting 24.8 days
-  // without input as input can only make the wait longer; 49 days of quiet would end it at once.
-  if (idle > uptimeMs || idle >= kHalfTickRange) return 0;
-  return idle;
+  // A tick ahead of the clock comes out near 2^32 ms, as if the input lay 49.7 days back. The
+  // half of the range next to that is taken for a tick ahead, that is for input now: counting
+  // 24.8 days and more without input as input can only make the wait longer.
+  return idle >= kHalfTickRange ? 0 : idle;
 }
 
 std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,

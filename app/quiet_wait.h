@@ -67,12 +67,10 @@ bool countsAsAdapter(const NetworkInterfaceRow& row);
 std::uint64_t networkBytesBetween(const std::vector<NetworkInterfaceRow>& earlier,
                                   const std::vector<NetworkInterfaceRow>& later);
 
-// Milliseconds since the last input from the 32-bit tick of that input and the clock read after
-// it (its 32-bit tick, and the milliseconds since the system started, read in that order). An
-// input whose tick lies ahead of the clock (a program that sends input brings its own tick)
-// counts as input now.
-std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick,
-                             std::uint64_t uptimeMs);
+// Milliseconds since the last input, from the 32-bit tick of that input and the tick of the
+// clock read after it. An input whose tick lies ahead of the clock (a program that sends input
+// brings its own tick) counts as input now.
+std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick);
 
 // One reading of the machine. A measure the system could not read is empty.
 struct QuietSample {

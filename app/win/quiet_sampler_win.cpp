@@ -96,12 +96,9 @@ std::optional<std::uint64_t> inputIdleMilliseconds(const QuietSystemCalls& calls
   LASTINPUTINFO info{};
   info.cbSize = sizeof info;
   if (!calls.getLastInputInfo(&info)) return std::nullopt;
-  // The clock is read after the input's time, its 32-bit tick (the unit of dwTime) before the
-  // time since the start: an input the system had recorded then never lies ahead of the one or
-  // beyond the other.
-  const DWORD now = calls.getTickCount();
-  const ULONGLONG uptime = calls.getTickCount64();
-  return idleSinceInput(info.dwTime, now, uptime);
+  // The clock is read after the input's time (a tick count, as GetTickCount's): an input the
+  // system had recorded by then never lies ahead of it unless its tick came from a program.
+  return idleSinceInput(info.dwTime, calls.getTickCount());
 }
 
 SystemQuietSampler::SystemQuietSampler() : calls_(&systemQuietCalls()) {}

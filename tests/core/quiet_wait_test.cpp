@@ -425,32 +425,31 @@ TEST(QuietWait, TheProcessorsBusyShareIsKernelPlusUserMinusIdle) {
   }
 }
 
-// The time since the last input from the input's 32-bit tick and the clock read after it.
+// The time since the last input from the input's 32-bit tick and the clock's tick after it.
 TEST(QuietWait, AnInputTickAheadOfTheClockIsInputNow) {
   constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
   constexpr std::uint64_t kDay = 86400000;
+  const auto tick = [](std::uint64_t ms) { return static_cast<std::uint32_t>(ms); };
   const struct {
     const char* name;
     std::uint32_t inputTick;
-    std::uint64_t uptimeMs;  // the clock's tick is its lower 32 bits
+    std::uint32_t nowTick;
     std::uint64_t idleMs;
   } cases[] = {
       {"input a minute ago", 40000, 100000, 60000},
       {"input at this very tick", 100000, 100000, 0},
       {"a tick 5 ms ahead of the clock, not 49.7 days of quiet", 100005, 100000, 0},
-      {"a tick a day ahead", static_cast<std::uint32_t>(3 * kDay), 2 * kDay, 0},
+      {"a tick a day ahead", tick(3 * kDay), tick(2 * kDay), 0},
       {"no input since the start (tick 0)", 0, 5000000, 5000000},
-      {"a day without input after 40 days of running", static_cast<std::uint32_t>(39 * kDay),
-       40 * kDay, kDay},
-      {"input 4 s ago, across the tick's wrap", static_cast<std::uint32_t>(kWrap - 3000),
-       kWrap + 1000, 4000},
-      {"a tick ahead across the wrap", 1005, kWrap + 1000, 0},
-      {"a tick ahead of a clock that is about to wrap", 5, kWrap - 10, 0},
+      {"a day without input after 40 days of running", tick(39 * kDay), tick(40 * kDay), kDay},
+      {"24 days without input", 0, tick(24 * kDay), 24 * kDay},
+      {"input 4 s ago, across the tick's wrap", tick(kWrap - 3000), 1000, 4000},
+      {"a tick ahead across the wrap", 1005, 1000, 0},
+      {"a tick ahead of a clock that is about to wrap", 5, tick(kWrap - 10), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(idleSinceInput(c.inputTick, static_cast<std::uint32_t>(c.uptimeMs), c.uptimeMs),
-              c.idleMs);
+    EXPECT_EQ(idleSinceInput(c.inputTick, c.nowTick), c.idleMs);
   }
 }
 

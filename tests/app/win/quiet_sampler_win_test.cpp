@@ -35,7 +35,7 @@ struct FakeSystem {
   BOOL timesResult = TRUE;
   DWORD inputTick = 0;
   BOOL inputResult = TRUE;
-  ULONGLONG uptime = 0;  // the tick is its lower 32 bits
+  ULONGLONG uptime = 0;  // the tick (GetTickCount) is its lower 32 bits
 };
 FakeSystem fake;
 
@@ -165,6 +165,7 @@ TEST_F(QuietReadingsWin, TheProcessorsTimesAreKernelPlusUserWithIdleInside) {
   EXPECT_FALSE(processorTimes(kFakeCalls));
 }
 
+// The input's tick against the clock's tick read after it.
 TEST_F(QuietReadingsWin, TheLastInputComesFromItsTickAndTheClockAfterIt) {
   const struct {
     const char* name;
