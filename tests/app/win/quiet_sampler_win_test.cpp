@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <tuple>
 #include <vector>
 
