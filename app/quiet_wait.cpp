@@ -16,10 +16,19 @@ bool inRange(std::int32_t value, std::int32_t maximum) {
   return value >= kMinQuietLimit && value <= maximum;
 }
 
-// A counter that went backwards (an adapter removed, a counter reset) moved by nothing known.
+// A processor counter that went backwards moved by nothing known.
 std::uint64_t increase(std::uint64_t earlier, std::uint64_t later) {
   return later >= earlier ? later - earlier : 0;
 }
+
+// A byte counter below its last value started again from zero (the adapter was reset): all it
+// holds was counted since, which is at most what moved in the interval.
+std::uint64_t bytesSince(std::uint64_t earlier, std::uint64_t later) {
+  return later >= earlier ? later - earlier : later;
+}
+
+// Half the range of a 32-bit tick count, in milliseconds (24.8 days).
+constexpr std::uint32_t kHalfTickRange = std::uint32_t{1} << 31;
 
 constexpr double kBytesPerKB = 1024.0;
 
@@ -48,10 +57,54 @@ QuietSettings withinRange(QuietSettings settings) {
   return settings;
 }
 
+ProcessorTimes processorTimesFrom(std::uint64_t idle, std::uint64_t kernel, std::uint64_t user) {
+  return ProcessorTimes{idle, kernel + user};
+}
+
+// The machine's adapters are the interfaces the system marks as hardware, minus filter
+// interfaces (a filter module's view of the adapter below it counts the same bytes again), the
+// loopback interface (traffic that never leaves the PC) and tunnels (their bytes also cross the
+// adapter below them).
+// A virtual switch's adapter for the host ("vEthernet" of Hyper-V, and of WSL) drives no device
+// of its own: the host's programs reach the switch through it, and the switch forwards their
+// traffic over the physical adapter bound below it, which stays a hardware interface. Its bytes
+// are counted there, once. Were the host's adapter marked as hardware all the same, the bytes
+// would count twice: the PC looks busier and the wait ends later, never earlier. Leaving
+// virtual adapters out by name instead could leave out the one adapter that carries the traffic
+// (inside a virtual machine, say), and a PC that counts nothing looks quiet during a download.
+bool countsAsAdapter(const NetworkInterfaceRow& row) {
+  return row.hardware && !row.filter && row.type != kInterfaceTypeLoopback &&
+         row.type != kInterfaceTypeTunnel;
+}
+
+std::uint64_t networkBytesBetween(const std::vector<NetworkInterfaceRow>& earlier,
+                                  const std::vector<NetworkInterfaceRow>& later) {
+  std::uint64_t bytes = 0;
+  for (const NetworkInterfaceRow& now : later) {
+    if (!countsAsAdapter(now)) continue;
+    const auto before =
+        std::find_if(earlier.begin(), earlier.end(),
+                     [&now](const NetworkInterfaceRow& row) { return row.luid == now.luid; });
+    // A new interface's counters hold what it moved before it was seen.
+    if (before == earlier.end()) continue;
+    bytes += bytesSince(before->received, now.received) + bytesSince(before->sent, now.sent);
+  }
+  return bytes;
+}
+
+std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick) {
+  // The difference in 32 bits stays right across the tick's wrap after 49.7 days.
+  const std::uint32_t idle = nowTick - inputTick;
+  // A tick ahead of the clock comes out near 2^32 ms, as if the input lay 49.7 days back. The
+  // half of the range next to that is taken for a tick ahead, that is for input now: counting
+  // 24.8 days and more without input as input can only make the wait longer.
+  return idle >= kHalfTickRange ? 0 : idle;
+}
+
 std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,
                                              const QuietSample& sample) {
   std::vector<QuietMeasure> missing;
-  if (settings.networkOn && !sample.networkBytes) missing.push_back(QuietMeasure::Network);
+  if (settings.networkOn && !sample.interfaces) missing.push_back(QuietMeasure::Network);
   if (settings.cpuOn && !sample.processor) missing.push_back(QuietMeasure::Processor);
   if (settings.inputOn && !sample.inputIdleMs) missing.push_back(QuietMeasure::Input);
   return missing;
@@ -62,9 +115,9 @@ QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later) {
   load.inputIdleMs = later.inputIdleMs;
   if (later.awakeMs <= earlier.awakeMs) return load;
   const double seconds = static_cast<double>(later.awakeMs - earlier.awakeMs) / 1000.0;
-  if (earlier.networkBytes && later.networkBytes)
+  if (earlier.interfaces && later.interfaces)
     load.networkBytesPerSecond =
-        static_cast<double>(increase(*earlier.networkBytes, *later.networkBytes)) / seconds;
+        static_cast<double>(networkBytesBetween(*earlier.interfaces, *later.interfaces)) / seconds;
   if (earlier.processor && later.processor) {
     const std::uint64_t total = increase(earlier.processor->total, later.processor->total);
     const std::uint64_t idle = increase(earlier.processor->idle, later.processor->idle);
@@ -115,8 +168,8 @@ bool QuietWait::add(const QuietSample& sample) {
 
   Interval interval;
   interval.ms = awake;
-  if (last_.networkBytes && sample.networkBytes)
-    interval.networkBytes = increase(*last_.networkBytes, *sample.networkBytes);
+  if (last_.interfaces && sample.interfaces)
+    interval.networkBytes = networkBytesBetween(*last_.interfaces, *sample.interfaces);
   if (last_.processor && sample.processor) {
     interval.cpuTotal = increase(last_.processor->total, sample.processor->total);
     const std::uint64_t idle = increase(last_.processor->idle, sample.processor->idle);

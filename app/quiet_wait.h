@@ -19,7 +19,7 @@ constexpr std::int32_t kMaxQuietMinutes = 1440;
 // while its measure is switched off, so that switching it on again brings it back.
 struct QuietSettings {
   bool networkOn = true;
-  std::int32_t networkKBps = 100;  // received plus sent, over the real network adapters
+  std::int32_t networkKBps = 100;  // received plus sent, over the machine's network adapters
   bool cpuOn = true;
   std::int32_t cpuPercent = 10;  // all processors together
   bool inputOn = false;          // no mouse or keyboard input
@@ -39,11 +39,44 @@ struct ProcessorTimes {
   std::uint64_t total = 0;
 };
 
+// The processor's times from the system's three counters, in which the kernel's time already
+// holds the idle time: all time is kernel plus user, the busy share what is not idle of it.
+ProcessorTimes processorTimesFrom(std::uint64_t idle, std::uint64_t kernel, std::uint64_t user);
+
+// Interface types (IANA ifType) whose bytes never cross an adapter of their own.
+constexpr std::uint32_t kInterfaceTypeLoopback = 24;
+constexpr std::uint32_t kInterfaceTypeTunnel = 131;
+
+// One row of the system's table of network interfaces, as far as the wait reads it.
+struct NetworkInterfaceRow {
+  std::uint64_t luid = 0;      // the interface's identity while the system runs
+  std::uint64_t received = 0;  // bytes so far
+  std::uint64_t sent = 0;
+  bool hardware = false;  // the system marks the interface as one for hardware
+  bool filter = false;    // a filter module's view of the interface below it
+  std::uint32_t type = 0;
+};
+
+// Whether an interface's bytes are the machine's own network traffic.
+bool countsAsAdapter(const NetworkInterfaceRow& row);
+
+// The bytes received and sent between two readings of the interface table, over the interfaces
+// that count, each taken on its own by its LUID: an interface that went away or is new adds
+// nothing, one whose counters restarted adds what they counted since, and neither touches the
+// other interfaces' increase.
+std::uint64_t networkBytesBetween(const std::vector<NetworkInterfaceRow>& earlier,
+                                  const std::vector<NetworkInterfaceRow>& later);
+
+// Milliseconds since the last input, from the 32-bit tick of that input and the tick of the
+// clock read after it. An input whose tick lies ahead of the clock (a program that sends input
+// brings its own tick) counts as input now.
+std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick);
+
 // One reading of the machine. A measure the system could not read is empty.
 struct QuietSample {
   std::uint64_t awakeMs = 0;    // a monotonic clock that stands still while the system sleeps
   std::uint64_t runningMs = 0;  // a monotonic clock that runs on through sleep
-  std::optional<std::uint64_t> networkBytes;  // received plus sent so far, real adapters only
+  std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // every row of the table
   std::optional<ProcessorTimes> processor;
   std::optional<std::uint64_t> inputIdleMs;  // since the last mouse or keyboard input
 };

@@ -1,13 +1,14 @@
-// The interface table's types (MIB_IF_ROW2) are declared only where the IP definitions of
-// Winsock 2 come first, and Winsock 2 must precede <windows.h>.
-#include <winsock2.h>
-#include <ws2ipdef.h>
-#include <iphlpapi.h>
+#include "app/win/quiet_system_calls_win.h"
+
+#include <exception>
+#include <memory>
 
 #include "app/win/quiet_sampler_win.h"
-
 #include "app/win/tick_timer_win.h"
 #include "common/win/system_library_win.h"
+
+static_assert(kInterfaceTypeLoopback == IF_TYPE_SOFTWARE_LOOPBACK);
+static_assert(kInterfaceTypeTunnel == IF_TYPE_TUNNEL);
 
 namespace {
 
@@ -19,8 +20,7 @@ struct InterfaceTable {
   FreeMibTableFn free = nullptr;
 };
 
-// Looked up at the first reading, so that a plain countdown never loads the library. The table
-// calls exist from Vista on; a system without them reports the network as not measurable.
+// The table calls exist from Vista on.
 const InterfaceTable& interfaceTable() {
   static const InterfaceTable table = [] {
     InterfaceTable found;
@@ -36,57 +36,79 @@ const InterfaceTable& interfaceTable() {
   return table;
 }
 
-// A network adapter of the machine: one the system marks as hardware. Filter interfaces (the
-// layers that packet filters put on top of an adapter) count the same bytes again, the loopback
-// interface counts traffic that never leaves the PC, and a tunnel's bytes also pass the adapter
-// below it.
-bool realAdapter(const MIB_IF_ROW2& row) {
-  return row.InterfaceAndOperStatusFlags.HardwareInterface &&
-         !row.InterfaceAndOperStatusFlags.FilterInterface &&
-         row.Type != IF_TYPE_SOFTWARE_LOOPBACK && row.Type != IF_TYPE_TUNNEL;
+DWORD WINAPI systemGetIfTable2(PMIB_IF_TABLE2* rows) {
+  const InterfaceTable& table = interfaceTable();
+  return table.get ? table.get(rows) : ERROR_PROC_NOT_FOUND;
 }
+
+// Only ever called for a table that systemGetIfTable2 handed out.
+VOID WINAPI systemFreeMibTable(PVOID memory) { interfaceTable().free(memory); }
 
 std::uint64_t fileTimeValue(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
+struct FreeTable {
+  FreeMibTableFn free;
+  void operator()(PMIB_IF_TABLE2 table) const { free(table); }
+};
+
 }  // namespace
 
-std::optional<std::uint64_t> networkBytes() {
-  const InterfaceTable& table = interfaceTable();
-  if (!table.get) return std::nullopt;
-  PMIB_IF_TABLE2 rows = nullptr;
-  if (table.get(&rows) != NO_ERROR || !rows) return std::nullopt;
-  std::uint64_t bytes = 0;
-  for (ULONG i = 0; i < rows->NumEntries; ++i)
-    if (realAdapter(rows->Table[i])) bytes += rows->Table[i].InOctets + rows->Table[i].OutOctets;
-  table.free(rows);
-  return bytes;
+const QuietSystemCalls& systemQuietCalls() {
+  static const QuietSystemCalls calls{systemGetIfTable2, systemFreeMibTable, GetSystemTimes,
+                                      GetLastInputInfo,  GetTickCount,       GetTickCount64};
+  return calls;
 }
 
-std::optional<ProcessorTimes> processorTimes() {
-  // The kernel time includes the idle time, so kernel plus user time is all the processors'
-  // time, and the busy share is what is not idle of it.
+NetworkInterfaceRow interfaceRow(const MIB_IF_ROW2& row) {
+  NetworkInterfaceRow plain;
+  plain.luid = row.InterfaceLuid.Value;
+  plain.received = row.InOctets;
+  plain.sent = row.OutOctets;
+  plain.hardware = row.InterfaceAndOperStatusFlags.HardwareInterface != 0;
+  plain.filter = row.InterfaceAndOperStatusFlags.FilterInterface != 0;
+  plain.type = row.Type;
+  return plain;
+}
+
+std::optional<std::vector<NetworkInterfaceRow>> interfaceRows(const QuietSystemCalls& calls) {
+  PMIB_IF_TABLE2 table = nullptr;
+  if (calls.getIfTable2(&table) != NO_ERROR || !table) return std::nullopt;
+  const std::unique_ptr<MIB_IF_TABLE2, FreeTable> owned(table, FreeTable{calls.freeMibTable});
+  try {
+    std::vector<NetworkInterfaceRow> rows;
+    rows.reserve(table->NumEntries);
+    for (ULONG i = 0; i < table->NumEntries; ++i) rows.push_back(interfaceRow(table->Table[i]));
+    return rows;
+  } catch (const std::exception&) {
+    return std::nullopt;  // no memory for the copy: the network cannot be read this time
+  }
+}
+
+std::optional<ProcessorTimes> processorTimes(const QuietSystemCalls& calls) {
   FILETIME idle, kernel, user;
-  if (!GetSystemTimes(&idle, &kernel, &user)) return std::nullopt;
-  return ProcessorTimes{fileTimeValue(idle), fileTimeValue(kernel) + fileTimeValue(user)};
+  if (!calls.getSystemTimes(&idle, &kernel, &user)) return std::nullopt;
+  return processorTimesFrom(fileTimeValue(idle), fileTimeValue(kernel), fileTimeValue(user));
 }
 
-std::optional<std::uint64_t> inputIdleMilliseconds() {
+std::optional<std::uint64_t> inputIdleMilliseconds(const QuietSystemCalls& calls) {
   LASTINPUTINFO info{};
   info.cbSize = sizeof info;
-  if (!GetLastInputInfo(&info)) return std::nullopt;
-  // Both are 32-bit tick counts that wrap after 49.7 days; the difference in 32 bits is right
-  // across a wrap.
-  return static_cast<DWORD>(GetTickCount() - info.dwTime);
+  if (!calls.getLastInputInfo(&info)) return std::nullopt;
+  // The clock is read after the input's time (a tick count, as GetTickCount's): an input the
+  // system had recorded by then never lies ahead of it unless its tick came from a program.
+  return idleSinceInput(info.dwTime, calls.getTickCount());
 }
+
+SystemQuietSampler::SystemQuietSampler() : calls_(&systemQuietCalls()) {}
 
 QuietSample SystemQuietSampler::sample() {
   QuietSample sample;
   sample.awakeMs = unbiasedMilliseconds();
-  sample.runningMs = GetTickCount64();
-  sample.networkBytes = networkBytes();
-  sample.processor = processorTimes();
-  sample.inputIdleMs = inputIdleMilliseconds();
+  sample.runningMs = calls_->getTickCount64();
+  sample.interfaces = interfaceRows(*calls_);
+  sample.processor = processorTimes(*calls_);
+  sample.inputIdleMs = inputIdleMilliseconds(*calls_);
   return sample;
 }

@@ -1,22 +1,18 @@
 #pragma once
-// The machine's load as the wait for quiet reads it: network bytes over the real adapters, the
+// The machine's load as the wait for quiet reads it: the interface table's byte counters, the
 // processor's times and the time since the last input, each with a cheap call of this process.
 #include <windows.h>
 
-#include <cstdint>
-#include <optional>
-
 #include "app/quiet_wait.h"
+
+struct QuietSystemCalls;  // app/win/quiet_system_calls_win.h
 
 class SystemQuietSampler final : public QuietSampler {
  public:
+  SystemQuietSampler();  // with the system's own calls
+  explicit SystemQuietSampler(const QuietSystemCalls& calls) : calls_(&calls) {}
   QuietSample sample() override;
-};
 
-// Received plus sent bytes over the machine's real network adapters, loopback and tunnels left
-// out; nothing when the interface table cannot be read.
-std::optional<std::uint64_t> networkBytes();
-// Idle and all processor time of all processors together since the system started.
-std::optional<ProcessorTimes> processorTimes();
-// Milliseconds since the last mouse or keyboard input in this session.
-std::optional<std::uint64_t> inputIdleMilliseconds();
+ private:
+  const QuietSystemCalls* calls_;
+};

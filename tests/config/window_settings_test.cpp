@@ -18,6 +18,7 @@
 #include "config/xml_config.h"
 #include "tests/config/platform_files.h"
 #include "tests/config/test_files.h"
+#include "tests/support/quiet_samples.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   FakeWindow read;
   EXPECT_TRUE(DoSetup(read, pfad(), kFileName, true));
   EXPECT_EQ(read.values(), values);
-  EXPECT_TRUE(read.quietSettings() == quiet);
+  EXPECT_EQ(quietFields(read.quietSettings()), quietFields(quiet));
 }
 
 TEST_F(DoSetupTest, CloseWithoutChangeLeavesTheFileUntouched) {
@@ -610,8 +611,16 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
        "<QuietWait NetworkOn=\"0\" NetworkKBps=\"300\" CpuOn=\"1\" CpuPercent=\"25\" "
        "InputOn=\"1\" Minutes=\"15\"/>",
        QuietSettings{false, 300, true, 25, true, 15}},
+      {"the lower ends of the ranges",
+       "<QuietWait NetworkKBps=\"1\" CpuPercent=\"1\" Minutes=\"1\"/>",
+       QuietSettings{true, 1, true, 1, false, 1}},
+      {"the upper ends of the ranges",
+       "<QuietWait NetworkKBps=\"10000000\" CpuPercent=\"100\" Minutes=\"1440\"/>",
+       QuietSettings{true, 10000000, true, 100, false, 1440}},
       {"out of range", "<QuietWait NetworkKBps=\"0\" CpuPercent=\"101\" Minutes=\"1441\"/>",
        QuietSettings{}},
+      {"just beyond the upper ends",
+       "<QuietWait NetworkKBps=\"10000001\" CpuPercent=\"0\" Minutes=\"0\"/>", QuietSettings{}},
       {"every measure off", "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" InputOn=\"0\"/>",
        QuietSettings{}},
   };
@@ -621,17 +630,16 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
     file.insert(file.find("</Configuration>"), std::string("  ") + c.section + "\n");
     writeBytes(folder.path() / kFileName, file);
     FakeWindow window;
-    window.setQuietSettings(QuietSettings{false, 1, false, 1, true, 1});  // none of the above
+    window.setQuietSettings(QuietSettings{false, 2, false, 2, true, 2});  // none of the above
     EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
     EXPECT_EQ(window.values(), kFromFile);
-    EXPECT_TRUE(window.quietSettings() == c.expected)
-        << window.quietSettings().networkKBps << " KB/s, " << window.quietSettings().cpuPercent
-        << " %, " << window.quietSettings().minutes << " min";
+    EXPECT_EQ(quietFields(window.quietSettings()), quietFields(c.expected));
   }
 }
 
-// Thresholds left at their first defaults add nothing to the file; changed ones get their
-// section, and going back to the defaults takes it out again.
+// Thresholds left at their first defaults add nothing to the file; a change of any one of them
+// gets the section, which reads back as written, and going back to the defaults takes it out
+// again.
 TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefaults) {
   const auto sections = [this] {
     TXMLConfig config(pfad() + kFileName);
@@ -639,15 +647,37 @@ TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefault
     config.ReadSections(names);
     return names;
   };
-  FakeWindow window(kDefaults);
-  DoSetup(window, pfad(), kFileName, false);
-  EXPECT_EQ(sections(), Names{"General"});
-  window.setQuietSettings(QuietSettings{true, 100, true, 10, true, 5});
-  DoSetup(window, pfad(), kFileName, false);
-  EXPECT_EQ(sections(), (Names{"General", "QuietWait"}));
-  window.setQuietSettings(QuietSettings{});
-  DoSetup(window, pfad(), kFileName, false);
-  EXPECT_EQ(sections(), Names{"General"});
+  const auto changed = [](void (*change)(QuietSettings&)) {
+    QuietSettings settings;
+    change(settings);
+    return settings;
+  };
+  const struct {
+    const char* name;
+    QuietSettings settings;
+  } cases[] = {
+      {"the network off", changed([](QuietSettings& s) { s.networkOn = false; })},
+      {"another network threshold", changed([](QuietSettings& s) { s.networkKBps = 101; })},
+      {"the processor off", changed([](QuietSettings& s) { s.cpuOn = false; })},
+      {"another processor threshold", changed([](QuietSettings& s) { s.cpuPercent = 11; })},
+      {"input on", changed([](QuietSettings& s) { s.inputOn = true; })},
+      {"only the minutes", changed([](QuietSettings& s) { s.minutes = 6; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window(kDefaults);
+    DoSetup(window, pfad(), kFileName, false);
+    EXPECT_EQ(sections(), Names{"General"});
+    window.setQuietSettings(c.settings);
+    DoSetup(window, pfad(), kFileName, false);
+    EXPECT_EQ(sections(), (Names{"General", "QuietWait"}));
+    FakeWindow read;
+    DoSetup(read, pfad(), kFileName, true);
+    EXPECT_EQ(quietFields(read.quietSettings()), quietFields(c.settings));
+    window.setQuietSettings(QuietSettings{});
+    DoSetup(window, pfad(), kFileName, false);
+    EXPECT_EQ(sections(), Names{"General"});
+  }
 }
 
 }  // namespace

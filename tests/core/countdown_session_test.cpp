@@ -458,7 +458,8 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
     power_ = RecordingPowerControl();
     view_.askFirst = true;
     // Every measure readable, so that a wait for quiet can start inside the question.
-    view_.sampler.samples = {QuietSample{0, 0, 0, ProcessorTimes{}, 0}};
+    view_.sampler.samples = {
+        QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
     bool handedOver = false;
     std::optional<std::string> statusInside;
     view_.whileAsking = [&] {

@@ -11,6 +11,7 @@
 #include "app/countdown_session.h"
 #include "common/program_error.h"
 #include "tests/core/fake_countdown_view.h"
+#include "tests/support/quiet_samples.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ std::vector<QuietSample> readings(int count, double kbps) {
   std::vector<QuietSample> samples;
   QuietSample now;
   now.awakeMs = now.runningMs = 50000;
-  now.networkBytes = 0;
+  now.interfaces = oneAdapter(0);
   now.processor = ProcessorTimes{0, 0};
   now.inputIdleMs = 3600000;
   for (int i = 0; i < count; ++i) {
     samples.push_back(now);
     now.awakeMs += 2000;
     now.runningMs += 2000;
-    *now.networkBytes += static_cast<std::uint64_t>(kbps * 2048);
+    now.interfaces->front().received += static_cast<std::uint64_t>(kbps * 2048);
     now.processor->total += 100;
     now.processor->idle += 98;
     *now.inputIdleMs += 2000;
@@ -113,7 +114,7 @@ TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
     std::function<void(QuietSample&)> spoil;
     const char* message;
   } cases[] = {
-      {"network", QuietSettings{}, [](QuietSample& s) { s.networkBytes.reset(); },
+      {"network", QuietSettings{}, [](QuietSample& s) { s.interfaces.reset(); },
        "Auf Ruhe kann nicht gewartet werden: die Netzwerklast lässt sich auf diesem PC nicht "
        "messen."},
       {"processor and input", QuietSettings{false, 100, true, 10, true, 5},
@@ -202,6 +203,10 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
       {"a higher network threshold", {"/idle", "1", "/net", "400"}, 300, true},
       {"a lower processor threshold", {"/idle", "1", "/cpu", "1"}, 1, false},
       {"/idle's period of two minutes", {"/idle", "2"}, 1, false},
+      {"input as the only measure",
+       {"/idle", "1", "/net", "off", "/cpu", "off", "/input"},
+       5000,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +218,8 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
     EXPECT_TRUE(session_.waitingForQuiet());
     samples(30);
     EXPECT_EQ(session_.counting(), c.startsAfterAMinute);
-    EXPECT_TRUE(view_.storedQuiet == QuietSettings{}) << "the stored thresholds stay";
+    EXPECT_EQ(quietFields(view_.storedQuiet), quietFields(QuietSettings{}))
+        << "the stored thresholds stay";
   }
 }
 

@@ -9,36 +9,70 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/quiet_samples.h"
+
 namespace {
 
 constexpr std::uint64_t kStepMs = 2000;
+constexpr std::uint32_t kEthernet = 6;  // interface types
+constexpr std::uint32_t kWireless = 71;
 
 // A stretch of the machine's life: its load, and what happened just before it.
 struct Stretch {
+  Stretch(int seconds, double networkKBps, double cpuPercent)
+      : seconds(seconds), networkKBps(networkKBps), cpuPercent(cpuPercent) {}
+
   int seconds;
   double networkKBps;
   double cpuPercent;
+  bool upload = false;             // the traffic is sent, not received
   bool inputFirst = false;         // a key is pressed as it begins
-  bool networkUnreadable = false;  // the adapters cannot be read during it
   std::uint64_t sleepFirstMs = 0;  // the system sleeps that long before it
   std::uint64_t gapFirstMs = 0;    // no readings for that long before it (the program stood)
+  std::optional<QuietMeasure> unreadable;  // a measure the system cannot read during it
 };
 
-// Readings of a machine that lives through the stretches, one every two seconds.
+Stretch asUpload(Stretch stretch) {
+  stretch.upload = true;
+  return stretch;
+}
+Stretch afterInput(Stretch stretch) {
+  stretch.inputFirst = true;
+  return stretch;
+}
+Stretch afterSleep(std::uint64_t ms, Stretch stretch) {
+  stretch.sleepFirstMs = ms;
+  return stretch;
+}
+Stretch afterGap(std::uint64_t ms, Stretch stretch) {
+  stretch.gapFirstMs = ms;
+  return stretch;
+}
+Stretch unreadable(QuietMeasure measure, Stretch stretch) {
+  stretch.unreadable = measure;
+  return stretch;
+}
+
+// Readings of a machine with one adapter that lives through the stretches, one every two
+// seconds.
 std::vector<QuietSample> series(const std::vector<Stretch>& stretches) {
   std::vector<QuietSample> samples;
   QuietSample now;
   now.awakeMs = now.runningMs = 1000000;
-  std::uint64_t network = 5000000;
+  std::uint64_t received = 5000000;
+  std::uint64_t sent = 700000;
   ProcessorTimes processor{1000000, 2000000};
   std::uint64_t lastInputMs = 0;
-  const auto take = [&](bool networkReadable) {
-    now.networkBytes = networkReadable ? std::optional<std::uint64_t>(network) : std::nullopt;
+  const auto take = [&](std::optional<QuietMeasure> missing) {
+    now.interfaces = oneAdapter(received, sent);
     now.processor = processor;
     now.inputIdleMs = now.awakeMs - lastInputMs;
+    if (missing == QuietMeasure::Network) now.interfaces.reset();
+    if (missing == QuietMeasure::Processor) now.processor.reset();
+    if (missing == QuietMeasure::Input) now.inputIdleMs.reset();
     samples.push_back(now);
   };
-  take(true);
+  take(std::nullopt);
   for (const Stretch& stretch : stretches) {
     now.runningMs += stretch.sleepFirstMs;
     now.awakeMs += stretch.gapFirstMs;
@@ -47,13 +81,14 @@ std::vector<QuietSample> series(const std::vector<Stretch>& stretches) {
     for (int elapsed = 0; elapsed < stretch.seconds * 1000; elapsed += kStepMs) {
       now.awakeMs += kStepMs;
       now.runningMs += kStepMs;
-      network += static_cast<std::uint64_t>(stretch.networkKBps * 1024 * kStepMs / 1000);
+      (stretch.upload ? sent : received) +=
+          static_cast<std::uint64_t>(stretch.networkKBps * 1024 * kStepMs / 1000);
       // Four processors: 8 s of processor time per 2 s.
       const auto all = static_cast<std::uint64_t>(4 * kStepMs);
       const auto busy = static_cast<std::uint64_t>(all * stretch.cpuPercent / 100);
       processor.total += all;
       processor.idle += all - busy;
-      take(!stretch.networkUnreadable);
+      take(stretch.unreadable);
     }
   }
   return samples;
@@ -122,30 +157,77 @@ TEST(QuietWait, DecidesOverTheLastMinutesAverageAndAwakeTimeOnly) {
        {{400, 10, 95}},
        300,
        300},
+      {"an upload at twice the threshold", both, {asUpload({900, 200, 2})}, -1, -1},
+      // The threshold is 102,400 B/s.
+      {"1 KB is 1024 bytes: 102,000 B/s are quiet against 100 KB/s",
+       both,
+       {{400, 102000 / 1024.0, 2}},
+       300,
+       300},
+      {"103,000 B/s are not", both, {{900, 103000 / 1024.0, 2}}, -1, -1},
       {"input restarts the period",
        settingsWith(true, true, true),
-       {{200, 10, 2}, {600, 10, 2, true}},
+       {{200, 10, 2}, afterInput({600, 10, 2})},
        500,
        502},
-      {"input counts only where chosen", both, {{200, 10, 2}, {600, 10, 2, true}}, 300, 300},
+      {"input counts only where chosen", both, {{200, 10, 2}, afterInput({600, 10, 2})}, 300, 300},
       {"a sleep does not count as quiet time",
        both,
-       {{200, 10, 2}, {600, 10, 2, false, false, 3600000}},
+       {{200, 10, 2}, afterSleep(3600000, {600, 10, 2})},
        500,
        502},
+      // The two clocks' readings jitter by a tick of about 16 ms.
+      {"16 ms more on the clock that runs in sleep do not restart the period",
+       both,
+       {{200, 10, 2}, afterSleep(16, {600, 10, 2})},
+       300,
+       300},
+      {"nor do 5 s, the tolerance", both, {{200, 10, 2}, afterSleep(5000, {600, 10, 2})}, 300, 300},
+      {"a sleep of 5.001 s does", both, {{200, 10, 2}, afterSleep(5001, {600, 10, 2})}, 500, 502},
       {"a gap in the readings does not count either",
        both,
-       {{200, 10, 2}, {600, 10, 2, false, false, 0, 120000}},
+       {{200, 10, 2}, afterGap(120000, {600, 10, 2})},
        500,
        502},
+      {"a gap of 40 s restarts the period",
+       both,
+       {{200, 10, 2}, afterGap(38000, {600, 10, 2})},
+       500,
+       502},
+      // 30 s of awake time count as quiet: the period is full 28 s of readings earlier.
+      {"30 s between two readings are still one interval",
+       both,
+       {{200, 10, 2}, afterGap(28000, {600, 10, 2})},
+       272,
+       272},
       {"a network that cannot be read is not quiet",
        both,
-       {{100, 10, 2}, {4, 10, 2, false, true}, {600, 10, 2}},
+       {{100, 10, 2}, unreadable(QuietMeasure::Network, {4, 10, 2}), {600, 10, 2}},
        462,
        468},
       {"a network that cannot be read is left alone when not chosen",
        settingsWith(false, true, false),
-       {{400, 10, 2, false, true}},
+       {unreadable(QuietMeasure::Network, {400, 10, 2})},
+       300,
+       300},
+      {"a processor reading that fails during the wait is not quiet",
+       both,
+       {{100, 10, 2}, unreadable(QuietMeasure::Processor, {4, 10, 2}), {600, 10, 2}},
+       462,
+       468},
+      {"a processor that cannot be read is left alone when not chosen",
+       settingsWith(true, false, false),
+       {unreadable(QuietMeasure::Processor, {400, 10, 2})},
+       300,
+       300},
+      {"with input watched, a reading without the input's time is not quiet",
+       settingsWith(true, true, true),
+       {{100, 10, 2}, unreadable(QuietMeasure::Input, {4, 10, 2}), {600, 10, 2}},
+       404,
+       404},
+      {"the input's time is left alone when input is not chosen",
+       both,
+       {{100, 10, 2}, unreadable(QuietMeasure::Input, {4, 10, 2}), {600, 10, 2}},
        300,
        300},
   };
@@ -165,7 +247,7 @@ TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
   QuietSettings settings = settingsWith(true, true, true);
   QuietSample first;
   first.awakeMs = first.runningMs = 10000;
-  first.networkBytes = 0;
+  first.interfaces = oneAdapter(0);
   first.processor = ProcessorTimes{0, 0};
   first.inputIdleMs = 1000;
   QuietWait wait(settings, first);
@@ -174,7 +256,7 @@ TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
   // 2.3 MB/s and 45 % over ten seconds; the last input 11 s ago.
   QuietSample busy = first;
   busy.awakeMs = busy.runningMs = 20000;
-  busy.networkBytes = static_cast<std::uint64_t>(2.3 * 1024 * 1024 * 10);
+  busy.interfaces = oneAdapter(static_cast<std::uint64_t>(2.3 * 1024 * 1024 * 10));
   busy.processor = ProcessorTimes{55, 100};
   busy.inputIdleMs = 11000;
   EXPECT_FALSE(wait.add(busy));
@@ -186,7 +268,7 @@ TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
   for (int i = 1; i <= 40; ++i) {  // 80 s of 1 KB/s and 1 %
     later.awakeMs += 2000;
     later.runningMs += 2000;
-    *later.networkBytes += 2048;
+    later.interfaces->front().received += 2048;
     later.processor->total += 100;
     later.processor->idle += 99;
     EXPECT_FALSE(quiet.add(later));
@@ -207,33 +289,168 @@ TEST(QuietWait, FormatsRatesAndDurationsTheGermanWay) {
       {networkRateText(250 * 1024 * 1024), "250,0 MB/s"},
       {cpuPercentText(44.6), "45 %"},
       {durationText(0), "0:00"},
+      {durationText(10000), "0:10"},
       {durationText(80999), "1:20"},
+      {durationText(600000), "10:00"},
       {durationText(3600000), "1:00:00"},
+      {durationText(4210000), "1:10:10"},
       {durationText(86400000), "24:00:00"},
   };
   for (const FormatCase& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
-TEST(QuietWait, LiveLoadBetweenTwoReadingsWithCountersThatWentBack) {
+TEST(QuietWait, LiveLoadBetweenTwoReadings) {
   QuietSample earlier;
   earlier.awakeMs = 1000;
-  earlier.networkBytes = 10000;
+  earlier.interfaces = oneAdapter(10000, 3000);
   earlier.processor = ProcessorTimes{500, 1000};
   QuietSample later = earlier;
   later.awakeMs = 3000;
-  later.networkBytes = 10000 + 4096;
+  later.interfaces = oneAdapter(10000 + 4096, 3000 + 1024);
   later.processor = ProcessorTimes{550, 1200};  // 50 of 200 idle: 75 %
   later.inputIdleMs = 42;
   QuietLoad load = loadBetween(earlier, later);
-  EXPECT_EQ(load.networkBytesPerSecond, 2048.0);
+  EXPECT_EQ(load.networkBytesPerSecond, 2560.0);
   EXPECT_EQ(load.cpuPercent, 75.0);
   EXPECT_EQ(load.inputIdleMs, 42u);
 
-  later.networkBytes = 5;  // an adapter went away: no traffic known, never a negative rate
+  later.interfaces.reset();
   later.processor.reset();
   load = loadBetween(earlier, later);
-  EXPECT_EQ(load.networkBytesPerSecond, 0.0);
+  EXPECT_FALSE(load.networkBytesPerSecond);
   EXPECT_FALSE(load.cpuPercent);
+}
+
+// Between two readings of the interface table, over made-up rows: each adapter's own increase,
+// by its LUID, and only the interfaces that are the machine's adapters.
+TEST(QuietWait, NetworkTrafficIsEachAdaptersOwnIncrease) {
+  using Rows = std::vector<NetworkInterfaceRow>;
+  const auto adapter = [](std::uint64_t luid, std::uint64_t received, std::uint64_t sent,
+                          std::uint32_t type = kEthernet) {
+    return NetworkInterfaceRow{luid, received, sent, true, false, type};
+  };
+  const auto filterOf = [](NetworkInterfaceRow row) {
+    row.luid += 100;
+    row.filter = true;
+    return row;
+  };
+  const auto notHardware = [](NetworkInterfaceRow row) {
+    row.hardware = false;
+    return row;
+  };
+  const struct {
+    const char* name;
+    Rows earlier;
+    Rows later;
+    std::uint64_t bytes;
+  } cases[] = {
+      {"received and sent bytes both count",
+       {adapter(1, 1000, 500)},
+       {adapter(1, 4000, 2500)},
+       5000},
+      {"an upload alone is traffic", {adapter(1, 1000, 500)}, {adapter(1, 1000, 8500)}, 8000},
+      {"two adapters add up",
+       {adapter(1, 0, 0), adapter(2, 0, 0, kWireless)},
+       {adapter(1, 100, 0), adapter(2, 0, 50, kWireless)},
+       150},
+      {"the rows' order does not matter",
+       {adapter(1, 1000, 0), adapter(2, 5000, 0)},
+       {adapter(2, 5020, 0), adapter(1, 1010, 0)},
+       30},
+      {"an adapter that went away leaves the other's traffic",
+       {adapter(1, 1000, 0), adapter(2, 9000000, 9000000)},
+       {adapter(1, 1100, 0)},
+       100},
+      {"an adapter seen for the first time adds nothing in that interval",
+       {adapter(1, 1000, 0)},
+       {adapter(1, 1100, 0), adapter(2, 5000000, 5000000)},
+       100},
+      {"counters that restarted add what they counted since, the other adapter its increase",
+       {adapter(1, 1000, 1000), adapter(2, 7000000, 3000000)},
+       {adapter(1, 1100, 1000), adapter(2, 300, 3000200)},
+       600},
+      {"a filter interface repeats its adapter's bytes",
+       {adapter(1, 0, 0), filterOf(adapter(1, 0, 0))},
+       {adapter(1, 100, 100), filterOf(adapter(1, 100, 100))},
+       200},
+      {"an interface that is not for hardware is left out",
+       {adapter(1, 0, 0), notHardware(adapter(3, 0, 0))},
+       {adapter(1, 100, 0), notHardware(adapter(3, 100, 100))},
+       100},
+      {"loopback and tunnels are left out even where marked as hardware",
+       {adapter(1, 0, 0), adapter(4, 0, 0, kInterfaceTypeLoopback),
+        adapter(5, 0, 0, kInterfaceTypeTunnel)},
+       {adapter(1, 100, 0), adapter(4, 500, 500, kInterfaceTypeLoopback),
+        adapter(5, 700, 700, kInterfaceTypeTunnel)},
+       100},
+      {"no adapters, no traffic",
+       {notHardware(adapter(3, 0, 0))},
+       {notHardware(adapter(3, 100, 0))},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(networkBytesBetween(c.earlier, c.later), c.bytes);
+  }
+}
+
+// The system's counters of processor time, made up: the kernel's time holds the idle time, so
+// the busy share is kernel plus user minus idle, of kernel plus user.
+TEST(QuietWait, TheProcessorsBusyShareIsKernelPlusUserMinusIdle) {
+  struct Times {
+    std::uint64_t idle, kernel, user;
+  };
+  const struct {
+    const char* name;
+    Times earlier;
+    Times later;
+    double percent;
+  } cases[] = {
+      {"600 of 1000 idle", {0, 0, 0}, {600, 800, 200}, 40},
+      {"idle all the time", {5000, 6000, 1000}, {6000, 7000, 1000}, 0},
+      {"user work all the time", {0, 0, 0}, {0, 0, 1000}, 100},
+      {"kernel and user work, no idle", {0, 0, 0}, {0, 500, 500}, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietSample earlier;
+    earlier.awakeMs = 1000;
+    earlier.processor = processorTimesFrom(c.earlier.idle, c.earlier.kernel, c.earlier.user);
+    QuietSample later;
+    later.awakeMs = 3000;
+    later.processor = processorTimesFrom(c.later.idle, c.later.kernel, c.later.user);
+    const QuietLoad load = loadBetween(earlier, later);
+    ASSERT_TRUE(load.cpuPercent);
+    EXPECT_DOUBLE_EQ(*load.cpuPercent, c.percent);
+  }
+}
+
+// The time since the last input from the input's 32-bit tick and the clock's tick after it.
+TEST(QuietWait, AnInputTickAheadOfTheClockIsInputNow) {
+  constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+  constexpr std::uint64_t kDay = 86400000;
+  const auto tick = [](std::uint64_t ms) { return static_cast<std::uint32_t>(ms); };
+  const struct {
+    const char* name;
+    std::uint32_t inputTick;
+    std::uint32_t nowTick;
+    std::uint64_t idleMs;
+  } cases[] = {
+      {"input a minute ago", 40000, 100000, 60000},
+      {"input at this very tick", 100000, 100000, 0},
+      {"a tick 5 ms ahead of the clock, not 49.7 days of quiet", 100005, 100000, 0},
+      {"a tick a day ahead", tick(3 * kDay), tick(2 * kDay), 0},
+      {"no input since the start (tick 0)", 0, 5000000, 5000000},
+      {"a day without input after 40 days of running", tick(39 * kDay), tick(40 * kDay), kDay},
+      {"24 days without input", 0, tick(24 * kDay), 24 * kDay},
+      {"input 4 s ago, across the tick's wrap", tick(kWrap - 3000), 1000, 4000},
+      {"a tick ahead across the wrap", 1005, 1000, 0},
+      {"a tick ahead of a clock that is about to wrap", 5, tick(kWrap - 10), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(idleSinceInput(c.inputTick, c.nowTick), c.idleMs);
+  }
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/win/quiet_dialog_win.h"
 #include "app/win/window_menu_win.h"
+#include "tests/support/quiet_samples.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {
@@ -21,25 +24,28 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// A machine at 1 KB/s and 1 % processor load, untouched for an hour; each reading lies 20 s
-// after the one before, so that a minute of quiet takes three readings.
+// A machine at 1 KB/s and 1 % processor load, untouched for an hour unless someone types; each
+// reading lies 20 s after the one before, so that a minute of quiet takes three readings.
 class SteppingSampler : public QuietSampler {
  public:
   double kbps = 1;
+  bool typing = false;  // a key is pressed just before each reading
   int taken = 0;
   QuietSample sample() override {
     ++taken;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
-    *now_.networkBytes += static_cast<std::uint64_t>(kbps * 1024 * 20);
+    received_ += static_cast<std::uint64_t>(kbps * 1024 * 20);
+    now_.interfaces = oneAdapter(received_);
     now_.processor->total += 2000;
     now_.processor->idle += 1980;
-    *now_.inputIdleMs += 20000;
+    *now_.inputIdleMs = typing ? 0 : *now_.inputIdleMs + 20000;
     return now_;
   }
 
  private:
-  QuietSample now_{1000000, 1000000, 0, ProcessorTimes{0, 0}, 3600000};
+  std::uint64_t received_ = 0;
+  QuietSample now_{1000000, 1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000};
 };
 
 // Waits, bounded, for the window of a class that this process shows.
@@ -86,6 +92,21 @@ class QuietWaitWindowTest : public WindowTest {
     KillTimer(form().handle(), TForm1::kSamplingTimerId);
   }
   std::wstring status() { return text(control(ControlId::Panel_Status)); }
+  // Presses OK in the dialog (from the driving thread) and answers the message it shows: its
+  // text, or nothing when no message came within seconds.
+  static std::wstring complaintOnOk(HWND dialog) {
+    DialogAnswerer answerer(IDOK);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    const auto limit = std::chrono::steady_clock::now() + seconds(10);
+    while (!answerer.answered() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(milliseconds(20));
+    std::this_thread::sleep_for(milliseconds(100));
+    return answerer.seen().text;
+  }
+  static void setItemText(HWND dialog, int id, const wchar_t* value) {
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
+  }
 
   SteppingSampler sampler;
 };
@@ -103,18 +124,8 @@ TEST_F(QuietWaitWindowTest, TheDialogStartsTheWaitWhichStartsTheCountdown) {
     networkNow = text(GetDlgItem(dialog, kQuietNetworkNow));
     inputNow = text(GetDlgItem(dialog, kQuietInputNow));
     // A threshold out of range is refused with a message, and the dialog stays.
-    SendMessageW(GetDlgItem(dialog, kQuietNetworkEdit), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(L"0"));
-    {
-      DialogAnswerer answerer(IDOK);
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-      const auto limit = std::chrono::steady_clock::now() + seconds(10);
-      while (!answerer.answered() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(milliseconds(20));
-      std::this_thread::sleep_for(milliseconds(100));
-      complaint = answerer.seen().text;
-    }
+    setItemText(dialog, kQuietNetworkEdit, L"0");
+    complaint = complaintOnOk(dialog);
     EXPECT_TRUE(IsWindow(dialog));
     SendMessageW(GetDlgItem(dialog, kQuietNetworkEdit), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"250"));
@@ -162,6 +173,72 @@ TEST_F(QuietWaitWindowTest, TheDialogStartsTheWaitWhichStartsTheCountdown) {
   createForm();
   EXPECT_EQ(form().quietSettings().networkKBps, 250);
   EXPECT_EQ(form().quietSettings().minutes, 1);
+}
+
+// Numbers above their ranges and a wait for nothing are refused, each with its message; the
+// dialog stays open, and once it is closed nothing was stored and nothing waits.
+TEST_F(QuietWaitWindowTest, TheDialogRefusesWhatItCannotWaitFor) {
+  const struct {
+    const char* name;
+    int edit;  // 0: every measure switched off instead
+    const wchar_t* value;
+    const wchar_t* valid;
+    const wchar_t* message;
+  } cases[] = {
+      {"network", kQuietNetworkEdit, L"10000001", L"100",
+       L"Bitte bei „Netzwerk unter“ eine ganze Zahl von 1 bis 10000000 eingeben."},
+      {"processor", kQuietCpuEdit, L"101", L"10",
+       L"Bitte bei „Prozessor unter“ eine ganze Zahl von 1 bis 100 eingeben."},
+      {"minutes", kQuietMinutesEdit, L"1441", L"5",
+       L"Bitte bei „… seit mindestens“ eine ganze Zahl von 1 bis 1440 eingeben."},
+      {"every measure off", 0, nullptr, nullptr,
+       L"Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor und Eingabe sind alle "
+       L"abgewählt."},
+  };
+  std::vector<std::wstring> complaints;
+  std::vector<bool> stayed;
+  withDialog([&](HWND dialog) {
+    for (const auto& c : cases) {
+      if (c.edit) {
+        setItemText(dialog, c.edit, c.value);
+      } else {  // input is off as it comes
+        SendMessageW(GetDlgItem(dialog, kQuietNetworkCheck), BM_CLICK, 0, 0);
+        SendMessageW(GetDlgItem(dialog, kQuietCpuCheck), BM_CLICK, 0, 0);
+      }
+      complaints.push_back(complaintOnOk(dialog));
+      stayed.push_back(IsWindow(dialog) != FALSE);
+      if (c.edit) setItemText(dialog, c.edit, c.valid);
+    }
+  });
+  ASSERT_EQ(complaints.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(complaints[i], cases[i].message);
+    EXPECT_TRUE(stayed[i]) << "the dialog closed";
+  }
+  EXPECT_FALSE(form().waitingForQuiet());
+  EXPECT_EQ(quietFields(form().quietSettings()), quietFields(QuietSettings{}))
+      << "the refused thresholds were stored";
+}
+
+// Unticking "Eingabe" leaves input out of the wait: with someone typing all the time, the wait
+// still ends after its minute.
+TEST_F(QuietWaitWindowTest, UntickingInputStopsInputBeingWatched) {
+  form().setQuietSettings(QuietSettings{true, 100, true, 10, true, 1});
+  sampler.typing = true;
+  withDialog([](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, kQuietInputCheck), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(dialog, kQuietMinutesEdit), WM_KEYDOWN, VK_RETURN, 0);
+    const auto closed = std::chrono::steady_clock::now() + seconds(10);
+    while (IsWindow(dialog) && std::chrono::steady_clock::now() < closed)
+      std::this_thread::sleep_for(milliseconds(20));
+  });
+  ASSERT_TRUE(form().waitingForQuiet());
+  EXPECT_FALSE(form().quietSettings().inputOn);
+  for (int i = 0; i < 3; ++i) sample();
+  EXPECT_FALSE(form().waitingForQuiet()) << status();
+  EXPECT_TRUE(form().counting());
+  click(ControlId::Button_Stop);
 }
 
 TEST_F(QuietWaitWindowTest, EscClosesTheDialogAndNothingStarts) {

@@ -1,0 +1,23 @@
+#pragma once
+// Small pieces for tests of the wait for quiet: an interface table of one adapter, and the
+// thresholds field by field, so that comparisons in tests do not lean on the type's own ==.
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "app/quiet_wait.h"
+
+// The interface table of a machine with one wired adapter that has moved these bytes so far.
+inline std::vector<NetworkInterfaceRow> oneAdapter(std::uint64_t received, std::uint64_t sent = 0) {
+  NetworkInterfaceRow row;
+  row.luid = 0x6000001000000;
+  row.received = received;
+  row.sent = sent;
+  row.hardware = true;
+  row.type = 6;  // Ethernet
+  return {row};
+}
+
+inline auto quietFields(const QuietSettings& s) {
+  return std::make_tuple(s.networkOn, s.networkKBps, s.cpuOn, s.cpuPercent, s.inputOn, s.minutes);
+}
