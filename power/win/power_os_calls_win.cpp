@@ -57,7 +57,6 @@ Function procAs(FARPROC proc) {
 using BooleanQuery = BOOLEAN(WINAPI*)();
 using InitiateShutdownFunction = DWORD(WINAPI*)(LPWSTR, LPWSTR, DWORD, DWORD, DWORD);
 using LogoffSessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, BOOL);
-using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using GetPwrCapabilitiesFunction = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
 using EnumerateSessionsFunction = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, WTS_SESSION_INFOW**, DWORD*);
 using QuerySessionFunction = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*);
@@ -209,18 +208,21 @@ std::optional<bool> WinPowerOsCalls::logoffSession() {
 bool WinPowerOsCalls::lockWorkStation() { return record(::LockWorkStation() != FALSE); }
 
 bool WinPowerOsCalls::setSystemPowerState(bool suspend, bool force) {
-  return record(SetSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE) != FALSE);
+  return record(powerState_.setSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE) !=
+                FALSE);
 }
 
 bool WinPowerOsCalls::setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) {
   UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
   if (!record(static_cast<bool>(library))) return false;
-  FARPROC proc = GetProcAddress(library.get(), "SetSuspendState");
-  if (!record(proc != nullptr)) return false;
+  SetSuspendStateFunction setSuspend = powerState_.setSuspendState;
+  if (!setSuspend) {
+    setSuspend = procAs<SetSuspendStateFunction>(GetProcAddress(library.get(), "SetSuspendState"));
+    if (!record(setSuspend != nullptr)) return false;
+  }
   // Recorded before the library is freed, which may change the last error.
-  return record(
-      procAs<SetSuspendStateFunction>(proc)(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
-                                            wakeupEventsDisabled ? TRUE : FALSE) != FALSE);
+  return record(setSuspend(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
+                           wakeupEventsDisabled ? TRUE : FALSE) != FALSE);
 }
 
 std::optional<std::vector<SessionEntry>> WinPowerOsCalls::enumerateSessions() {

@@ -18,9 +18,21 @@ using PowerRequestFunction = BOOL(WINAPI*)(HANDLE, POWER_REQUEST_TYPE);
 // where the function is missing).
 DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle request);
 
+// SetSystemPowerState of kernel32 and SetSuspendState of PowrProf.dll. Their first arguments
+// mean opposite things: TRUE asks the old call for sleep and its successor for hibernation.
+using SetSystemPowerStateFunction = BOOL(WINAPI*)(BOOL, BOOL);
+using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+
+// The two calls that put the system to sleep or into hibernation. Tests hand in stand-ins to see
+// what the table passes them, since the real ones would suspend the machine running the test.
+struct PowerStateFunctions {
+  SetSystemPowerStateFunction setSystemPowerState = ::SetSystemPowerState;
+  SetSuspendStateFunction setSuspendState = nullptr;  // PowrProf.dll's, looked up when called
+};
+
 class WinPowerOsCalls final : public PowerOsCalls {
  public:
-  WinPowerOsCalls() = default;
+  explicit WinPowerOsCalls(PowerStateFunctions powerState = {}) : powerState_(powerState) {}
   WinPowerOsCalls(const WinPowerOsCalls&) = delete;
   WinPowerOsCalls& operator=(const WinPowerOsCalls&) = delete;
 
@@ -56,6 +68,7 @@ class WinPowerOsCalls final : public PowerOsCalls {
   // Takes the system's last error when the call just made failed; answers succeeded.
   bool record(bool succeeded);
 
+  PowerStateFunctions powerState_;
   std::uint32_t lastError_ = 0;
   // The reason text of each open power request, by the request's handle. The documentation
   // does not say that PowerCreateRequest copies the text, so it lives as long as the request.

@@ -317,6 +317,11 @@ TEST_F(DoSetupTest, TheNewKeyChoosesOnlyWhereNoRadioButtonIsChecked) {
        {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
        "LogOff",
        PowerActionId::LogOff},
+      // "A" is the first letter that folds.
+      {"upper case",
+       {{"RadioGroup_ShutDownVariante_Hibernate", "0"}},
+       "RESTART",
+       PowerActionId::Restart},
       // A reader that knows only the radio keys chose "Ausschalten" later.
       {"a radio key checked since",
        {{"RadioGroup_ShutDownVariante_ShutDown", "1"},
@@ -343,6 +348,30 @@ TEST_F(DoSetupTest, TheNewKeyChoosesOnlyWhereNoRadioButtonIsChecked) {
     DoSetup(window, pfad(), kFileName, true);
     EXPECT_EQ(window.chosenAction(), c.chosen);
   }
+}
+
+// Once the file holds the key, every save writes the choice as it stands, a radio button's too:
+// a stale name would bring an action the user replaced back as soon as something clears the
+// radio keys (a reader that knows only those, a hand-edited file).
+TEST_F(DoSetupTest, OnceTheFileHoldsTheNewKeyEverySaveWritesTheChoice) {
+  const auto beiAblauf = [this] {
+    return TXMLConfig(pfad() + kFileName).ReadString("General", "BeiAblauf", "(none)");
+  };
+  FakeWindow window(kDefaults);
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(beiAblauf(), "(none)") << "a file that never chose an action without a radio button";
+  window.chooseAction(PowerActionId::Restart);
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(beiAblauf(), "restart");
+  window.chooseAction(PowerActionId::PowerOff);
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(beiAblauf(), "poweroff");
+  window.setOptionChecked(PowerActionId::PowerOff, false);  // nothing chosen
+  DoSetup(window, pfad(), kFileName, false);
+  EXPECT_EQ(beiAblauf(), "");
+  FakeWindow read;
+  DoSetup(read, pfad(), kFileName, true);
+  EXPECT_EQ(read.chosenAction(), std::nullopt) << "the replaced choice came back";
 }
 
 // Files as they may be found: each is read into the window with a clear outcome and is never

@@ -132,6 +132,10 @@ const CommandLineCase kCommandLines[] = {
     {{"/start", " 5"}, "BadValue  5 /start"},
     {{"/start", ""}, "BadValue  /start"},
     {{"/start", "/bogus"}, "BadValue /bogus /start"},  // not one of ours, so taken as the value
+    // A switch's name inside a value does not make the value a switch: only "/" or "-" does.
+    {{"/start", "1?"}, "BadValue 1? /start"},
+    {{"/after", "xstop"}, "after xstop.exe"},
+    {{"/at", "xstart"}, "BadValue xstart /at"},
     {{"/at", "24:00"}, "BadValue 24:00 /at"},
     {{"/at", "7:5"}, "BadValue 7:5 /at"},
     {{"/at", "07:60"}, "BadValue 07:60 /at"},

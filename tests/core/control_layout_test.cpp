@@ -96,6 +96,44 @@ TEST(MainWindowControls, ParentsComeFirstAndSiblingsInTabOrder) {
   EXPECT_EQ(created.size(), static_cast<std::size_t>(kControlCount));
 }
 
+// The progress bar runs along the bottom of the holder's inside, the full width, 17 pixels high
+// at 96 dpi, with the status line right above it: laid out from the table as the window does,
+// in the holder's inside at each resolution (its 2-pixel frame scaled and rounded).
+TEST(MainWindowControls, TheProgressBarLiesAlongTheBottomUnderTheStatusLine) {
+  const struct {
+    int dpi;
+    Size inside;
+    Rect bar;
+    Rect status;
+  } cases[] = {
+      {96, {317, 221}, {0, 204, 317, 221}, {0, 178, 317, 204}},
+      {120, {395, 275}, {0, 254, 395, 275}, {0, 221, 395, 254}},
+      {144, {476, 332}, {0, 306, 476, 332}, {0, 267, 476, 306}},
+  };
+  std::vector<ControlId> children;
+  std::vector<LayoutItem> items;
+  for (const ControlSpec& entry : mainWindowControls()) {
+    if (entry.parent != ControlId::Panel_Main_Holder) continue;
+    children.push_back(entry.id);
+    items.push_back(entry.layout);
+  }
+  const auto place = [&children](const std::vector<Rect>& places, ControlId id) {
+    return places[std::find(children.begin(), children.end(), id) - children.begin()];
+  };
+  const auto edges = [](const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+    const std::vector<Rect> places = arrange(items, c.inside, c.dpi);
+    const Rect bar = place(places, ControlId::ProgressBar1);
+    const Rect status = place(places, ControlId::Panel_Status);
+    EXPECT_EQ(bar, c.bar) << edges(bar);
+    EXPECT_EQ(status, c.status) << edges(status);
+  }
+}
+
 // Before the settings are read, the delay shows 0 hours and 1 minute.
 TEST(MainWindowControls, TheSpinEditsStartAtZeroHoursAndOneMinute) {
   EXPECT_EQ(controlSpec(ControlId::SpinEdit_Stunde).spinValue, 0);

@@ -444,13 +444,33 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
     std::optional<std::string> statusInside;
     std::vector<std::string> actions;
     bool countingAfter;
+    // Handed over once the ticks inside are done, while the question is still open.
+    std::vector<std::string> thenHandedOver = {};
+    bool lateReportPending = false;  // of a power-off accepted inside
   } cases[] = {
       {"/start 0:10, then a tick", {"/start", "0:10"}, 1, "10:00 ", {}, true},
       {"/stop, then Yes", {"/stop"}, 0, std::nullopt, {}, false},
-      {"a 0:00 countdown that expires inside, Yes to both", {"/start", "0:00"}, 2, std::nullopt,
-       {kOff}, false},
+      {"a 0:00 countdown that expires inside, Yes to both",
+       {"/start", "0:00"},
+       2,
+       std::nullopt,
+       {kOff},
+       false,
+       {},
+       true},
+      // The inner question has closed, the outer one is still open: /stop still finds a question
+      // to answer, and calls the report of the power-off accepted inside off, as Stop does.
+      {"a 0:00 countdown that expires inside, Yes to both, then /stop",
+       {"/start", "0:00"},
+       2,
+       std::nullopt,
+       {kOff},
+       false,
+       {"/stop"},
+       false},
       {"/hibernate, then Yes", {"/hibernate"}, 0, std::nullopt, {"EnterSleepState(false)"}, false},
       {"/idle 1, then Yes", {"/idle", "1"}, 0, std::nullopt, {}, false},
+      {"/after render.exe, then Yes", {"/after", "render.exe"}, 0, std::nullopt, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +488,7 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
       apply(c.handedOver);
       ticks(c.ticksInside);
       statusInside = view_.status;
+      if (!c.thenHandedOver.empty()) apply(c.thenHandedOver);
     };
     session_.start();  // 0:00: tick 1 shows the empty text, tick 2 expires
     ticks(2);
@@ -478,6 +499,7 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
     EXPECT_EQ(power_.actions, c.actions);
     EXPECT_EQ(session_.counting(), c.countingAfter);
     EXPECT_FALSE(session_.asking());
+    EXPECT_EQ(view_.lateReportTimer.has_value(), c.lateReportPending);
   }
 }
 
@@ -541,8 +563,8 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
       {"a lock reported meanwhile", PowerActionId::PowerOff, false,
        [this] { session_.sessionLocked(); }, true},
       {"power-off refused", PowerActionId::PowerOff, true, [] {}, false},
-      {"the session ends", PowerActionId::PowerOff, false,
-       [this] { session_.endSession(false); }, false},
+      {"the session ends", PowerActionId::PowerOff, false, [this] { session_.endSession(false); },
+       false},
       {"Start", PowerActionId::PowerOff, false,
        [this] {
          view_.minutes = 5;
@@ -551,6 +573,17 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
        false},
       {"Stop", PowerActionId::PowerOff, false, [this] { session_.stop(); }, false},
       {"closing", PowerActionId::PowerOff, false, [this] { session_.close(); }, false},
+      {"a wait for a program", PowerActionId::PowerOff, false,
+       [this] {
+         session_.waitFor(ProgramTarget{"render.exe", 0});
+       },
+       false},
+      {"a wait for quiet", PowerActionId::PowerOff, false,
+       [this] {
+         view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+         session_.waitForQuiet(QuietSettings{});
+       },
+       false},
   };
   ASSERT_NE(late.find("Der PC wurde nicht ausgeschaltet."), std::string::npos) << late;
   ASSERT_NE(late.find("22:58"), std::string::npos) << late;
@@ -733,11 +766,69 @@ TEST_F(CountdownSessionTest, TheTaskbarButtonFlashesWhileTheNoticeIsOpen) {
 
 // Explorer restarted during a wait: the new task bar button shows the busy progress again.
 TEST_F(CountdownSessionTest, ANewTaskbarButtonShowsBusyDuringAWait) {
-  session_.waitFor(ProgramTarget{"render.exe", 0});
-  view_.taskbarBusy = false;  // the new button shows nothing yet
-  session_.taskbarButtonCreated();
-  EXPECT_TRUE(view_.taskbarBusy);
-  EXPECT_FALSE(view_.taskbar);
+  const struct {
+    const char* name;
+    std::function<void()> wait;
+  } cases[] = {
+      {"for a program",
+       [this] {
+         session_.waitFor(ProgramTarget{"render.exe", 0});
+       }},
+      {"for quiet",
+       [this] {
+         view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+         session_.waitForQuiet(QuietSettings{});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    c.wait();
+    view_.taskbarBusy = false;  // the new button shows nothing yet
+    session_.taskbarButtonCreated();
+    EXPECT_TRUE(view_.taskbarBusy);
+    EXPECT_FALSE(view_.taskbar);
+  }
+}
+
+// A wait for quiet handed over while a countdown or a program wait runs replaces it: the
+// countdown ticks no more and never acts, the program is no longer watched, and only the wait
+// holds the system awake.
+TEST_F(CountdownSessionTest, AWaitForQuietEndsTheCountdownOrProgramWaitItReplaces) {
+  const struct {
+    const char* name;
+    std::function<void()> running;
+  } cases[] = {
+      {"a countdown in its last minute", [this] { startAndTickToTheLastMinute(5); }},
+      {"a wait for a program",
+       [this] {
+         session_.waitFor(ProgramTarget{"render.exe", 0});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    c.running();
+    view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+    apply({"/idle", "1"});
+    EXPECT_TRUE(session_.waitingForQuiet());
+    EXPECT_FALSE(session_.counting());
+    EXPECT_FALSE(session_.waiting());
+    EXPECT_FALSE(view_.ticking);
+    EXPECT_FALSE(view_.notice);
+    EXPECT_FALSE(view_.watched);
+    EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false, true}));
+    const std::string status = view_.status;
+    ticks(5 * 60 + 2);        // the timer's messages already on their way
+    session_.programEnded();  // and the watch's
+    EXPECT_EQ(view_.status, status);
+    EXPECT_TRUE(power_.actions.empty());
+    EXPECT_TRUE(session_.waitingForQuiet());
+    EXPECT_FALSE(session_.counting());
+  }
 }
 
 }  // namespace

@@ -179,6 +179,18 @@ TEST(AtTime, WaitsUntilAClockFarFromUtcShowsTheTarget) {
   for (const AtCase& c : kAucklandCases) expectWaits(kAuckland, c);
 }
 
+// A clock that contradicts itself around the target: it reads UTC at 06:00 and an hour ahead of
+// UTC from just after noon on, so it should show 12:00 at 12:00 or at 11:00 UTC, but at neither
+// it does (it reads two hours ahead in between). Where it shows the target cannot be told: the
+// later of the two instants is taken, never the earlier.
+TEST(AtTime, AClockThatContradictsItselfNearTheTargetGivesTheLaterAnswer) {
+  const std::int64_t noon = kJan14 * kDay + 12 * kHour;
+  const FakeZone contradicting{0, {{noon - kHour - 60, 2 * kHour}, {noon + 1, kHour}}};
+  expectWaits(
+      contradicting,
+      {"06:00 -> 12:00 on a clock that jumps ahead", noon - 6 * kHour, {12, 0}, 6 * kHour, {6, 0}});
+}
+
 // A clock that reads ten days ahead at every instant but now never shows the target from now
 // on: the answer is a whole day, never at once.
 TEST(AtTime, AClockThatContradictsItselfWaitsAWholeDay) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,13 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
       {PowerActionId::Lock, "lock", "Sperren", std::nullopt},
   };
   ASSERT_EQ(powerActions().size(), std::size(expected));
+  // The window's controls that are an action's radio button: exactly the two options, so that
+  // the check box, say, neither unchecks them nor replaces a choice made in the window menu.
+  for (const ControlSpec& control : mainWindowControls()) {
+    const bool option = control.id == ControlId::RadioGroup_ShutDownVariante_ShutDown ||
+                        control.id == ControlId::RadioGroup_ShutDownVariante_Hibernate;
+    EXPECT_EQ(isPowerActionOption(control.id), option) << control.name;
+  }
   std::set<std::string> texts;
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];
@@ -116,30 +125,35 @@ TEST(PowerActions, ACountdownEndsInEachAction) {
     const char* question;  // with the question
     const char* refused;   // the report when the system refuses ("Richtlinie")
     const char* idle;      // the status line afterwards
+    // The report's first line when the system accepted but the action did not come, and after
+    // how many seconds; nullptr where the program goes on by design and says nothing.
+    const char* notCarriedOut;
+    int notCarriedOutAfter;
   };
   const Case cases[] = {
       {PowerActionId::PowerOff, "ShutDownWindows(12)", "Der PC wird in 60 Sekunden ausgeschaltet.",
        "Diesen PC jetzt ausschalten?", "Der PC konnte nicht ausgeschaltet werden: Richtlinie",
-       "Status.."},
+       "Status..", "Der PC wurde nicht ausgeschaltet.", 120},
       {PowerActionId::Hibernate, "EnterSleepState(false)",
        "Der PC wird in 60 Sekunden in den Ruhezustand versetzt.",
        "Diesen PC jetzt in den Ruhezustand versetzen?",
-       "Der PC konnte nicht in den Ruhezustand versetzt werden: Richtlinie", "Status.."},
+       "Der PC konnte nicht in den Ruhezustand versetzt werden: Richtlinie", "Status..", nullptr,
+       0},
       {PowerActionId::Sleep, "EnterSleepState(true)",
        "Der PC wird in 60 Sekunden in den Energiesparmodus versetzt.",
        "Diesen PC jetzt in den Energiesparmodus versetzen?",
        "Der PC konnte nicht in den Energiesparmodus versetzt werden: Richtlinie",
-       "Bei Ablauf: Energie sparen"},
+       "Bei Ablauf: Energie sparen", nullptr, 0},
       // EWX_REBOOT | EWX_FORCE; the routines take the forced path of newer systems.
       {PowerActionId::Restart, "ShutDownWindows(6)", "Der PC wird in 60 Sekunden neu gestartet.",
        "Diesen PC jetzt neu starten?", "Der PC konnte nicht neu gestartet werden: Richtlinie",
-       "Bei Ablauf: Neu starten"},
+       "Bei Ablauf: Neu starten", "Der PC wurde nicht neu gestartet.", 120},
       {PowerActionId::LogOff, "LogOff()", "Sie werden in 60 Sekunden abgemeldet.",
-       "Jetzt abmelden?", "Sie konnten nicht abgemeldet werden: Richtlinie",
-       "Bei Ablauf: Abmelden"},
+       "Jetzt abmelden?", "Sie konnten nicht abgemeldet werden: Richtlinie", "Bei Ablauf: Abmelden",
+       "Sie wurden nicht abgemeldet.", 120},
       {PowerActionId::Lock, "LockWorkStation()", "Der PC wird in 60 Sekunden gesperrt.",
        "Diesen PC jetzt sperren?", "Der PC konnte nicht gesperrt werden: Richtlinie",
-       "Bei Ablauf: Sperren"},
+       "Bei Ablauf: Sperren", "Der PC wurde nicht gesperrt.", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -166,6 +180,18 @@ TEST(PowerActions, ACountdownEndsInEachAction) {
                   refuses ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
         EXPECT_EQ(view.status, c.idle);
         EXPECT_FALSE(session.counting());
+        // An accepted action that has not come when its timer runs out is reported in its own
+        // words; a refused one was reported already.
+        const bool late = c.notCarriedOut && !refuses;
+        EXPECT_EQ(view.lateReportTimer,
+                  late ? std::optional<std::int32_t>(c.notCarriedOutAfter) : std::nullopt);
+        view.reports.clear();
+        session.lateReportDue();
+        ASSERT_EQ(view.reports.size(), late ? 1u : 0u);
+        if (late) {
+          EXPECT_EQ(view.reports.front().rfind(std::string(c.notCarriedOut) + "\n\n", 0), 0u)
+              << view.reports.front();
+        }
       }
     }
   }

@@ -196,6 +196,7 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
     std::vector<std::string> words;
     double kbps;  // the network's load during the wait; the processor is at 2 %
     bool startsAfterAMinute;
+    bool typing = false;  // someone types between every two readings
   } cases[] = {
       {"stored thresholds, a download above them", {"/idle", "1"}, 300, false},
       {"stored thresholds, quiet", {"/idle", "1"}, 50, true},
@@ -207,6 +208,13 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
        {"/idle", "1", "/net", "off", "/cpu", "off", "/input"},
        5000,
        true},
+      // A threshold is met by a load that does not exceed it: /net's value is taken as it is.
+      {"exactly at the network threshold", {"/idle", "1", "/net", "300"}, 300, true},
+      {"just above the network threshold", {"/idle", "1", "/net", "299"}, 300, false},
+      {"exactly at the processor threshold", {"/idle", "1", "/cpu", "2"}, 1, true},
+      {"input not watched as stored, someone types", {"/idle", "1"}, 1, true, true},
+      {"/input, someone types", {"/idle", "1", "/input"}, 1, false, true},
+      {"/input, nobody types", {"/idle", "1", "/input"}, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,12 +222,48 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
     view_ = FakeCountdownView();
     power_ = RecordingPowerControl();
     view_.sampler.samples = readings(200, c.kbps);
+    if (c.typing)
+      for (QuietSample& sample : view_.sampler.samples) sample.inputIdleMs = 500;
     apply(c.words);
     EXPECT_TRUE(session_.waitingForQuiet());
     samples(30);
     EXPECT_EQ(session_.counting(), c.startsAfterAMinute);
     EXPECT_EQ(quietFields(view_.storedQuiet), quietFields(QuietSettings{}))
         << "the stored thresholds stay";
+  }
+}
+
+// The countdown after the quiet period cannot start (a delay beyond the progress bar's range
+// typed meanwhile, or no timer left): the error passes to the window, which shows it, and the
+// window is idle, neither waiting nor counting.
+TEST_F(QuietSessionTest, ACountdownThatCannotStartAfterTheQuietPeriodLeavesTheWindowIdle) {
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"a delay too long", [this] { view_.hours = 596524; }},
+      {"no timer", [this] { view_.timerFails = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.sampler.samples = readings(40, 1);
+    session_.waitForQuiet(oneMinute());
+    samples(29);
+    ASSERT_TRUE(session_.waitingForQuiet());
+    c.spoil();
+    EXPECT_ANY_THROW(session_.sampleQuiet());
+    EXPECT_FALSE(session_.active());
+    EXPECT_FALSE(view_.sampling);
+    EXPECT_FALSE(view_.ticking);
+    EXPECT_FALSE(view_.countingShown);
+    EXPECT_FALSE(view_.taskbarBusy);
+    EXPECT_EQ(view_.status, "Status..");
+    EXPECT_FALSE(power_.awakeHeld());
+    samples(5);  // a sampling already on its way starts nothing
+    EXPECT_FALSE(session_.active());
   }
 }
 

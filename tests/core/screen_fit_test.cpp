@@ -179,6 +179,14 @@ TEST(Snap, LaterEdgesWinInANarrowWorkArea) {
   EXPECT_EQ(snapToWorkArea(Point{100, 5}, Size{321, 225}, Rect{0, 0, 1280, 235}), (Point{100, 10}));
 }
 
+// A move to exactly 0, 0 is meant as it is, also where the work area's edges lie close enough
+// to snap to: a task bar at the left, or a work area barely wider and taller than the window.
+TEST(Snap, AMoveToTheOriginIsLeftAloneWhateverTheWorkArea) {
+  for (const Rect& area : {kTaskBarAtLeft.workArea, Rect{12, 12, 1280, 760}, Rect{0, 0, 330, 235}})
+    EXPECT_EQ(snapToWorkArea(Point{0, 0}, Size{321, 225}, area), (Point{0, 0}))
+        << area.left << "," << area.top << " - " << area.right << "," << area.bottom;
+}
+
 TEST(Snap, UsesTheWorkAreaOfItsMonitor) {
   const Rect& area = kLeftMonitor.workArea;
   EXPECT_EQ(snapToWorkArea(Point{-1010, 20}, Size{321, 225}, area), (Point{-1024, 0}));

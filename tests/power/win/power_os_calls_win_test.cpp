@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "common/win/unique_resource_win.h"
@@ -186,6 +188,69 @@ TEST(WinPowerOsCalls, SetsAndClearsTheSystemRequiredRequest) {
   }
   EXPECT_EQ(callForSystemRequired(nullptr, PowerRequestHandle{0x1234}),
             static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+}
+
+}  // namespace
+
+namespace {
+
+// What the stand-ins for SetSystemPowerState and SetSuspendState were called with, and whether
+// they accept.
+std::vector<std::string> powerStateCalls;
+bool powerStateAccepted = true;
+
+BOOL WINAPI standInSetSystemPowerState(BOOL suspend, BOOL force) {
+  powerStateCalls.push_back("SetSystemPowerState(" + std::to_string(suspend) + ", " +
+                            std::to_string(force) + ")");
+  if (powerStateAccepted) return TRUE;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+BOOLEAN WINAPI standInSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wakeupDisabled) {
+  powerStateCalls.push_back("SetSuspendState(" + std::to_string(hibernate) + ", " +
+                            std::to_string(force) + ", " + std::to_string(wakeupDisabled) + ")");
+  if (powerStateAccepted) return TRUE;
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return FALSE;
+}
+
+// "Energie sparen" and "Hibernate" reach the system as what they are, through both calls the
+// routines make (the old one first, its successor where that fails). Microsoft's documentation
+// of SetSystemPowerState: fSuspend TRUE suspends, FALSE hibernates; of SetSuspendState:
+// bHibernate TRUE hibernates, FALSE suspends. Neither call's force flag has any effect, and
+// wake-up events stay enabled so that a timer set to wake the PC still does.
+TEST(WinPowerOsCalls, AsksTheSystemForSleepOrHibernationWithTheCallsArguments) {
+  const struct {
+    const char* name;
+    std::function<bool(WinPowerOsCalls&)> call;  // as the routines make it
+    const char* seen;
+    DWORD refusal;  // the code the call leaves when the system refuses
+  } cases[] = {
+      {"sleep, the old call",
+       [](WinPowerOsCalls& os) { return os.setSystemPowerState(true, false); },
+       "SetSystemPowerState(1, 0)", ERROR_ACCESS_DENIED},
+      {"hibernation, the old call",
+       [](WinPowerOsCalls& os) { return os.setSystemPowerState(false, false); },
+       "SetSystemPowerState(0, 0)", ERROR_ACCESS_DENIED},
+      {"sleep, the successor",
+       [](WinPowerOsCalls& os) { return os.setSuspendState(false, false, false); },
+       "SetSuspendState(0, 0, 0)", ERROR_NOT_SUPPORTED},
+      {"hibernation, the successor",
+       [](WinPowerOsCalls& os) { return os.setSuspendState(true, false, false); },
+       "SetSuspendState(1, 0, 0)", ERROR_NOT_SUPPORTED},
+  };
+  for (const auto& c : cases) {
+    for (const bool accepted : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (accepted ? ", accepted" : ", refused"));
+      WinPowerOsCalls os(PowerStateFunctions{standInSetSystemPowerState, standInSetSuspendState});
+      powerStateCalls.clear();
+      powerStateAccepted = accepted;
+      EXPECT_EQ(c.call(os), accepted);
+      EXPECT_EQ(powerStateCalls, std::vector<std::string>{c.seen});
+      EXPECT_EQ(os.lastError(), accepted ? 0u : static_cast<std::uint32_t>(c.refusal));
+    }
+  }
 }
 
 }  // namespace
