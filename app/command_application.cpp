@@ -10,8 +10,8 @@ void setDelay(CountdownFields& fields, Delay delay) {
   fields.setMinute(delay.minutes);
 }
 
-// The stored thresholds, with the period of /idle and what /net, /cpu and /input set for this
-// wait.
+// The stored thresholds, with the period of /idle and what /net, /cpu, /input, /sound and /disk
+// set for this wait.
 QuietSettings quietSettingsFor(const Commands& commands, QuietSettings settings) {
   settings.minutes = *commands.idleMinutes;
   if (commands.net) {
@@ -23,6 +23,11 @@ QuietSettings quietSettingsFor(const Commands& commands, QuietSettings settings)
     if (commands.cpu->on) settings.cpuPercent = commands.cpu->limit;
   }
   if (commands.input) settings.inputOn = true;
+  if (commands.sound) settings.soundOn = true;
+  if (commands.disk) {
+    settings.diskOn = commands.disk->on;
+    if (commands.disk->on) settings.diskMBps = commands.disk->limit;
+  }
   return settings;
 }
 

@@ -12,14 +12,30 @@
 
 bool Commands::any() const {
   return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged ||
-         idleMinutes || net || cpu || input || plan || days || wake;
+         idleMinutes || net || cpu || input || sound || disk || plan || days || wake;
 }
 
 namespace {
 
 // Every power action of the actions' table is one switch of the kind Action.
 enum class Switch {
-  Help, Start, At, After, Action, Ask, NoAsk, Stop, Idle, Net, Cpu, Input, Plan, Days, Wake
+  Help,
+  Start,
+  At,
+  After,
+  Action,
+  Ask,
+  NoAsk,
+  Stop,
+  Idle,
+  Net,
+  Cpu,
+  Input,
+  Sound,
+  Disk,
+  Plan,
+  Days,
+  Wake
 };
 
 struct SwitchName {
@@ -32,7 +48,8 @@ constexpr SwitchName kSwitches[] = {
     {"after", Switch::After}, {"ask", Switch::Ask},     {"noask", Switch::NoAsk},
     {"stop", Switch::Stop},   {"idle", Switch::Idle},   {"net", Switch::Net},
     {"cpu", Switch::Cpu},     {"input", Switch::Input}, {"plan", Switch::Plan},
-    {"days", Switch::Days},   {"wake", Switch::Wake},
+    {"days", Switch::Days},   {"wake", Switch::Wake},   {"sound", Switch::Sound},
+    {"disk", Switch::Disk},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
@@ -173,7 +190,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     seen.push_back({*which, word});
     const Switch id = which->id;
 
-    if (id == Switch::Idle || id == Switch::Net || id == Switch::Cpu) {
+    if (id == Switch::Idle || id == Switch::Net || id == Switch::Cpu || id == Switch::Disk) {
       if (i + 1 == words.size() || knownSwitch(words[i + 1]))
         return failure(CommandLineErrorKind::MissingValue, word);
       const std::string& value = words[++i];
@@ -181,8 +198,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
         commands.idleMinutes = limitValue(value, kMaxQuietMinutes);
         if (!commands.idleMinutes) return failure(CommandLineErrorKind::BadValue, value, word);
       } else {
-        std::optional<QuietLimit>& limit = id == Switch::Net ? commands.net : commands.cpu;
-        limit = quietLimit(value, id == Switch::Net ? kMaxNetworkKBps : kMaxCpuPercent);
+        std::optional<QuietLimit>& limit = id == Switch::Net   ? commands.net
+                                           : id == Switch::Cpu ? commands.cpu
+                                                               : commands.disk;
+        limit = quietLimit(value, id == Switch::Net   ? kMaxNetworkKBps
+                                  : id == Switch::Cpu ? kMaxCpuPercent
+                                                      : kMaxDiskMBps);
         if (!limit) return failure(CommandLineErrorKind::BadValue, value, word);
       }
       continue;
@@ -240,6 +261,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Input:
         commands.input = true;
         break;
+      case Switch::Sound:
+        commands.sound = true;
+        break;
       case Switch::Wake:
         commands.wake = true;
         break;
@@ -250,6 +274,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Idle:
       case Switch::Net:
       case Switch::Cpu:
+      case Switch::Disk:
       case Switch::Plan:
       case Switch::Days:
         break;  // handled above
@@ -279,11 +304,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       return failure(CommandLineErrorKind::WithoutPlan, s.word);
   }
   if (!commands.idleMinutes) {
-    for (const SeenSwitch& s : seen)
-      if (s.which.id == Switch::Net || s.which.id == Switch::Cpu || s.which.id == Switch::Input)
+    for (const SeenSwitch& s : seen) {
+      const Switch id = s.which.id;
+      if (id == Switch::Net || id == Switch::Cpu || id == Switch::Input || id == Switch::Sound ||
+          id == Switch::Disk)
         return failure(CommandLineErrorKind::WithoutIdle, s.word);
+    }
   } else if (commands.net && !commands.net->on && commands.cpu && !commands.cpu->on &&
-             !commands.input) {
+             !commands.input && !commands.sound && !(commands.disk && commands.disk->on)) {
     return failure(CommandLineErrorKind::NoMeasure, wordOf(Switch::Net), wordOf(Switch::Cpu));
   }
   return result;

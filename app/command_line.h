@@ -49,11 +49,14 @@ struct Commands {
   std::optional<PowerActionId> action;
   AskBeforeActing ask = AskBeforeActing::Unchanged;
   // Start when the PC has been quiet for that many minutes (with the delay of /start, else the
-  // fields'); the thresholds as stored, where /net, /cpu and /input do not set them.
+  // fields'); the thresholds as stored, where /net, /cpu, /input, /sound and /disk do not set
+  // them.
   std::optional<std::int32_t> idleMinutes;
   std::optional<QuietLimit> net;  // KB/s
   std::optional<QuietLimit> cpu;  // percent
   bool input = false;
+  bool sound = false;
+  std::optional<QuietLimit> disk;  // MB/s
   // Registers (or replaces) the plan in the Task Scheduler, with /days (every day without it),
   // the action, the question and /wake; "/plan off" removes it. Opens no window.
   std::optional<PlanSwitch> plan;
@@ -73,8 +76,9 @@ enum class CommandLineErrorKind {
   Repeated,       // word: the second occurrence as written
   Conflict,       // word: the earlier switch; other: the later one that contradicts it
   WithoutIdle,    // word: a threshold switch given without /idle
-  NoMeasure,      // word: /net; other: /cpu; both off and no /input: nothing to wait for
-  WithoutPlan,    // word: /days, /wake, an action or a question switch without "/plan HH:MM"
+  // word: /net; other: /cpu; both off, and no /input, /sound or "/disk MB": nothing to wait for
+  NoMeasure,
+  WithoutPlan,  // word: /days, /wake, an action or a question switch without "/plan HH:MM"
 };
 
 struct CommandLineError {

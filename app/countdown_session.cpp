@@ -73,16 +73,13 @@ void CountdownSession::programEnded() {
 
 void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   if (!settings.anyMeasure()) throw ProgramError(text(IDS_QUIET_NO_MEASURE));
+  view_.quietSampler().want(settings);
   const QuietSample first = view_.quietSampler().sample();
   const std::vector<QuietMeasure> unreadable = unreadableMeasures(settings, first);
   if (!unreadable.empty()) {
     std::string names;
-    for (QuietMeasure measure : unreadable) {
-      const int id = measure == QuietMeasure::Network     ? IDS_QUIET_NETWORK_NAME
-                     : measure == QuietMeasure::Processor ? IDS_QUIET_CPU_NAME
-                                                          : IDS_QUIET_INPUT_NAME;
-      names += (names.empty() ? "" : ", ") + text(id);
-    }
+    for (QuietMeasure measure : unreadable)
+      names += (names.empty() ? "" : ", ") + quietMeasureName(measure);
     throw ProgramError(formatText(IDS_QUIET_NOT_READABLE, {names}));
   }
   if (active()) endCountdown();
@@ -106,6 +103,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
 
 void CountdownSession::sampleQuiet() {
   if (!quiet_) return;
+  view_.quietSampler().want(quiet_->settings());
   if (quiet_->add(view_.quietSampler().sample())) {
     startAfterWait();
     return;

@@ -7,7 +7,8 @@
 
 bool QuietSettings::operator==(const QuietSettings& other) const {
   return networkOn == other.networkOn && networkKBps == other.networkKBps && cpuOn == other.cpuOn &&
-         cpuPercent == other.cpuPercent && inputOn == other.inputOn && minutes == other.minutes;
+         cpuPercent == other.cpuPercent && inputOn == other.inputOn && minutes == other.minutes &&
+         soundOn == other.soundOn && diskOn == other.diskOn && diskMBps == other.diskMBps;
 }
 
 namespace {
@@ -31,6 +32,18 @@ std::uint64_t bytesSince(std::uint64_t earlier, std::uint64_t later) {
 constexpr std::uint32_t kHalfTickRange = std::uint32_t{1} << 31;
 
 constexpr double kBytesPerKB = 1024.0;
+constexpr double kBytesPerMB = 1024.0 * 1024.0;
+
+// Sound heard, unknown time included, between two readings of the meters; nothing when either
+// sample lacks it, or when the totals went back (the meters started afresh in between, and
+// what played meanwhile is not known).
+std::optional<std::uint64_t> soundBetween(const std::optional<SoundReading>& earlier,
+                                          const std::optional<SoundReading>& later) {
+  if (!earlier || !later) return std::nullopt;
+  if (later->heardMs < earlier->heardMs || later->unknownMs < earlier->unknownMs)
+    return std::nullopt;
+  return (later->heardMs - earlier->heardMs) + (later->unknownMs - earlier->unknownMs);
+}
 
 // "2,3": one decimal, with the German decimal comma.
 std::string oneDecimal(double value) {
@@ -49,6 +62,7 @@ QuietSettings withinRange(QuietSettings settings) {
   if (!inRange(settings.networkKBps, kMaxNetworkKBps)) settings.networkKBps = defaults.networkKBps;
   if (!inRange(settings.cpuPercent, kMaxCpuPercent)) settings.cpuPercent = defaults.cpuPercent;
   if (!inRange(settings.minutes, kMaxQuietMinutes)) settings.minutes = defaults.minutes;
+  if (!inRange(settings.diskMBps, kMaxDiskMBps)) settings.diskMBps = defaults.diskMBps;
   // A file that switches every measure off would leave the dialog with nothing to wait for.
   if (!settings.anyMeasure()) {
     settings.networkOn = defaults.networkOn;
@@ -101,23 +115,45 @@ std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick) {
   return idle >= kHalfTickRange ? 0 : idle;
 }
 
+std::string quietMeasureName(QuietMeasure measure) {
+  switch (measure) {
+    case QuietMeasure::Network:
+      return text(IDS_QUIET_NETWORK_NAME);
+    case QuietMeasure::Processor:
+      return text(IDS_QUIET_CPU_NAME);
+    case QuietMeasure::Input:
+      return text(IDS_QUIET_INPUT_NAME);
+    case QuietMeasure::Sound:
+      return text(IDS_QUIET_SOUND_NAME);
+    case QuietMeasure::Disk:
+      return text(IDS_QUIET_DISK_NAME);
+  }
+  return {};
+}
+
 std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,
                                              const QuietSample& sample) {
   std::vector<QuietMeasure> missing;
   if (settings.networkOn && !sample.interfaces) missing.push_back(QuietMeasure::Network);
   if (settings.cpuOn && !sample.processor) missing.push_back(QuietMeasure::Processor);
   if (settings.inputOn && !sample.inputIdleMs) missing.push_back(QuietMeasure::Input);
+  if (settings.soundOn && !sample.sound) missing.push_back(QuietMeasure::Sound);
+  if (settings.diskOn && !sample.diskBytes) missing.push_back(QuietMeasure::Disk);
   return missing;
 }
 
 QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later) {
   QuietLoad load;
   load.inputIdleMs = later.inputIdleMs;
+  if (later.sound) load.soundPeak = later.sound->recentPeak;
   if (later.awakeMs <= earlier.awakeMs) return load;
   const double seconds = static_cast<double>(later.awakeMs - earlier.awakeMs) / 1000.0;
   if (earlier.interfaces && later.interfaces)
     load.networkBytesPerSecond =
         static_cast<double>(networkBytesBetween(*earlier.interfaces, *later.interfaces)) / seconds;
+  if (earlier.diskBytes && later.diskBytes)
+    load.diskBytesPerSecond =
+        static_cast<double>(increase(*earlier.diskBytes, *later.diskBytes)) / seconds;
   if (earlier.processor && later.processor) {
     const std::uint64_t total = increase(earlier.processor->total, later.processor->total);
     const std::uint64_t idle = increase(earlier.processor->idle, later.processor->idle);
@@ -175,6 +211,11 @@ bool QuietWait::add(const QuietSample& sample) {
     const std::uint64_t idle = increase(last_.processor->idle, sample.processor->idle);
     interval.cpuBusy = interval.cpuTotal - std::min(idle, interval.cpuTotal);
   }
+  interval.soundMs = soundBetween(last_.sound, sample.sound);
+  // The disks' total falls when a disk leaves it (a USB disk is removed): the others' bytes in
+  // that interval are not known, and count as none.
+  if (last_.diskBytes && sample.diskBytes)
+    interval.diskBytes = increase(*last_.diskBytes, *sample.diskBytes);
   recent_.push_back(interval);
   recentMs_ += awake;
   // The oldest interval goes once the others still cover a minute.
@@ -186,7 +227,8 @@ bool QuietWait::add(const QuietSample& sample) {
   inputSinceLast_ = settings_.inputOn && (!sample.inputIdleMs || *sample.inputIdleMs < awake);
   last_ = sample;
 
-  const bool quiet = networkQuiet() && cpuQuiet() && !inputSinceLast_;
+  const bool quiet =
+      networkQuiet() && cpuQuiet() && soundQuiet() && diskQuiet() && !inputSinceLast_;
   quietMs_ = quiet ? quietMs_ + awake : 0;
   // The period never reaches back before the last input.
   if (settings_.inputOn && sample.inputIdleMs) quietMs_ = std::min(quietMs_, *sample.inputIdleMs);
@@ -215,6 +257,26 @@ std::optional<double> QuietWait::averageCpu() const {
   return 100.0 * static_cast<double>(busy) / static_cast<double>(total);
 }
 
+std::optional<std::uint64_t> QuietWait::soundInMinute() const {
+  std::uint64_t ms = 0;
+  for (const Interval& interval : recent_) {
+    if (!interval.soundMs) return std::nullopt;
+    ms += *interval.soundMs;
+  }
+  if (recent_.empty()) return std::nullopt;
+  return ms;
+}
+
+std::optional<double> QuietWait::averageDisk() const {
+  std::uint64_t bytes = 0;
+  for (const Interval& interval : recent_) {
+    if (!interval.diskBytes) return std::nullopt;
+    bytes += *interval.diskBytes;
+  }
+  if (recentMs_ == 0) return std::nullopt;
+  return static_cast<double>(bytes) * 1000.0 / static_cast<double>(recentMs_);
+}
+
 // A measure that cannot be read is never quiet. A threshold is met by an average that does not
 // exceed it, so that "100 %" leaves the processor out even on a machine at full load.
 bool QuietWait::networkQuiet() const {
@@ -227,6 +289,20 @@ bool QuietWait::cpuQuiet() const {
   if (!settings_.cpuOn) return true;
   const std::optional<double> average = averageCpu();
   return average && *average <= settings_.cpuPercent;
+}
+
+// Sound is counted in time, not averaged: a minute of a quiet scene is as much sound as a
+// minute of a loud one.
+bool QuietWait::soundQuiet() const {
+  if (!settings_.soundOn) return true;
+  const std::optional<std::uint64_t> ms = soundInMinute();
+  return ms && *ms <= kAllowedSoundMs;
+}
+
+bool QuietWait::diskQuiet() const {
+  if (!settings_.diskOn) return true;
+  const std::optional<double> average = averageDisk();
+  return average && *average <= settings_.diskMBps * kBytesPerMB;
 }
 
 std::string QuietWait::statusText() const {
@@ -250,6 +326,16 @@ std::string QuietWait::statusText() const {
   if (settings_.inputOn) {
     add(last_.inputIdleMs ? formatText(IDS_QUIET_INPUT_VALUE, {durationText(*last_.inputIdleMs)})
                           : text(IDS_QUIET_INPUT_UNREADABLE));
+  }
+  if (settings_.soundOn) {
+    const std::optional<std::uint64_t> ms = soundInMinute();
+    add(ms ? formatText(IDS_QUIET_SOUND_VALUE, {std::to_string((*ms + 500) / 1000)})
+           : text(IDS_QUIET_SOUND_UNREADABLE));
+  }
+  if (settings_.diskOn) {
+    const std::optional<double> average = averageDisk();
+    add(average ? formatText(IDS_QUIET_DISK_VALUE, {networkRateText(*average)})
+                : text(IDS_QUIET_DISK_UNREADABLE));
   }
   return formatText(IDS_QUIET_STATUS_BUSY, {values});
 }

@@ -9,11 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_tally.h"
+
 // KB and MB count 1024 bytes and 1024 KB.
 constexpr std::int32_t kMinQuietLimit = 1;
 constexpr std::int32_t kMaxNetworkKBps = 10000000;
 constexpr std::int32_t kMaxCpuPercent = 100;
+constexpr std::int32_t kMaxDiskMBps = 100000;
 constexpr std::int32_t kMaxQuietMinutes = 1440;
+
+// Sound heard for this long in the last minute, in all, still counts as silence: a few
+// notification sounds (half a second to two seconds each) pass, whereas anything that plays on
+// (a film, music, a game) goes beyond it within seconds.
+constexpr std::uint64_t kAllowedSoundMs = 5000;
 
 // What counts as quiet, and for how long; remembered in the settings file. A threshold is kept
 // while its measure is switched off, so that switching it on again brings it back.
@@ -24,8 +32,11 @@ struct QuietSettings {
   std::int32_t cpuPercent = 10;  // all processors together
   bool inputOn = false;          // no mouse or keyboard input
   std::int32_t minutes = 5;
+  bool soundOn = false;  // no sound played, as kAllowedSoundMs says
+  bool diskOn = false;
+  std::int32_t diskMBps = 5;  // read plus written, over the physical disks
 
-  bool anyMeasure() const { return networkOn || cpuOn || inputOn; }
+  bool anyMeasure() const { return networkOn || cpuOn || inputOn || soundOn || diskOn; }
   bool operator==(const QuietSettings& other) const;
 };
 
@@ -79,16 +90,26 @@ struct QuietSample {
   std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // every row of the table
   std::optional<ProcessorTimes> processor;
   std::optional<std::uint64_t> inputIdleMs;  // since the last mouse or keyboard input
+  std::optional<SoundReading> sound;
+  std::optional<std::uint64_t> diskBytes;  // read and written by the physical disks so far
 };
 
 class QuietSampler {
  public:
   virtual ~QuietSampler() = default;
+  // The measures the coming samples are to hold. The network, the processor and the input are
+  // read at every sample; the sound and the disks only while someone asked for them within the
+  // last seconds, since their readers cost more (the sound's meters are read several times a
+  // second in between), so that a wait that does not watch them leaves them idle.
+  virtual void want(const QuietSettings&) {}
   // Reads every measure now. Never throws: what cannot be read stays empty.
   virtual QuietSample sample() = 0;
 };
 
-enum class QuietMeasure { Network, Processor, Input };
+enum class QuietMeasure { Network, Processor, Input, Sound, Disk };
+
+// A measure as a message names it: "die Netzwerklast".
+std::string quietMeasureName(QuietMeasure measure);
 
 // The chosen measures that the sample could not read.
 std::vector<QuietMeasure> unreadableMeasures(const QuietSettings& settings,
@@ -100,6 +121,8 @@ struct QuietLoad {
   std::optional<double> networkBytesPerSecond;
   std::optional<double> cpuPercent;
   std::optional<std::uint64_t> inputIdleMs;  // of the later sample
+  std::optional<double> diskBytesPerSecond;
+  std::optional<double> soundPeak;  // the later sample's loudest peak of its last second
 };
 QuietLoad loadBetween(const QuietSample& earlier, const QuietSample& later);
 
@@ -109,11 +132,12 @@ std::string cpuPercentText(double percent);
 std::string durationText(std::uint64_t milliseconds);
 
 // One wait for quiet. Quiet means each chosen measure's average over the last minute does not
-// exceed its threshold, and no input came since the previous sample: a short burst (an update check
-// of a few seconds) hardly moves a minute's average, whereas a download that goes on above the
-// threshold keeps it there. The quiet time counts only while the system is awake and sampled: a
-// sleep, or a gap in the samples too long to say what happened in it, starts the period and the
-// averages afresh, since neither tells whether the machine was quiet.
+// exceed its threshold, sound was heard for no more than kAllowedSoundMs of that minute, and no
+// input came since the previous sample: a short burst (an update check of a few seconds, a
+// notification sound) hardly moves a minute's figure, whereas a download, an installer's unpacking
+// or a film that goes on keeps it above the threshold. The quiet time counts only while the system
+// is awake and sampled: a sleep, or a gap in the samples too long to say what happened in it,
+// starts the period and the averages afresh, since neither tells whether the machine was quiet.
 class QuietWait {
  public:
   static constexpr std::uint64_t kAverageMs = 60000;
@@ -139,12 +163,18 @@ class QuietWait {
     std::optional<std::uint64_t> networkBytes;
     std::optional<std::uint64_t> cpuBusy;
     std::uint64_t cpuTotal = 0;
+    std::optional<std::uint64_t> soundMs;  // heard, or not known
+    std::optional<std::uint64_t> diskBytes;
   };
   void restart(const QuietSample& sample);
-  std::optional<double> averageNetwork() const;  // bytes per second
-  std::optional<double> averageCpu() const;      // percent
+  std::optional<double> averageNetwork() const;        // bytes per second
+  std::optional<double> averageCpu() const;            // percent
+  std::optional<std::uint64_t> soundInMinute() const;  // ms heard, or not known
+  std::optional<double> averageDisk() const;           // bytes per second
   bool networkQuiet() const;
   bool cpuQuiet() const;
+  bool soundQuiet() const;
+  bool diskQuiet() const;
 
   QuietSettings settings_;
   QuietSample last_;

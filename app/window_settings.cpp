@@ -33,6 +33,9 @@ constexpr const char* kQuietCpuOn = "CpuOn";
 constexpr const char* kQuietCpuPercent = "CpuPercent";
 constexpr const char* kQuietInputOn = "InputOn";
 constexpr const char* kQuietMinutes = "Minutes";
+constexpr const char* kQuietSoundOn = "SoundOn";
+constexpr const char* kQuietDiskOn = "DiskOn";
+constexpr const char* kQuietDiskMBps = "DiskMBps";
 
 // The thresholds of the wait for quiet get their section only once they differ from the first
 // defaults: the file of a user who never changed them keeps the window's seven keys alone, and
@@ -50,6 +53,9 @@ void writeQuietSettings(TXMLConfig& config, const QuietSettings& quiet) {
   config.WriteInteger(kQuietSection, kQuietCpuPercent, quiet.cpuPercent);
   config.WriteBoolean(kQuietSection, kQuietInputOn, quiet.inputOn);
   config.WriteInteger(kQuietSection, kQuietMinutes, quiet.minutes);
+  config.WriteBoolean(kQuietSection, kQuietSoundOn, quiet.soundOn);
+  config.WriteBoolean(kQuietSection, kQuietDiskOn, quiet.diskOn);
+  config.WriteInteger(kQuietSection, kQuietDiskMBps, quiet.diskMBps);
 }
 
 }  // namespace
@@ -86,6 +92,9 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
     quiet.cpuPercent = config.ReadInteger(kQuietSection, kQuietCpuPercent, defaults.cpuPercent);
     quiet.inputOn = config.ReadBoolean(kQuietSection, kQuietInputOn, defaults.inputOn);
     quiet.minutes = config.ReadInteger(kQuietSection, kQuietMinutes, defaults.minutes);
+    quiet.soundOn = config.ReadBoolean(kQuietSection, kQuietSoundOn, defaults.soundOn);
+    quiet.diskOn = config.ReadBoolean(kQuietSection, kQuietDiskOn, defaults.diskOn);
+    quiet.diskMBps = config.ReadInteger(kQuietSection, kQuietDiskMBps, defaults.diskMBps);
     window.setQuietSettings(withinRange(quiet));
   } else {
     config.WriteInteger(kSection, kLeft, window.left());

@@ -210,7 +210,7 @@ TEST_F(DoSetupTest, WithoutFileAppliesTheDefaultsInOrderAndCreatesNoFile) {
 TEST_F(DoSetupTest, RoundTripWritesTheSevenKeysInOrderWithoutBackup) {
   const WindowValues values{-1500, 300, true, false, true, 100, 59};
   FakeWindow written(values);
-  const QuietSettings quiet{false, 250, true, 35, true, 12};
+  const QuietSettings quiet{false, 250, true, 35, true, 12, true, true, 40};
   written.setQuietSettings(quiet);
   EXPECT_TRUE(DoSetup(written, pfad(), kFileName, false));
   EXPECT_EQ(folderEntries(folder.path()), std::set<std::string>{kFileName});
@@ -652,6 +652,14 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
        "<QuietWait NetworkKBps=\"10000001\" CpuPercent=\"0\" Minutes=\"0\"/>", QuietSettings{}},
       {"every measure off", "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" InputOn=\"0\"/>",
        QuietSettings{}},
+      {"the sound and the disks", "<QuietWait SoundOn=\"1\" DiskOn=\"1\" DiskMBps=\"100000\"/>",
+       QuietSettings{true, 100, true, 10, false, 5, true, true, 100000}},
+      {"the sound or the disks alone are something to wait for",
+       "<QuietWait NetworkOn=\"0\" CpuOn=\"0\" DiskOn=\"1\" DiskMBps=\"1\"/>",
+       QuietSettings{false, 100, false, 10, false, 5, false, true, 1}},
+      {"the disks' threshold out of range", "<QuietWait DiskOn=\"1\" DiskMBps=\"100001\"/>",
+       QuietSettings{true, 100, true, 10, false, 5, false, true, 5}},
+      {"and below it", "<QuietWait DiskMBps=\"0\"/>", QuietSettings{}},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -659,7 +667,8 @@ TEST_F(DoSetupTest, ReadsTheQuietThresholdsWithDefaultsForWhatIsMissingOrOutOfRa
     file.insert(file.find("</Configuration>"), std::string("  ") + c.section + "\n");
     writeBytes(folder.path() / kFileName, file);
     FakeWindow window;
-    window.setQuietSettings(QuietSettings{false, 2, false, 2, true, 2});  // none of the above
+    window.setQuietSettings(
+        QuietSettings{false, 2, false, 2, true, 2, true, true, 2});  // none of the above
     EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
     EXPECT_EQ(window.values(), kFromFile);
     EXPECT_EQ(quietFields(window.quietSettings()), quietFields(c.expected));
@@ -691,6 +700,9 @@ TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefault
       {"another processor threshold", changed([](QuietSettings& s) { s.cpuPercent = 11; })},
       {"input on", changed([](QuietSettings& s) { s.inputOn = true; })},
       {"only the minutes", changed([](QuietSettings& s) { s.minutes = 6; })},
+      {"sound on", changed([](QuietSettings& s) { s.soundOn = true; })},
+      {"the disks on", changed([](QuietSettings& s) { s.diskOn = true; })},
+      {"another disk threshold, the disks off", changed([](QuietSettings& s) { s.diskMBps = 6; })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,6 +65,8 @@ std::string describe(const ParsedCommandLine& parsed) {
   limit("net", c.net);
   limit("cpu", c.cpu);
   if (c.input) add("input");
+  if (c.sound) add("sound");
+  limit("disk", c.disk);
   if (c.plan)
     add(c.plan->off ? "plan off"
                     : "plan " + std::to_string(c.plan->time.hour) + ":" +
@@ -244,6 +246,24 @@ const CommandLineCase kCommandLines[] = {
     {{"-Input"}, "WithoutIdle -Input"},
     {{"/idle", "5", "/net", "off", "/cpu", "off"}, "NoMeasure /net /cpu"},
     {{"/idle", "5", "/cpu", "Off", "-NET", "off"}, "NoMeasure -NET /cpu"},
+    // The sound and the disks: /sound alone, /disk with MB/s or "off".
+    {{"/idle", "5", "/sound"}, "idle 5 sound"},
+    {{"/idle", "5", "/SOUND", "-Disk", "20"}, "idle 5 sound disk 20"},
+    {{"/idle", "5", "/disk", "1"}, "idle 5 disk 1"},
+    {{"/idle", "5", "/disk", "100000"}, "idle 5 disk 100000"},
+    {{"/idle", "5", "/disk", "OFF"}, "idle 5 disk off"},
+    {{"/idle", "5", "/disk", "0"}, "BadValue 0 /disk"},
+    {{"/idle", "5", "/disk", "100001"}, "BadValue 100001 /disk"},
+    {{"/idle", "5", "/disk", "5MB"}, "BadValue 5MB /disk"},
+    {{"/idle", "5", "/disk"}, "MissingValue /disk"},
+    {{"/idle", "5", "/disk", "/sound"}, "MissingValue /disk"},
+    {{"/idle", "5", "/sound", "5"}, "ExtraWord 5"},
+    {{"/idle", "5", "/sound", "/sound"}, "Repeated /sound"},
+    {{"/sound"}, "WithoutIdle /sound"},
+    {{"/disk", "5", "/start", "0:10"}, "WithoutIdle /disk"},
+    {{"/idle", "5", "/net", "off", "/cpu", "off", "/sound"}, "idle 5 net off cpu off sound"},
+    {{"/idle", "5", "/net", "off", "/cpu", "off", "/disk", "5"}, "idle 5 net off cpu off disk 5"},
+    {{"/idle", "5", "/net", "off", "/cpu", "off", "/disk", "off"}, "NoMeasure /net /cpu"},
 
     // A plan in the Task Scheduler: its time, its days, what goes with it, and what does not.
     {{"/plan", "23:00"}, "plan 23:00"},

@@ -15,6 +15,7 @@
 #include "common/program_error.h"
 #include "resources/resource_ids.h"
 #include "tests/core/fake_countdown_view.h"
+#include "tests/support/quiet_samples.h"
 
 namespace {
 
@@ -478,8 +479,7 @@ TEST_F(CountdownSessionTest, WhatComesInWhileTheExpiryQuestionIsOpenIsNotHeldUp)
     power_ = RecordingPowerControl();
     view_.askFirst = true;
     // Every measure readable, so that a wait for quiet can start inside the question.
-    view_.sampler.samples = {
-        QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+    view_.sampler.samples = {everyMeasureReadable()};
     bool handedOver = false;
     std::optional<std::string> statusInside;
     view_.whileAsking = [&] {
@@ -580,7 +580,7 @@ TEST_F(CountdownSessionTest, APowerOffThatDidNotHappenIsReportedTwoMinutesLater)
        false},
       {"a wait for quiet", PowerActionId::PowerOff, false,
        [this] {
-         view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+         view_.sampler.samples = {everyMeasureReadable()};
          session_.waitForQuiet(QuietSettings{});
        },
        false},
@@ -776,7 +776,7 @@ TEST_F(CountdownSessionTest, ANewTaskbarButtonShowsBusyDuringAWait) {
        }},
       {"for quiet",
        [this] {
-         view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+         view_.sampler.samples = {everyMeasureReadable()};
          session_.waitForQuiet(QuietSettings{});
        }},
   };
@@ -812,7 +812,7 @@ TEST_F(CountdownSessionTest, AWaitForQuietEndsTheCountdownOrProgramWaitItReplace
     view_ = FakeCountdownView();
     power_ = RecordingPowerControl();
     c.running();
-    view_.sampler.samples = {QuietSample{0, 0, std::vector<NetworkInterfaceRow>{}, ProcessorTimes{}, 0}};
+    view_.sampler.samples = {everyMeasureReadable()};
     apply({"/idle", "1"});
     EXPECT_TRUE(session_.waitingForQuiet());
     EXPECT_FALSE(session_.counting());

@@ -21,7 +21,11 @@ class ScriptedSampler : public QuietSampler {
  public:
   std::vector<QuietSample> samples;
   std::size_t taken = 0;
+  std::vector<QuietSettings> wanted;  // what each call of want asked for
+  std::size_t wantedBeforeTaken = 0;  // samples taken right after a call of want
+  void want(const QuietSettings& settings) override { wanted.push_back(settings); }
   QuietSample sample() override {
+    if (wanted.size() > taken) ++wantedBeforeTaken;
     if (samples.empty()) return QuietSample{};
     const QuietSample next = samples[std::min(taken, samples.size() - 1)];
     ++taken;

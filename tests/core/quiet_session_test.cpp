@@ -20,15 +20,17 @@ class NoClock : public LocalClock {
   Delay delayUntil(ClockTime) const override { return Delay{0, 0}; }
 };
 
-// Readings every two seconds of a machine that receives kbps KB/s and is busy 2 % of the time,
-// with no input for an hour.
-std::vector<QuietSample> readings(int count, double kbps) {
+// Readings every two seconds of a machine that receives kbps KB/s, is busy 2 % of the time and
+// has its disks at diskMBps, with no input for an hour; a film plays, or nothing.
+std::vector<QuietSample> readings(int count, double kbps, bool film = false, double diskMBps = 1) {
   std::vector<QuietSample> samples;
   QuietSample now;
   now.awakeMs = now.runningMs = 50000;
   now.interfaces = oneAdapter(0);
   now.processor = ProcessorTimes{0, 0};
   now.inputIdleMs = 3600000;
+  now.sound = SoundReading{};
+  now.diskBytes = 0;
   for (int i = 0; i < count; ++i) {
     samples.push_back(now);
     now.awakeMs += 2000;
@@ -37,6 +39,8 @@ std::vector<QuietSample> readings(int count, double kbps) {
     now.processor->total += 100;
     now.processor->idle += 98;
     *now.inputIdleMs += 2000;
+    if (film) now.sound->heardMs += 2000;
+    *now.diskBytes += static_cast<std::uint64_t>(diskMBps * 2 * 1024 * 1024);
   }
   return samples;
 }
@@ -124,9 +128,21 @@ TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
        },
        "Auf Ruhe kann nicht gewartet werden: die Prozessorlast, die letzte Eingabe lässt sich auf "
        "diesem PC nicht messen."},
+      {"sound and disks where Core Audio and the disks' counters are missing",
+       QuietSettings{false, 100, false, 10, false, 5, true, true, 5},
+       [](QuietSample& s) {
+         s.sound.reset();
+         s.diskBytes.reset();
+       },
+       "Auf Ruhe kann nicht gewartet werden: die Tonwiedergabe, die Datenträgerlast lässt sich "
+       "auf diesem PC nicht messen."},
+      {"the disks alone", QuietSettings{false, 100, false, 10, false, 5, false, true, 5},
+       [](QuietSample& s) { s.diskBytes.reset(); },
+       "Auf Ruhe kann nicht gewartet werden: die Datenträgerlast lässt sich auf diesem PC nicht "
+       "messen."},
       {"nothing chosen", QuietSettings{false, 100, false, 10, false, 5}, [](QuietSample&) {},
-       "Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor und Eingabe sind alle "
-       "abgewählt."},
+       "Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor, Eingabe, Ton und Datenträger "
+       "sind alle abgewählt."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,8 +204,23 @@ TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {
   }
 }
 
-// /idle waits with the stored thresholds unless /net, /cpu and /input set them for this wait;
-// the stored ones stay as they are. With /start, that delay follows the quiet period.
+// The sound's meters and the disks' counter run only while asked for: the wait asks for what it
+// watches before each reading, from the first one on.
+TEST_F(QuietSessionTest, EachReadingAsksTheSamplerForTheChosenMeasures) {
+  QuietSettings settings = oneMinute();
+  settings.soundOn = true;
+  view_.sampler.samples = readings(10, 1);
+  session_.waitForQuiet(settings);
+  samples(3);
+  ASSERT_EQ(view_.sampler.wanted.size(), 4u);
+  ASSERT_EQ(view_.sampler.taken, 4u);
+  for (const QuietSettings& wanted : view_.sampler.wanted)
+    EXPECT_EQ(quietFields(wanted), quietFields(settings));
+  EXPECT_EQ(view_.sampler.wantedBeforeTaken, 4u) << "asked for after the reading";
+}
+
+// /idle waits with the stored thresholds unless /net, /cpu, /input, /sound and /disk set them for
+// this wait; the stored ones stay as they are. With /start, that delay follows the quiet period.
 TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine) {
   const struct {
     const char* name;
@@ -197,6 +228,8 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
     double kbps;  // the network's load during the wait; the processor is at 2 %
     bool startsAfterAMinute;
     bool typing = false;  // someone types between every two readings
+    bool film = false;    // sound plays all the time
+    double diskMBps = 1;  // the disks' load
   } cases[] = {
       {"stored thresholds, a download above them", {"/idle", "1"}, 300, false},
       {"stored thresholds, quiet", {"/idle", "1"}, 50, true},
@@ -215,13 +248,40 @@ TEST_F(QuietSessionTest, IdleWaitsWithTheStoredThresholdsOrThoseOfTheCommandLine
       {"input not watched as stored, someone types", {"/idle", "1"}, 1, true, true},
       {"/input, someone types", {"/idle", "1", "/input"}, 1, false, true},
       {"/input, nobody types", {"/idle", "1", "/input"}, 1, true},
+      {"sound not watched as stored, a film plays", {"/idle", "1"}, 1, true, false, true},
+      {"/sound, a film plays", {"/idle", "1", "/sound"}, 1, false, false, true},
+      {"/sound, silence", {"/idle", "1", "/sound"}, 1, true},
+      {"sound as the only measure",
+       {"/idle", "1", "/net", "off", "/cpu", "off", "/sound"},
+       5000,
+       true},
+      {"disks not watched as stored, an installer unpacks",
+       {"/idle", "1"},
+       1,
+       true,
+       false,
+       false,
+       40},
+      {"/disk 5, an installer unpacks at 40 MB/s",
+       {"/idle", "1", "/disk", "5"},
+       1,
+       false,
+       false,
+       false,
+       40},
+      {"/disk 50 lets it pass", {"/idle", "1", "/disk", "50"}, 1, true, false, false, 40},
+      {"/disk off", {"/idle", "1", "/disk", "off"}, 1, true, false, false, 40},
+      {"the disks as the only measure",
+       {"/idle", "1", "/net", "off", "/cpu", "off", "/disk", "5"},
+       5000,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     session_.end();
     view_ = FakeCountdownView();
     power_ = RecordingPowerControl();
-    view_.sampler.samples = readings(200, c.kbps);
+    view_.sampler.samples = readings(200, c.kbps, c.film, c.diskMBps);
     if (c.typing)
       for (QuietSample& sample : view_.sampler.samples) sample.inputIdleMs = 500;
     apply(c.words);

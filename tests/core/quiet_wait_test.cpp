@@ -1,5 +1,6 @@
 // The rule for a quiet PC over series of readings taken every two seconds, as the window takes
-// them, and the texts the status line shows meanwhile.
+// them (the sound's meters four times a second in between), and the texts the status line shows
+// meanwhile.
 #include "app/quiet_wait.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/quiet_samples.h"
@@ -14,15 +16,21 @@
 namespace {
 
 constexpr std::uint64_t kStepMs = 2000;
-constexpr std::uint32_t kEthernet = 6;  // interface types
+constexpr std::uint64_t kMeterMs = 250;  // the sound's meters are read this often
+constexpr std::uint32_t kEthernet = 6;   // interface types
 constexpr std::uint32_t kWireless = 71;
+
+// Peaks of the playback devices (0 .. 1).
+constexpr float kNotification = 0.1f;  // -20 dBFS
+constexpr float kQuietScene = 0.01f;   // -40 dBFS
+constexpr float kNoiseFloor = 0.002f;  // -54 dBFS
 
 // A stretch of the machine's life: its load, and what happened just before it.
 struct Stretch {
-  Stretch(int seconds, double networkKBps, double cpuPercent)
+  Stretch(double seconds, double networkKBps, double cpuPercent)
       : seconds(seconds), networkKBps(networkKBps), cpuPercent(cpuPercent) {}
 
-  int seconds;
+  double seconds;  // a multiple of the meters' quarter second
   double networkKBps;
   double cpuPercent;
   bool upload = false;             // the traffic is sent, not received
@@ -30,6 +38,11 @@ struct Stretch {
   std::uint64_t sleepFirstMs = 0;  // the system sleeps that long before it
   std::uint64_t gapFirstMs = 0;    // no readings for that long before it (the program stood)
   std::optional<QuietMeasure> unreadable;  // a measure the system cannot read during it
+  // What the meters read: each playback device's peak, nothing for a device whose meter cannot
+  // be read; nothing at all when the devices cannot be listed. No device by default.
+  std::optional<MeterReading> devices = MeterReading{};
+  double diskMBps = 0;
+  std::uint64_t diskBytesGoneFirst = 0;  // a disk with that many bytes leaves the total before it
 };
 
 Stretch asUpload(Stretch stretch) {
@@ -52,9 +65,21 @@ Stretch unreadable(QuietMeasure measure, Stretch stretch) {
   stretch.unreadable = measure;
   return stretch;
 }
+Stretch playing(std::optional<MeterReading> devices, Stretch stretch) {
+  stretch.devices = std::move(devices);
+  return stretch;
+}
+Stretch withDisks(double mbps, Stretch stretch) {
+  stretch.diskMBps = mbps;
+  return stretch;
+}
+Stretch afterDiskGone(std::uint64_t bytes, Stretch stretch) {
+  stretch.diskBytesGoneFirst = bytes;
+  return stretch;
+}
 
-// Readings of a machine with one adapter that lives through the stretches, one every two
-// seconds.
+// Readings of a machine with one adapter that lives through the stretches: its meters read
+// every quarter second into a tally, and a sample of everything every two seconds.
 std::vector<QuietSample> series(const std::vector<Stretch>& stretches) {
   std::vector<QuietSample> samples;
   QuietSample now;
@@ -62,33 +87,48 @@ std::vector<QuietSample> series(const std::vector<Stretch>& stretches) {
   std::uint64_t received = 5000000;
   std::uint64_t sent = 700000;
   ProcessorTimes processor{1000000, 2000000};
+  std::uint64_t diskBytes = 90000000000;
   std::uint64_t lastInputMs = 0;
+  SoundTally tally;
+  tally.add(now.awakeMs, MeterReading{});  // the meters start with the wait
   const auto take = [&](std::optional<QuietMeasure> missing) {
     now.interfaces = oneAdapter(received, sent);
     now.processor = processor;
     now.inputIdleMs = now.awakeMs - lastInputMs;
+    now.sound = tally.reading();
+    now.diskBytes = diskBytes;
     if (missing == QuietMeasure::Network) now.interfaces.reset();
     if (missing == QuietMeasure::Processor) now.processor.reset();
     if (missing == QuietMeasure::Input) now.inputIdleMs.reset();
+    if (missing == QuietMeasure::Sound) now.sound.reset();
+    if (missing == QuietMeasure::Disk) now.diskBytes.reset();
     samples.push_back(now);
   };
   take(std::nullopt);
+  std::uint64_t ticks = 0;
   for (const Stretch& stretch : stretches) {
     now.runningMs += stretch.sleepFirstMs;
     now.awakeMs += stretch.gapFirstMs;
     now.runningMs += stretch.gapFirstMs;
+    diskBytes -= stretch.diskBytesGoneFirst;
     if (stretch.inputFirst) lastInputMs = now.awakeMs;
-    for (int elapsed = 0; elapsed < stretch.seconds * 1000; elapsed += kStepMs) {
-      now.awakeMs += kStepMs;
-      now.runningMs += kStepMs;
+    const auto stretchTicks = static_cast<std::uint64_t>(stretch.seconds * 1000 / kMeterMs);
+    for (std::uint64_t tick = 0; tick < stretchTicks; ++tick) {
+      now.awakeMs += kMeterMs;
+      now.runningMs += kMeterMs;
       (stretch.upload ? sent : received) +=
-          static_cast<std::uint64_t>(stretch.networkKBps * 1024 * kStepMs / 1000);
-      // Four processors: 8 s of processor time per 2 s.
-      const auto all = static_cast<std::uint64_t>(4 * kStepMs);
+          static_cast<std::uint64_t>(stretch.networkKBps * 1024 * kMeterMs / 1000);
+      // Four processors: a second of processor time per quarter second.
+      const auto all = static_cast<std::uint64_t>(4 * kMeterMs);
       const auto busy = static_cast<std::uint64_t>(all * stretch.cpuPercent / 100);
       processor.total += all;
       processor.idle += all - busy;
-      take(stretch.unreadable);
+      diskBytes += static_cast<std::uint64_t>(stretch.diskMBps * 1024 * 1024 * kMeterMs / 1000);
+      if (stretch.devices)
+        tally.add(now.awakeMs, *stretch.devices);
+      else
+        tally.addUnreadable(now.awakeMs);
+      if (++ticks % (kStepMs / kMeterMs) == 0) take(stretch.unreadable);
     }
   }
   return samples;
@@ -111,6 +151,18 @@ QuietSettings settingsWith(bool networkOn, bool cpuOn, bool inputOn) {
   return settings;
 }
 
+QuietSettings soundOnly() {
+  QuietSettings settings = settingsWith(false, false, false);
+  settings.soundOn = true;
+  return settings;
+}
+
+QuietSettings disksOnly() {  // below 5 MB/s
+  QuietSettings settings = settingsWith(false, false, false);
+  settings.diskOn = true;
+  return settings;
+}
+
 struct SeriesCase {
   const char* name;
   QuietSettings settings;
@@ -118,6 +170,20 @@ struct SeriesCase {
   int earliest;  // the reading (in seconds) that reports quiet, at the earliest and the latest;
   int latest;    // -1: never
 };
+
+template <std::size_t N>
+void expectQuietWhen(const SeriesCase (&cases)[N]) {
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int seconds = secondsUntilQuiet(c.settings, series(c.stretches));
+    if (c.earliest < 0) {
+      EXPECT_EQ(seconds, -1);
+    } else {
+      EXPECT_GE(seconds, c.earliest);
+      EXPECT_LE(seconds, c.latest);
+    }
+  }
+}
 
 TEST(QuietWait, DecidesOverTheLastMinutesAverageAndAwakeTimeOnly) {
   const QuietSettings both = settingsWith(true, true, false);
@@ -231,16 +297,160 @@ TEST(QuietWait, DecidesOverTheLastMinutesAverageAndAwakeTimeOnly) {
        300,
        300},
   };
-  for (const SeriesCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int seconds = secondsUntilQuiet(c.settings, series(c.stretches));
-    if (c.earliest < 0) {
-      EXPECT_EQ(seconds, -1);
-    } else {
-      EXPECT_GE(seconds, c.earliest);
-      EXPECT_LE(seconds, c.latest);
-    }
-  }
+  expectQuietWhen(cases);
+}
+
+// Sound counts as time heard, not as a level: a minute of a quiet scene is as much sound as a
+// minute of a loud one, and a few seconds of notifications are silence.
+TEST(QuietWait, SoundIsSilenceWithAFewSecondsHeardInTheLastMinuteAtMost) {
+  const MeterReading none;
+  const MeterReading speakers{kNotification};
+  const QuietSettings sound = soundOnly();
+  // A film that ends: the minute's sound falls to 5 s some 55 s later, and the period of five
+  // minutes follows.
+  const SeriesCase cases[] = {
+      {"no playback device at all is silence", sound, {{400, 0, 0}}, 300, 300},
+      {"a device that plays nothing", sound, {playing(MeterReading{0.0f}, {400, 0, 0})}, 300, 300},
+      {"a notification sound of a second does not restart the period",
+       sound,
+       {playing(MeterReading{0.0f}, {100, 0, 0}), playing(speakers, {1, 0, 0}),
+        playing(MeterReading{0.0f}, {400, 0, 0})},
+       300,
+       300},
+      {"four notifications in a minute, four seconds, still pass",
+       sound,
+       {{100, 0, 0},
+        playing(speakers, {1, 0, 0}),
+        {14, 0, 0},
+        playing(speakers, {1, 0, 0}),
+        {14, 0, 0},
+        playing(speakers, {1, 0, 0}),
+        {14, 0, 0},
+        playing(speakers, {1, 0, 0}),
+        {400, 0, 0}},
+       300,
+       300},
+      {"six seconds of sound in a minute restart it",
+       sound,
+       {{100, 0, 0}, playing(speakers, {6, 0, 0}), {600, 0, 0}},
+       455,
+       465},
+      {"a film's quiet scene at -40 dBFS is sound",
+       sound,
+       {playing(MeterReading{kQuietScene}, {900, 0, 0})},
+       -1,
+       -1},
+      {"a film that ends", sound, {playing(speakers, {120, 0, 0}), {600, 0, 0}}, 472, 480},
+      {"a playlist's two seconds between songs are no silence",
+       sound,
+       {playing(speakers, {180, 0, 0}),
+        {2, 0, 0},
+        playing(speakers, {180, 0, 0}),
+        {2, 0, 0},
+        playing(speakers, {180, 0, 0}),
+        {2, 0, 0},
+        playing(speakers, {180, 0, 0})},
+       -1,
+       -1},
+      {"a stream that plays its noise floor (-54 dBFS) is silence",
+       sound,
+       {playing(MeterReading{kNoiseFloor}, {400, 0, 0})},
+       300,
+       300},
+      {"-49 dBFS is sound", sound, {playing(MeterReading{0.0036f}, {900, 0, 0})}, -1, -1},
+      // Devices that come and go: the loudest counts, and a device that went is silent.
+      {"a headset that appears and plays while the speakers are silent",
+       sound,
+       {playing(MeterReading{0.0f}, {100, 0, 0}), playing(MeterReading{0.0f, 0.3f}, {800, 0, 0})},
+       -1,
+       -1},
+      {"the headset goes: silence again",
+       sound,
+       {playing(MeterReading{0.0f, 0.3f}, {120, 0, 0}), playing(MeterReading{0.0f}, {600, 0, 0})},
+       472,
+       480},
+      {"the only device goes: nothing can play",
+       sound,
+       {playing(speakers, {120, 0, 0}), playing(none, {600, 0, 0})},
+       472,
+       480},
+      {"a device whose meter cannot be read may be playing",
+       sound,
+       {playing(MeterReading{0.0f, std::nullopt}, {900, 0, 0})},
+       -1,
+       -1},
+      {"a second in which the devices cannot be listed counts as a second of sound",
+       sound,
+       {{100, 0, 0}, playing(std::nullopt, {1, 0, 0}), {400, 0, 0}},
+       300,
+       300},
+      {"meters that cannot be read at all are not quiet",
+       sound,
+       {{100, 0, 0}, unreadable(QuietMeasure::Sound, {4, 0, 0}), {600, 0, 0}},
+       462,
+       468},
+      {"sound is left alone where it is not chosen",
+       settingsWith(true, true, false),
+       {playing(speakers, {400, 10, 2})},
+       300,
+       300},
+      {"with the network chosen too, a quiet network does not make a film silence",
+       [] {
+         QuietSettings settings = soundOnly();
+         settings.networkOn = true;
+         return settings;
+       }(),
+       {playing(speakers, {900, 10, 2})},
+       -1,
+       -1},
+  };
+  expectQuietWhen(cases);
+}
+
+// The disks' bytes, read and written, against a minute's average in MB/s.
+TEST(QuietWait, DisksAreQuietBelowTheirThresholdOnTheMinutesAverage) {
+  const QuietSettings disks = disksOnly();
+  const SeriesCase cases[] = {
+      {"disks at rest but for a log (1 MB/s)", disks, {withDisks(1, {400, 0, 0})}, 300, 300},
+      {"an installer unpacking for half an hour at 40 MB/s",
+       disks,
+       {withDisks(40, {1800, 0, 0})},
+       -1,
+       -1},
+      {"a two-second burst at 100 MB/s (a program starting) does not restart the period",
+       disks,
+       {withDisks(1, {100, 0, 0}), withDisks(100, {2, 0, 0}), withDisks(1, {400, 0, 0})},
+       300,
+       300},
+      {"exactly 5 MB/s are quiet", disks, {withDisks(5, {400, 0, 0})}, 300, 300},
+      {"5.1 MB/s are not", disks, {withDisks(5.1, {900, 0, 0})}, -1, -1},
+      {"a higher threshold lets the installer pass",
+       [] {
+         QuietSettings settings = disksOnly();
+         settings.diskMBps = 50;
+         return settings;
+       }(),
+       {withDisks(40, {400, 0, 0})},
+       300,
+       300},
+      {"a disk that leaves the total is no burst",
+       disks,
+       {withDisks(1, {100, 0, 0}), afterDiskGone(50000000000, withDisks(1, {400, 0, 0}))},
+       300,
+       300},
+      {"disks that cannot be read are not quiet",
+       disks,
+       {withDisks(1, {100, 0, 0}), unreadable(QuietMeasure::Disk, {4, 0, 0}),
+        withDisks(1, {600, 0, 0})},
+       462,
+       468},
+      {"the disks are left alone where they are not chosen",
+       settingsWith(true, true, false),
+       {withDisks(80, {400, 10, 2})},
+       300,
+       300},
+  };
+  expectQuietWhen(cases);
 }
 
 TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
@@ -274,6 +484,25 @@ TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
     EXPECT_FALSE(quiet.add(later));
   }
   EXPECT_EQ(quiet.statusText(), "Ruhig seit 1:20 von 5:00");
+
+  // Seven seconds of sound and 12.3 MB/s on the disks in ten seconds; then neither readable.
+  QuietSettings soundAndDisks = settingsWith(false, false, false);
+  soundAndDisks.soundOn = soundAndDisks.diskOn = true;
+  first.sound = SoundReading{};
+  first.diskBytes = 0;
+  QuietWait loud(soundAndDisks, first);
+  QuietSample heard = first;
+  heard.awakeMs = heard.runningMs = 20000;
+  heard.sound = SoundReading{6500, 500, 0.25};
+  heard.diskBytes = static_cast<std::uint64_t>(12.3 * 1024 * 1024 * 10);
+  EXPECT_FALSE(loud.add(heard));
+  EXPECT_EQ(loud.statusText(), "Wartet auf Ruhe: Ton 7 s/min, Datenträger 12,3 MB/s");
+  QuietSample unread = heard;
+  unread.awakeMs = unread.runningMs = 22000;
+  unread.sound.reset();
+  unread.diskBytes.reset();
+  EXPECT_FALSE(loud.add(unread));
+  EXPECT_EQ(loud.statusText(), "Wartet auf Ruhe: Ton nicht messbar, Datenträger nicht messbar");
 }
 
 TEST(QuietWait, FormatsRatesAndDurationsTheGermanWay) {
@@ -309,16 +538,25 @@ TEST(QuietWait, LiveLoadBetweenTwoReadings) {
   later.interfaces = oneAdapter(10000 + 4096, 3000 + 1024);
   later.processor = ProcessorTimes{550, 1200};  // 50 of 200 idle: 75 %
   later.inputIdleMs = 42;
+  earlier.diskBytes = 7000000;
+  later.diskBytes = 7000000 + 2 * 3 * 1024 * 1024;
+  later.sound = SoundReading{1000, 0, 0.125};
   QuietLoad load = loadBetween(earlier, later);
   EXPECT_EQ(load.networkBytesPerSecond, 2560.0);
   EXPECT_EQ(load.cpuPercent, 75.0);
   EXPECT_EQ(load.inputIdleMs, 42u);
+  EXPECT_EQ(load.diskBytesPerSecond, 3.0 * 1024 * 1024);
+  EXPECT_EQ(load.soundPeak, 0.125) << "the later reading's level";
 
   later.interfaces.reset();
   later.processor.reset();
+  later.diskBytes.reset();
+  later.sound.reset();
   load = loadBetween(earlier, later);
   EXPECT_FALSE(load.networkBytesPerSecond);
   EXPECT_FALSE(load.cpuPercent);
+  EXPECT_FALSE(load.diskBytesPerSecond);
+  EXPECT_FALSE(load.soundPeak);
 }
 
 // Between two readings of the interface table, over made-up rows: each adapter's own increase,

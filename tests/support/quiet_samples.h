@@ -18,6 +18,18 @@ inline std::vector<NetworkInterfaceRow> oneAdapter(std::uint64_t received, std::
   return {row};
 }
 
+// A reading at the clocks' start in which every measure could be read.
+inline QuietSample everyMeasureReadable() {
+  QuietSample sample;
+  sample.interfaces.emplace();
+  sample.processor = ProcessorTimes{};
+  sample.inputIdleMs = 0;
+  sample.sound = SoundReading{};
+  sample.diskBytes = 0;
+  return sample;
+}
+
 inline auto quietFields(const QuietSettings& s) {
-  return std::make_tuple(s.networkOn, s.networkKBps, s.cpuOn, s.cpuPercent, s.inputOn, s.minutes);
+  return std::make_tuple(s.networkOn, s.networkKBps, s.cpuOn, s.cpuPercent, s.inputOn, s.minutes,
+                         s.soundOn, s.diskOn, s.diskMBps);
 }
