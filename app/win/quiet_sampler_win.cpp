@@ -103,6 +103,11 @@ std::optional<std::uint64_t> inputIdleMilliseconds(const QuietSystemCalls& calls
 
 SystemQuietSampler::SystemQuietSampler() : calls_(&systemQuietCalls()) {}
 
+void SystemQuietSampler::want(const QuietSettings& settings) {
+  if (settings.soundOn) sound_.want();
+  if (settings.diskOn) disks_.want();
+}
+
 QuietSample SystemQuietSampler::sample() {
   QuietSample sample;
   sample.awakeMs = unbiasedMilliseconds();
@@ -110,5 +115,7 @@ QuietSample SystemQuietSampler::sample() {
   sample.interfaces = interfaceRows(*calls_);
   sample.processor = processorTimes(*calls_);
   sample.inputIdleMs = inputIdleMilliseconds(*calls_);
+  sample.sound = sound_.reading();
+  sample.diskBytes = disks_.read();
   return sample;
 }

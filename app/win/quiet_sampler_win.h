@@ -1,9 +1,12 @@
 #pragma once
 // The machine's load as the wait for quiet reads it: the interface table's byte counters, the
-// processor's times and the time since the last input, each with a cheap call of this process.
+// processor's times and the time since the last input, each with a cheap call of this process;
+// the sound's meters and the disks' counter while someone asks for them.
 #include <windows.h>
 
 #include "app/quiet_wait.h"
+#include "app/win/audio_meter_win.h"
+#include "app/win/disk_counter_win.h"
 
 struct QuietSystemCalls;  // app/win/quiet_system_calls_win.h
 
@@ -11,8 +14,11 @@ class SystemQuietSampler final : public QuietSampler {
  public:
   SystemQuietSampler();  // with the system's own calls
   explicit SystemQuietSampler(const QuietSystemCalls& calls) : calls_(&calls) {}
+  void want(const QuietSettings& settings) override;
   QuietSample sample() override;
 
  private:
   const QuietSystemCalls* calls_;
+  SoundWatch sound_;
+  DiskCounter disks_;
 };

@@ -45,7 +45,7 @@ class SteppingSampler : public QuietSampler {
 
  private:
   std::uint64_t received_ = 0;
-  QuietSample now_{1000000, 1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000};
+  QuietSample now_{1000000, 1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000, SoundReading{}, 0};
 };
 
 // Waits, bounded, for the window of a class that this process shows.
@@ -192,8 +192,8 @@ TEST_F(QuietWaitWindowTest, TheDialogRefusesWhatItCannotWaitFor) {
       {"minutes", kQuietMinutesEdit, L"1441", L"5",
        L"Bitte bei „… seit mindestens“ eine ganze Zahl von 1 bis 1440 eingeben."},
       {"every measure off", 0, nullptr, nullptr,
-       L"Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor und Eingabe sind alle "
-       L"abgewählt."},
+       L"Auf Ruhe kann nicht gewartet werden: Netzwerk, Prozessor, Eingabe, Ton und "
+       L"Datenträger sind alle abgewählt."},
   };
   std::vector<std::wstring> complaints;
   std::vector<bool> stayed;
