@@ -43,7 +43,7 @@ PlanEntry planEntryFor(const std::optional<StoredPlan>& stored,
   if (stored) {
     entry.exists = true;
     if (stored->plan) entry.plan = stored->plan->plan;
-    entry.note = !stored->plan         ? IDS_PLAN_NOTE_NOT_A_PLAN
+    entry.note = !stored->plan          ? IDS_PLAN_NOTE_NOT_A_PLAN
                  : stored->otherProgram ? IDS_PLAN_NOTE_OTHER_PROGRAM
                                         : 0;
   }

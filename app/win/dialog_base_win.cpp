@@ -53,8 +53,8 @@ int DialogBase::runModal(int focusId) {
   // Centred over the main window at its monitor's resolution, so that it opens where the user
   // looks and is not scaled a second time by a move to another monitor.
   const SIZE size = windowSizeForClient(
-      SIZE{scaleToDpi(frame_.clientSize.cx, dpi_), scaleToDpi(frame_.clientSize.cy, dpi_)},
-      kStyle, kExStyle, dpi_);
+      SIZE{scaleToDpi(frame_.clientSize.cx, dpi_), scaleToDpi(frame_.clientSize.cy, dpi_)}, kStyle,
+      kExStyle, dpi_);
   RECT ownerRect;
   GetWindowRect(owner_, &ownerRect);
   const RECT work = monitorWorkArea(owner_);

@@ -3,7 +3,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/win/application_win.h"
 #include "app/win/dialog_base_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -17,12 +16,12 @@ constexpr int kDayStep = 46;
 constexpr int kDayWidth = 42;
 
 constexpr DialogControl day(int index) {
-  return DialogControl{kPlanFirstDayCheck + index,
-                       L"BUTTON",
-                       0,
-                       kDialogCheck | (index == 0 ? WS_GROUP : 0),
-                       {kDayLeft + kDayStep * index, 12, kDayLeft + kDayStep * index + kDayWidth,
-                        34}};
+  return DialogControl{
+      kPlanFirstDayCheck + index,
+      L"BUTTON",
+      0,
+      kDialogCheck | (index == 0 ? WS_GROUP : 0),
+      {kDayLeft + kDayStep * index, 12, kDayLeft + kDayStep * index + kDayWidth, 34}};
 }
 
 // In tab order. The combo box's rectangle holds its list when it drops down.
@@ -94,9 +93,9 @@ void PlanDialog::fillControls() {
   setItemText(kPlanTimeEdit, widen(clockTimeText(plan.time)));
   const HWND combo = item(kPlanActionCombo);
   for (const PowerActionId action : offered_) {
-    const LRESULT index = SendMessageW(
-        combo, CB_ADDSTRING, 0,
-        reinterpret_cast<LPARAM>(wideText(powerAction(action).menuItem).c_str()));
+    const LRESULT index =
+        SendMessageW(combo, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(wideText(powerAction(action).menuItem).c_str()));
     SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index),
                  static_cast<LPARAM>(powerActionIndex(action)));
     if (plan.action == action) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -138,22 +137,19 @@ std::optional<SchedulePlan> PlanDialog::entered() {
 }
 
 void PlanDialog::onCommand(int id, WORD code) {
-  try {
-    if (id == IDOK) {
-      if (const std::optional<SchedulePlan> plan = entered()) {
-        // Always this program's path, also where the stored plan started one elsewhere.
-        savePlan(scheduler_, planOwner_, *plan);
-        end(IDOK);
-      }
-      return;
+  // A refusal of the Task Scheduler leaves the handler before end(): the window procedure shows
+  // it as the standard error report, owned by the dialog, which stays open.
+  if (id == IDOK) {
+    if (const std::optional<SchedulePlan> plan = entered()) {
+      // Always this program's path, also where the stored plan started one elsewhere.
+      savePlan(scheduler_, planOwner_, *plan);
+      end(IDOK);
     }
-    if (id == kPlanRemoveButton && code == BN_CLICKED) {
-      removePlan(scheduler_, planOwner_);
-      end(kPlanRemoveButton);
-      return;
-    }
-  } catch (const TaskSchedulerError& error) {
-    showException(window(), error);
+    return;
+  }
+  if (id == kPlanRemoveButton && code == BN_CLICKED) {
+    removePlan(scheduler_, planOwner_);
+    end(kPlanRemoveButton);
     return;
   }
   DialogBase::onCommand(id, code);
@@ -162,8 +158,8 @@ void PlanDialog::onCommand(int id, WORD code) {
 }  // namespace
 
 PlanDialogOutcome runPlanDialog(HWND window, const PlanEntry& entry,
-                                const std::vector<PowerActionId>& offered,
-                                TaskScheduler& scheduler, const PlanOwner& planOwner) {
+                                const std::vector<PowerActionId>& offered, TaskScheduler& scheduler,
+                                const PlanOwner& planOwner) {
   PlanDialog dialog(window, entry, offered, scheduler, planOwner);
   return dialog.run();
 }

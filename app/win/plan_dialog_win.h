@@ -30,5 +30,5 @@ enum class PlanDialogOutcome { Cancelled, Saved, Removed };
 // or no day is named in a message; where the Task Scheduler refuses, the standard error report
 // gives its reason. Either way the dialog stays open.
 PlanDialogOutcome runPlanDialog(HWND window, const PlanEntry& entry,
-                                const std::vector<PowerActionId>& offered,
-                                TaskScheduler& scheduler, const PlanOwner& planOwner);
+                                const std::vector<PowerActionId>& offered, TaskScheduler& scheduler,
+                                const PlanOwner& planOwner);

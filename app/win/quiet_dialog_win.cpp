@@ -17,11 +17,11 @@ constexpr UINT kLiveIntervalMs = 1000;
 
 constexpr DWORD kEdit = ES_RIGHT | kDialogEdit;
 constexpr DWORD kUnit = kDialogText;
+constexpr DWORD kFirstCheck = kDialogCheck | WS_GROUP;
 
 // In tab order.
 const DialogControl kPlaces[] = {
-    {kQuietNetworkCheck, L"BUTTON", IDS_QUIET_NETWORK_CHECK, kDialogCheck | WS_GROUP,
-     {12, 12, 140, 34}},
+    {kQuietNetworkCheck, L"BUTTON", IDS_QUIET_NETWORK_CHECK, kFirstCheck, {12, 12, 140, 34}},
     {kQuietNetworkEdit, L"EDIT", 0, kEdit, {144, 12, 214, 34}},
     {kDialogStatic, L"STATIC", IDS_QUIET_NETWORK_UNIT, kUnit, {220, 16, 262, 34}},
     {kQuietNetworkNow, L"STATIC", 0, kDialogText, {266, 16, 408, 34}},
@@ -82,8 +82,7 @@ void QuietDialog::fillControls() {
   setItemText(kQuietCpuNow, measuring);
   previous_ = sampler_.sample();
   showLoad();
-  if (!SetTimer(window(), kLiveTimerId, kLiveIntervalMs, nullptr))
-    throwLastError(IDS_TIMER_FAILED);
+  if (!SetTimer(window(), kLiveTimerId, kLiveIntervalMs, nullptr)) throwLastError(IDS_TIMER_FAILED);
 }
 
 void QuietDialog::enableEdits() {
@@ -95,21 +94,19 @@ void QuietDialog::showLoad() {
   const QuietSample now = sampler_.sample();
   const QuietLoad load = loadBetween(previous_, now);
   if (now.awakeMs > previous_.awakeMs) {
-    setItemText(kQuietNetworkNow,
-                widen(load.networkBytesPerSecond
-                          ? formatText(IDS_QUIET_NOW,
-                                       {networkRateText(*load.networkBytesPerSecond)})
-                          : text(IDS_QUIET_NETWORK_UNREADABLE)));
-    setItemText(kQuietCpuNow,
-                widen(load.cpuPercent
-                          ? formatText(IDS_QUIET_NOW, {cpuPercentText(*load.cpuPercent)})
-                          : text(IDS_QUIET_CPU_UNREADABLE)));
+    setItemText(
+        kQuietNetworkNow,
+        widen(load.networkBytesPerSecond
+                  ? formatText(IDS_QUIET_NOW, {networkRateText(*load.networkBytesPerSecond)})
+                  : text(IDS_QUIET_NETWORK_UNREADABLE)));
+    setItemText(kQuietCpuNow, widen(load.cpuPercent ? formatText(IDS_QUIET_NOW,
+                                                                 {cpuPercentText(*load.cpuPercent)})
+                                                    : text(IDS_QUIET_CPU_UNREADABLE)));
     previous_ = now;
   }
-  setItemText(kQuietInputNow,
-              widen(load.inputIdleMs
-                        ? formatText(IDS_QUIET_LAST_INPUT, {durationText(*load.inputIdleMs)})
-                        : text(IDS_QUIET_INPUT_UNREADABLE)));
+  setItemText(kQuietInputNow, widen(load.inputIdleMs ? formatText(IDS_QUIET_LAST_INPUT,
+                                                                  {durationText(*load.inputIdleMs)})
+                                                     : text(IDS_QUIET_INPUT_UNREADABLE)));
 }
 
 std::optional<QuietSettings> QuietDialog::entered() {

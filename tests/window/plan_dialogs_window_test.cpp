@@ -91,8 +91,7 @@ class PlanDialogsTest : public WindowTest {
   // Chooses a command of the window menu and runs steps on a second thread while its dialog is
   // open; the dialog is closed afterwards in any case, so that a failed step never leaves it
   // open.
-  void withDialog(UINT command, const wchar_t* className,
-                  const std::function<void(HWND)>& steps) {
+  void withDialog(UINT command, const wchar_t* className, const std::function<void(HWND)>& steps) {
     std::atomic<bool> done{false};
     TestThread driver([&] {
       const HWND dialog = waitForWindow(className);
@@ -103,7 +102,12 @@ class PlanDialogsTest : public WindowTest {
           waitUntil([&] { return !IsWindow(dialog); });
         }
       } else {
-        ADD_FAILURE() << "the dialog did not open";
+        // A message box in its place would hold the window's thread: it is answered and named.
+        DialogAnswerer answerer(IDOK, milliseconds(0));
+        waitUntil([&] { return answerer.answered(); }, seconds(1));
+        ADD_FAILURE() << "the dialog did not open"
+                      << (answerer.answered() ? ", a message did: " + narrow(answerer.seen().text)
+                                              : std::string());
       }
       done = true;
     });
@@ -119,11 +123,17 @@ class PlanDialogsTest : public WindowTest {
     withDialog(WindowMenu::kPlanCommand, kPlanDialogClass, steps);
   }
 
-  // The entry "Zeitplan …" as it shows when the window menu opens.
+  // The entry "Zeitplan …" as it shows when the window menu opens; a message box meanwhile is a
+  // fault, answered so that it does not hold the test.
   std::wstring planEntry() {
     const HMENU system = GetSystemMenu(form().handle(), FALSE);
-    SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system),
-                 MAKELPARAM(0, TRUE));
+    {
+      DialogAnswerer answerer(IDOK, milliseconds(0));
+      SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system),
+                   MAKELPARAM(0, TRUE));
+      EXPECT_FALSE(answerer.answered())
+          << "opening the menu showed " << narrow(answerer.seen().text);
+    }
     wchar_t entry[128] = {};
     GetMenuStringW(system, WindowMenu::kPlanCommand, entry, 128, MF_BYCOMMAND);
     return entry;
@@ -177,8 +187,8 @@ std::vector<std::wstring> actionList(HWND dialog) {
 }
 void chooseAction(HWND dialog, const wchar_t* name) {
   const HWND combo = GetDlgItem(dialog, kPlanActionCombo);
-  const LRESULT index =
-      SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+  const LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(name));
   ASSERT_NE(index, CB_ERR) << "no such action in the list";
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -213,7 +223,8 @@ TEST_F(PlanDialogsTest, StartAtSuggestsTheNextMinuteAndStartsAsAtDoes) {
     title = text(dialog);
     suggested = itemText(dialog, kStartAtTimeEdit);
     // What is no clock time is named, and the dialog stays open.
-    for (const wchar_t* bad : {L"24:00", L"7:5", L"abc", L"12:60", L"7.05"}) {
+    // (Every kind of text is in the table of the native tests; each box costs time here.)
+    for (const wchar_t* bad : {L"24:00", L"7:5", L"abc"}) {
       typeInto(dialog, kStartAtTimeEdit, bad);
       complaints[bad] = pressExpectingMessage(dialog, IDOK);
       EXPECT_TRUE(IsWindow(dialog)) << "closed after " << narrow(bad);
@@ -289,7 +300,10 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
     bool planStored;
     std::vector<int> order;  // from the control that has the focus when it opens
   } cases[] = {
-      {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass, false,
+      {"Starten um",
+       WindowMenu::kStartAtCommand,
+       kStartAtDialogClass,
+       false,
        {kStartAtTimeEdit, IDOK, IDCANCEL}},
       {"Zeitplan, new", WindowMenu::kPlanCommand, kPlanDialogClass, false, planIds},
       {"Zeitplan, stored", WindowMenu::kPlanCommand, kPlanDialogClass, true, withRemove},
@@ -381,8 +395,8 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
 }
 
 TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
-  scheduler_.task = storedTask(planOwner_.programPath, "/at 23:00 /hibernate /noask", kWeekdays,
-                               true);
+  scheduler_.task =
+      storedTask(planOwner_.programPath, "/at 23:00 /hibernate /noask", kWeekdays, true);
   EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
   std::string days;
   std::wstring time, action, note;
@@ -411,8 +425,8 @@ TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
 }
 
 TEST_F(PlanDialogsTest, AMovedProgramIsNotedAndSavingTakesThisOnesPath) {
-  scheduler_.task = storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 6:45 /poweroff /ask", kWeekend,
-                               false);
+  scheduler_.task =
+      storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 6:45 /poweroff /ask", kWeekend, false);
   EXPECT_EQ(planEntry(), L"Zeitplan … (Sa, So 06:45, Programm verschoben)");
   std::wstring note;
   withPlan([&](HWND dialog) {
@@ -483,8 +497,7 @@ TEST_F(PlanDialogsTest, ARefusingSchedulerIsReportedAndTheDialogStaysOpen) {
   PostMessageW(form().handle(), WM_SYSCOMMAND, WindowMenu::kPlanCommand, 0);
   EXPECT_TRUE(pumpUntil([&] { return answerer.answered(); }, seconds(10)));
   pump(milliseconds(100));
-  EXPECT_EQ(answerer.seen().text,
-            L"Die Aufgabenplanung lehnt ab: Zugriff verweigert.");
+  EXPECT_EQ(answerer.seen().text, L"Die Aufgabenplanung lehnt ab: Zugriff verweigert.");
   EXPECT_EQ(FindWindowW(kPlanDialogClass, nullptr), nullptr);
 }
 
@@ -500,8 +513,8 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
       {"weekdays", storedTask(here, "/at 23:00 /hibernate", kWeekdays, false), false,
        L"Zeitplan … (Mo–Fr 23:00)"},
       // The path as the system compares it: without regard to case, quotes around it.
-      {"same program", storedTask("\"c:\\tools\\ABSCHALT-TIMER\\shutdowntimer.exe\"", "/at 7:05",
-                                  kEveryDay, false),
+      {"same program",
+       storedTask("\"c:\\tools\\ABSCHALT-TIMER\\shutdowntimer.exe\"", "/at 7:05", kEveryDay, false),
        false, L"Zeitplan … (Mo–So 07:05)"},
       {"moved", storedTask("E:\\ShutdownTimer.exe", "/at 23:00", kWeekdays, false), false,
        L"Zeitplan … (Mo–Fr 23:00, Programm verschoben)"},
@@ -564,9 +577,10 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
           GetWindowRect(child, &rect);
           MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
           LOGFONTW font{};
-          GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)),
-                     sizeof font, &font);
-          controls.push_back(Placed{kind, rect, font.lfHeight < 0 ? -font.lfHeight : font.lfHeight});
+          GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font,
+                     &font);
+          controls.push_back(
+              Placed{kind, rect, font.lfHeight < 0 ? -font.lfHeight : font.lfHeight});
         }
         return controls;
       };
