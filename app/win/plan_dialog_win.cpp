@@ -103,7 +103,9 @@ void PlanDialog::fillControls() {
   setChecked(kPlanAskCheck, plan.ask == AskBeforeActing::Ask);
   setChecked(kPlanWakeCheck, plan.wake);
   if (entry_.note) setItemText(kPlanNote, wideText(entry_.note));
-  // Nothing to remove: the button is neither shown nor reached with Tab.
+  // Nothing to remove: the button is neither shown nor reached with Tab (the dialog manager's
+  // Tab goes to the next control that is "visible, not disabled, and has the WS_TABSTOP style",
+  // as Microsoft documents GetNextDlgTabItem).
   if (!entry_.exists) {
     ShowWindow(item(kPlanRemoveButton), SW_HIDE);
     EnableWindow(item(kPlanRemoveButton), FALSE);

@@ -531,18 +531,22 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
     scheduler_.refuseFind = c.refuseFind;
     EXPECT_EQ(planEntry(), c.entry);
   }
-  // Read once each time the menu opens, not when a submenu of it does.
+  // Read once each time the menu opens, not when a submenu of it does; opened at the title bar
+  // (Alt+Space, a right-click there), the menu is a plain popup menu to the window.
   scheduler_.calls.clear();
   planEntry();
   EXPECT_EQ(calls("findTask"), std::vector<std::string>{"findTask " + taskName()});
   const HMENU system = GetSystemMenu(form().handle(), FALSE);
+  SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system),
+               MAKELPARAM(0, FALSE));
+  EXPECT_EQ(calls("findTask").size(), 2u);
   const int last = GetMenuItemCount(system) - 1;
   for (int i = 0; i <= last; ++i) {
     if (const HMENU submenu = GetSubMenu(system, i))
       SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu),
                    MAKELPARAM(i, FALSE));
   }
-  EXPECT_EQ(calls("findTask").size(), 1u);
+  EXPECT_EQ(calls("findTask").size(), 2u);
 }
 
 // Moved to a monitor of 144 dpi, each dialog places its controls and sizes its font half as
