@@ -6,13 +6,17 @@
 #include <limits>
 
 #include "app/command_application.h"
+#include "app/dialog_entries.h"
 #include "app/win/application_win.h"
 #include "app/win/command_line_win.h"
 #include "app/win/control_classes_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/message_dialog_win.h"
+#include "app/win/plan_dialog_win.h"
 #include "app/win/quiet_dialog_win.h"
 #include "app/win/running_copy_win.h"
+#include "app/win/start_at_dialog_win.h"
+#include "app/win/task_scheduler_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_messages_win.h"
 #include "app/win/window_procedure_win.h"
@@ -168,6 +172,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onSysCommand(wParam, lParam)) return 0;
       break;
     case WM_INITMENUPOPUP:
+      if (menu_.isWindowMenu(reinterpret_cast<HMENU>(wParam), lParam)) showPlanInMenu();
       menu_.opening(reinterpret_cast<HMENU>(wParam));
       actionMenu_.opening(reinterpret_cast<HMENU>(wParam), chosenAction(), notOffered_);
       break;
@@ -368,6 +373,14 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     startWhenQuiet();
     return true;
   }
+  if (id == WindowMenu::kStartAtCommand) {
+    startAt();
+    return true;
+  }
+  if (id == WindowMenu::kPlanCommand) {
+    editPlan();
+    return true;
+  }
   if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
     session_.waitFor(entry->target());
     return true;
@@ -489,6 +502,60 @@ void TForm1::startWhenQuiet() {
   // them again.
   quiet_ = *chosen;
   session_.waitForQuiet(*chosen);
+}
+
+void TForm1::startAt() {
+  const std::optional<ClockTime> time = runStartAtDialog(window_, nextWholeMinute(clockNow()));
+  if (!time) return;
+  Commands commands;
+  commands.at = *time;
+  applyCommands(commands);
+}
+
+void TForm1::editPlan() {
+  // Where the Task Scheduler cannot be read, its reason is reported (at the window procedure)
+  // and no dialog opens: it could neither say whether a plan exists nor, most likely, save one.
+  TaskScheduler& tasks = scheduler();
+  const PlanOwner owner = planOwner();
+  const std::optional<StoredPlan> stored = storedPlan(tasks, owner);
+  const std::vector<PowerActionId> offered = offeredActions();
+  runPlanDialog(window_, planEntryFor(stored, offered, chosenAction(), mitAbfrage()), offered,
+                tasks, owner);
+}
+
+void TForm1::showPlanInMenu() {
+  // Read each time the menu opens, so that a plan changed elsewhere (by "/plan", or in the Task
+  // Scheduler) shows as it is. An error leaves the entry plain: the menu must open whatever the
+  // scheduler does.
+  std::optional<StoredPlan> stored;
+  try {
+    stored = storedPlan(scheduler(), planOwner());
+  } catch (const std::exception&) {
+    systemScheduler_.reset();  // connected afresh next time, in case the service was restarted
+    stored.reset();
+  }
+  try {
+    menu_.showPlan(planMenuText(stored));
+  } catch (const std::exception&) {
+    // no memory for the text: the entry keeps the one it has
+  }
+}
+
+TaskScheduler& TForm1::scheduler() {
+  if (options_.scheduler) return *options_.scheduler;
+  if (!systemScheduler_) systemScheduler_ = std::make_unique<SystemTaskScheduler>();
+  return *systemScheduler_;
+}
+
+PlanOwner TForm1::planOwner() const {
+  return options_.planOwner ? *options_.planOwner : currentPlanOwner();
+}
+
+std::vector<PowerActionId> TForm1::offeredActions() const {
+  std::vector<PowerActionId> offered;
+  for (const PowerActionEntry& entry : powerActions())
+    if (!notOffered_[powerActionIndex(entry.id)]) offered.push_back(entry.id);
+  return offered;
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }

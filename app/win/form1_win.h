@@ -6,13 +6,16 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/countdown_session.h"
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
+#include "app/task_scheduler.h"
 #include "app/win/action_menu_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
@@ -42,6 +45,11 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
     std::wstring userFolder;
     // Where the wait for quiet reads the machine's load; the system's counters when null.
     QuietSampler* sampler = nullptr;
+    // Where the plan is kept; the system's Task Scheduler when null.
+    TaskScheduler* scheduler = nullptr;
+    // Whose plan it is and the program it starts; the signed-in user's and this program's when
+    // empty.
+    std::optional<PlanOwner> planOwner = std::nullopt;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -74,6 +82,10 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void Button_AboutClick();
   // "Starten, wenn der PC ruht …" of the window menu: the dialog, and on OK the wait.
   void startWhenQuiet();
+  // "Starten um …": the dialog, and on OK the start that "/at" makes.
+  void startAt();
+  // "Zeitplan …": the dialog of the plan, filled from the Task Scheduler.
+  void editPlan();
 
   // The values the settings store keeps.
   int left() const override;
@@ -122,6 +134,12 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool onContextMenu(HWND clicked, LPARAM where);
   bool onSysCommand(WPARAM command, LPARAM lParam);
   void onClose();
+  // The window menu opens: "Zeitplan …" shows the plan as the Task Scheduler has it.
+  void showPlanInMenu();
+  TaskScheduler& scheduler();
+  PlanOwner planOwner() const;
+  // The actions the window offers, in the table's order.
+  std::vector<PowerActionId> offeredActions() const;
   // The session may end: true (it ends for certain) or false (it goes on after all); closeApp
   // when only this program is to end (an installer needs its files).
   void onEndSession(bool ending, bool closeApp);
@@ -209,6 +227,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   ProgramWatch watch_{kProgramEnded};  // the program waited for
   QuietSettings quiet_;                // the thresholds of the wait for quiet, as stored
   SystemQuietSampler systemSampler_;
+  // The system's Task Scheduler, connected on first use where the options name none.
+  std::unique_ptr<TaskScheduler> systemScheduler_;
   SessionNotifications sessionNotifications_;  // the session's report of a lock
 };
 

@@ -139,7 +139,9 @@ void WindowMenu::attach(HWND window) {
     throwLastError(IDS_WINDOW_MENU_FAILED);
   // Inserted, the submenu belongs to the system menu and goes with it.
   programs_ = programs.release();
-  if (!AppendMenuW(system, MF_STRING, kQuietCommand, wideText(IDS_MENU_START_QUIET).c_str()))
+  if (!AppendMenuW(system, MF_STRING, kQuietCommand, wideText(IDS_MENU_START_QUIET).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kStartAtCommand, wideText(IDS_MENU_START_AT).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
   if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
@@ -181,6 +183,19 @@ void WindowMenu::opening(HMENU menu) {
   for (std::size_t i = 0; i < entries_.size(); ++i)
     AppendMenuW(programs_, MF_STRING, kFirstProgramCommand + kCommandStep * i,
                 menuText(entries_[i].text).c_str());
+}
+
+bool WindowMenu::isWindowMenu(HMENU menu, LPARAM initMenuPopup) const {
+  // The system says so in the message's high word when it opens the window menu; opened by
+  // showAt, the menu is a plain popup menu and known by its handle.
+  return HIWORD(initMenuPopup) || (window_ && menu == GetSystemMenu(window_, FALSE));
+}
+
+void WindowMenu::showPlan(const std::string& entry) {
+  const HMENU system = GetSystemMenu(window_, FALSE);
+  if (!system) return;
+  ModifyMenuW(system, kPlanCommand, MF_BYCOMMAND | MF_STRING, kPlanCommand,
+              menuText(entry).c_str());
 }
 
 std::optional<ProgramMenuEntry> WindowMenu::chosenProgram(UINT command) const {

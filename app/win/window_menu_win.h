@@ -2,11 +2,13 @@
 // The window menu of the frameless main window: the system's own entries for the window, and the
 // program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
 // filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
-// quiet) and "Info…". They are the window's system menu itself, so
-// that the task bar's window menu (Shift+right-click on the button) holds them too.
+// quiet), "Starten um …", "Zeitplan …" (which shows the plan, as the window says each time the
+// menu opens) and "Info…". They are the window's system menu itself, so that the task bar's
+// window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/program_wait.h"
@@ -16,7 +18,9 @@ class WindowMenu {
   // Command ids the program adds to the system menu: below 0xF000, where the system's own begin,
   // with the low four bits clear, which WM_SYSCOMMAND reserves.
   static constexpr UINT kAboutCommand = 0x0100;
-  static constexpr UINT kQuietCommand = 0x0200;  // "Starten, wenn der PC ruht …"
+  static constexpr UINT kQuietCommand = 0x0200;    // "Starten, wenn der PC ruht …"
+  static constexpr UINT kStartAtCommand = 0x0400;  // "Starten um …"
+  static constexpr UINT kPlanCommand = 0x0410;     // "Zeitplan …"
   static constexpr UINT kFirstProgramCommand = 0x1000;
   static constexpr UINT kCommandStep = 0x10;
   static constexpr std::size_t kMaxPrograms = 200;
@@ -28,6 +32,10 @@ class WindowMenu {
   void showAt(POINT point);
   // For WM_INITMENUPOPUP: fills the programs' submenu when that is the menu opening.
   void opening(HMENU menu);
+  // Whether the menu opening is the window menu itself, as the system or showAt opens it.
+  bool isWindowMenu(HMENU menu, LPARAM initMenuPopup) const;
+  // The text of "Zeitplan …", as the plan's summary makes it.
+  void showPlan(const std::string& entry);
   // The program entry a command chose, from the submenu as it was last filled.
   std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;
 

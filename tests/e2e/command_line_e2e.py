@@ -8,25 +8,10 @@ import time
 from timer_e2e import TITLE, Suite, WineSession, wait_until
 
 timer_exe, probe_exe = sys.argv[1], sys.argv[2]
-IDOK = 1
 
 
 def button(wine, text):
     return wine.control(text=text, cls="Button")
-
-
-def box_of(wine, process, timeout=60):
-    """The message box a copy shows, answered with OK once read; then its exit code."""
-    box = wine.wait_message_box(timeout)
-    assert box is not None, "no message box"
-    assert wine.window() is None, "a main window opened"
-    wine.press_dialog_button(IDOK)
-    try:
-        code = process.wait(timeout=30)
-    except Exception:
-        process.kill()
-        raise AssertionError(f"the copy did not end after its message box {box}")
-    return box, code
 
 
 class CommandLine:
@@ -52,7 +37,7 @@ class CommandLine:
             (["/sleep", "/start", "0:05"], "\u201e/sleep\u201c geht nicht"),
         ]
         for switches, phrase in cases:
-            box, code = box_of(self.wine, self.wine.launch(*switches))
+            box, code = self.wine.answer_box_and_exit_code(self.wine.launch(*switches))
             caption, text, buttons = box
             assert caption == TITLE, f"{switches}: caption {caption!r}"
             assert phrase in text and "Aufruf: ShutdownTimer.exe" in text, \
@@ -61,7 +46,7 @@ class CommandLine:
         assert not os.path.exists(self.wine.settings_path), "a settings file was written"
 
     def help(self):
-        box, code = box_of(self.wine, self.wine.launch("/?"))
+        box, code = self.wine.answer_box_and_exit_code(self.wine.launch("/?"))
         caption, text, _ = box
         assert caption == TITLE and "/at HH:MM" in text and "/noask" in text and \
             "/after NAME.exe" in text and "/restart" in text, f"help {box}"

@@ -13,7 +13,6 @@ import xml.etree.ElementTree as ET
 from timer_e2e import TITLE, Suite, WineSession, wait_until
 
 timer_exe, probe_exe = sys.argv[1], sys.argv[2]
-IDOK = 1
 TASK_NAMESPACE = "{http://schemas.microsoft.com/windows/2004/02/mit/task}"
 TASK_NAME_START = "Abschalt-Timer Zeitplan ("
 
@@ -55,18 +54,6 @@ class Plan:
         description = root.find(f"{TASK_NAMESPACE}RegistrationInfo/{TASK_NAMESPACE}Description")
         return values, description.text if description is not None else None
 
-    def box_and_exit_code(self, *switches):
-        process = self.wine.launch(*switches)
-        box = self.wine.wait_message_box(60)
-        assert box is not None, f"{switches}: no message box"
-        assert self.wine.window() is None, f"{switches}: a main window opened"
-        self.wine.press_dialog_button(IDOK)
-        try:
-            return box, process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            raise AssertionError(f"{switches}: the copy did not end after its message box")
-
     def the_scheduler_is_ready(self):
         # Windows runs the Task Scheduler always.
         assert wait_until(lambda: plan_off_works(self.wine), 120, interval=2), \
@@ -106,7 +93,7 @@ class Plan:
             (["/plan", "23:00", "/stop"], "schließen einander aus"),
         ]
         for switches, phrase in cases:
-            (caption, text, _), code = self.box_and_exit_code(*switches)
+            (caption, text, _), code = self.wine.answer_box_and_exit_code(self.wine.launch(*switches))
             assert caption == TITLE, f"{switches}: caption {caption!r}"
             assert phrase in text and "/plan HH:MM" in text, f"{switches}: {text!r}"
             assert code == 2, f"{switches}: exit code {code}"

@@ -267,6 +267,19 @@ class WineSession:
         subprocess.run([self.probe_wine, self.probe_exe, "press", str(button_id)], env=self.env,
                        timeout=60)
 
+    def answer_box_and_exit_code(self, process, timeout=60):
+        """The message box a copy of the program shows instead of a window, answered with OK
+        once read; then that copy's exit code."""
+        box = self.wait_message_box(timeout)
+        assert box is not None, "no message box"
+        assert self.window() is None, "a main window opened"
+        self.press_dialog_button(1)  # IDOK
+        try:
+            return box, process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            raise AssertionError(f"the copy did not end after its message box {box}")
+
     # ---- real input -----------------------------------------------------------------------
 
     def click(self, control):

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/task_scheduler.h"
 #include "app/win/form1_win.h"
 #include "common/win/unique_resource_win.h"
 #include "tests/support/test_thread_win.h"
@@ -79,6 +81,37 @@ class RecordingTaskbar : public TaskbarProgress {
   }
   void showBusy() override { calls.push_back("busy"); }
   void hide() override { calls.push_back("hide"); }
+};
+
+// The Task Scheduler as the window tests see it: it records what it is asked, answers findTask
+// with `task`, and refuses with `refusal` the calls that are set to refuse.
+class FakeTaskScheduler : public TaskScheduler {
+ public:
+  std::optional<ScheduledTask> task;  // what findTask answers
+  std::vector<std::string> calls;     // "registerTask NAME", "findTask NAME", "deleteTask NAME"
+  std::string xml;                    // what the last registerTask was given
+  bool refuseRegister = false;
+  bool refuseFind = false;
+  bool refuseDelete = false;
+  std::string refusal = "Vom Test abgelehnt.";
+
+  void registerTask(const std::string& name, const std::string& definition) override {
+    calls.push_back("registerTask " + name);
+    if (refuseRegister) throw TaskSchedulerError(refusal);
+    xml = definition;
+  }
+  std::optional<ScheduledTask> findTask(const std::string& name) override {
+    calls.push_back("findTask " + name);
+    if (refuseFind) throw TaskSchedulerError(refusal);
+    return task;
+  }
+  bool deleteTask(const std::string& name) override {
+    calls.push_back("deleteTask " + name);
+    if (refuseDelete) throw TaskSchedulerError(refusal);
+    const bool existed = task.has_value();
+    task.reset();
+    return existed;
+  }
 };
 
 // What a message box showed and which button was pressed.
@@ -158,6 +191,9 @@ class WindowTest : public ::testing::Test {
   RecordingPower power_;
   RecordingTaskbar taskbar_;
   QuietSampler* sampler_ = nullptr;  // the wait for quiet's readings; the system's when null
+  // The plan's Task Scheduler and owner: never the system's in a window test.
+  FakeTaskScheduler scheduler_;
+  PlanOwner planOwner_{"tester", "C:\\Tools\\Abschalt-Timer\\ShutdownTimer.exe", {2027, 1, 4}};
   std::filesystem::path folder_;
   std::unique_ptr<TForm1> form_;
 };
