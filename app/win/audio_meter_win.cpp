@@ -108,7 +108,7 @@ HRESULT systemDeviceEnumerator(IMMDeviceEnumerator** enumerator) {
 struct AudioMeters::State {
   DeviceEnumeratorSource source;
   ComPtr<IMMDeviceEnumerator> enumerator;
-  bool notified = false;                           // registered for the devices' changes
+  bool notified = false;  // registered for the devices' changes
   std::optional<std::vector<ComPtr<AudioMeterInformation>>> meters;  // null: no meter
   unsigned long listedAtChange = 0;
   int readingsSinceListing = 0;
@@ -140,8 +140,7 @@ struct AudioMeters::State {
     listedAtChange = deviceChanges.count();  // a change from now on lists them again
     readingsSinceListing = 0;
     ComPtr<IMMDeviceCollection> devices;
-    if (FAILED(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, devices.put())))
-      return;
+    if (FAILED(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, devices.put()))) return;
     UINT count = 0;
     if (FAILED(devices->GetCount(&count))) return;
     std::vector<ComPtr<AudioMeterInformation>> opened(count);

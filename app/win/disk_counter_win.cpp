@@ -53,7 +53,9 @@ PDH_STATUS WINAPI systemGetRawCounterValue(PDH_HCOUNTER counter, LPDWORD type,
   return pdhLibrary().calls.getRawCounterValue(counter, type, value);
 }
 // Only ever called for a query that systemOpenQuery opened, so with the library complete.
-PDH_STATUS WINAPI systemCloseQuery(PDH_HQUERY query) { return pdhLibrary().calls.closeQuery(query); }
+PDH_STATUS WINAPI systemCloseQuery(PDH_HQUERY query) {
+  return pdhLibrary().calls.closeQuery(query);
+}
 
 }  // namespace
 

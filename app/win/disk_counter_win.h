@@ -18,12 +18,10 @@
 // The calls of pdh.dll the counter makes, as a table: the program passes the system's, tests
 // made-up answers.
 struct DiskCounterCalls {
-  PDH_STATUS(WINAPI* openQuery)(LPCWSTR dataSource, DWORD_PTR userData, PDH_HQUERY* query);
-  PDH_STATUS(WINAPI* addEnglishCounter)(PDH_HQUERY query, LPCWSTR path, DWORD_PTR userData,
-                                        PDH_HCOUNTER* counter);
+  PDH_STATUS(WINAPI* openQuery)(LPCWSTR dataSource, DWORD_PTR, PDH_HQUERY* query);
+  PDH_STATUS(WINAPI* addEnglishCounter)(PDH_HQUERY, LPCWSTR path, DWORD_PTR, PDH_HCOUNTER*);
   PDH_STATUS(WINAPI* collectQueryData)(PDH_HQUERY query);
-  PDH_STATUS(WINAPI* getRawCounterValue)(PDH_HCOUNTER counter, LPDWORD type,
-                                         PPDH_RAW_COUNTER value);
+  PDH_STATUS(WINAPI* getRawCounterValue)(PDH_HCOUNTER, LPDWORD type, PPDH_RAW_COUNTER value);
   PDH_STATUS(WINAPI* closeQuery)(PDH_HQUERY query);
 };
 

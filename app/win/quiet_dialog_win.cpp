@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr SIZE kClientSize{420, 176};  // at 96 dpi
+constexpr SIZE kClientSize{420, 236};  // at 96 dpi
 constexpr UINT_PTR kLiveTimerId = 1;
 constexpr UINT kLiveIntervalMs = 1000;
 
@@ -31,12 +31,25 @@ const DialogControl kPlaces[] = {
     {kQuietCpuNow, L"STATIC", 0, kDialogText, {266, 46, 408, 64}},
     {kQuietInputCheck, L"BUTTON", IDS_QUIET_INPUT_CHECK, kDialogCheck, {12, 72, 262, 94}},
     {kQuietInputNow, L"STATIC", 0, kDialogText, {266, 76, 408, 94}},
-    {kDialogStatic, L"STATIC", IDS_QUIET_PERIOD_BEFORE, kDialogLabel, {12, 106, 140, 124}},
-    {kQuietMinutesEdit, L"EDIT", 0, kEdit, {144, 102, 214, 124}},
-    {kDialogStatic, L"STATIC", IDS_QUIET_PERIOD_UNIT, kUnit, {220, 106, 300, 124}},
-    {IDOK, L"BUTTON", IDS_DIALOG_OK, kDialogDefaultButton, {228, 138, 314, 166}},
-    {IDCANCEL, L"BUTTON", IDS_DIALOG_CANCEL, kDialogButton, {322, 138, 408, 166}},
+    {kQuietSoundCheck, L"BUTTON", IDS_QUIET_SOUND_CHECK, kDialogCheck, {12, 102, 262, 124}},
+    {kQuietSoundNow, L"STATIC", 0, kDialogText, {266, 106, 408, 124}},
+    {kQuietDiskCheck, L"BUTTON", IDS_QUIET_DISK_CHECK, kDialogCheck, {12, 132, 140, 154}},
+    {kQuietDiskEdit, L"EDIT", 0, kEdit, {144, 132, 214, 154}},
+    {kDialogStatic, L"STATIC", IDS_QUIET_DISK_UNIT, kUnit, {220, 136, 262, 154}},
+    {kQuietDiskNow, L"STATIC", 0, kDialogText, {266, 136, 408, 154}},
+    {kDialogStatic, L"STATIC", IDS_QUIET_PERIOD_BEFORE, kDialogLabel, {12, 166, 140, 184}},
+    {kQuietMinutesEdit, L"EDIT", 0, kEdit, {144, 162, 214, 184}},
+    {kDialogStatic, L"STATIC", IDS_QUIET_PERIOD_UNIT, kUnit, {220, 166, 300, 184}},
+    {IDOK, L"BUTTON", IDS_DIALOG_OK, kDialogDefaultButton, {228, 198, 314, 226}},
+    {IDCANCEL, L"BUTTON", IDS_DIALOG_CANCEL, kDialogButton, {322, 198, 408, 226}},
 };
+
+// The live values show every measure, chosen or not, so that the thresholds can be picked.
+QuietSettings everyMeasure() {
+  QuietSettings all;
+  all.networkOn = all.cpuOn = all.inputOn = all.soundOn = all.diskOn = true;
+  return all;
+}
 
 constexpr DialogFrame kFrame{kQuietDialogClass, IDS_QUIET_DIALOG_TITLE, kClientSize,
                              IDS_QUIET_DIALOG_FAILED};
@@ -73,13 +86,18 @@ void QuietDialog::fillControls() {
   setChecked(kQuietNetworkCheck, initial_.networkOn);
   setChecked(kQuietCpuCheck, initial_.cpuOn);
   setChecked(kQuietInputCheck, initial_.inputOn);
+  setChecked(kQuietSoundCheck, initial_.soundOn);
+  setChecked(kQuietDiskCheck, initial_.diskOn);
   setItemText(kQuietNetworkEdit, std::to_wstring(initial_.networkKBps));
   setItemText(kQuietCpuEdit, std::to_wstring(initial_.cpuPercent));
+  setItemText(kQuietDiskEdit, std::to_wstring(initial_.diskMBps));
   setItemText(kQuietMinutesEdit, std::to_wstring(initial_.minutes));
   enableEdits();
   const std::wstring measuring = wideText(IDS_QUIET_MEASURING);
   setItemText(kQuietNetworkNow, measuring);
   setItemText(kQuietCpuNow, measuring);
+  setItemText(kQuietDiskNow, measuring);
+  sampler_.want(everyMeasure());
   previous_ = sampler_.sample();
   showLoad();
   if (!SetTimer(window(), kLiveTimerId, kLiveIntervalMs, nullptr)) throwLastError(IDS_TIMER_FAILED);
@@ -88,9 +106,11 @@ void QuietDialog::fillControls() {
 void QuietDialog::enableEdits() {
   EnableWindow(item(kQuietNetworkEdit), checked(kQuietNetworkCheck));
   EnableWindow(item(kQuietCpuEdit), checked(kQuietCpuCheck));
+  EnableWindow(item(kQuietDiskEdit), checked(kQuietDiskCheck));
 }
 
 void QuietDialog::showLoad() {
+  sampler_.want(everyMeasure());
   const QuietSample now = sampler_.sample();
   const QuietLoad load = loadBetween(previous_, now);
   if (now.awakeMs > previous_.awakeMs) {
@@ -102,8 +122,15 @@ void QuietDialog::showLoad() {
     setItemText(kQuietCpuNow, widen(load.cpuPercent ? formatText(IDS_QUIET_NOW,
                                                                  {cpuPercentText(*load.cpuPercent)})
                                                     : text(IDS_QUIET_CPU_UNREADABLE)));
+    setItemText(kQuietDiskNow,
+                widen(load.diskBytesPerSecond
+                          ? formatText(IDS_QUIET_NOW, {networkRateText(*load.diskBytesPerSecond)})
+                          : text(IDS_QUIET_NOT_MEASURABLE)));
     previous_ = now;
   }
+  // The loudest of the last second, so that a sound between two refreshes shows too.
+  setItemText(kQuietSoundNow, widen(load.soundPeak ? soundLevelText(*load.soundPeak)
+                                                   : text(IDS_QUIET_NOT_MEASURABLE)));
   setItemText(kQuietInputNow, widen(load.inputIdleMs ? formatText(IDS_QUIET_LAST_INPUT,
                                                                   {durationText(*load.inputIdleMs)})
                                                      : text(IDS_QUIET_INPUT_UNREADABLE)));
@@ -114,6 +141,8 @@ std::optional<QuietSettings> QuietDialog::entered() {
   settings.networkOn = checked(kQuietNetworkCheck);
   settings.cpuOn = checked(kQuietCpuCheck);
   settings.inputOn = checked(kQuietInputCheck);
+  settings.soundOn = checked(kQuietSoundCheck);
+  settings.diskOn = checked(kQuietDiskCheck);
   if (!settings.anyMeasure()) {
     complain(text(IDS_QUIET_NO_MEASURE), kQuietNetworkCheck);
     return std::nullopt;
@@ -130,6 +159,7 @@ std::optional<QuietSettings> QuietDialog::entered() {
       {settings.networkOn, kQuietNetworkEdit, IDS_QUIET_NETWORK_CHECK, kMaxNetworkKBps,
        &settings.networkKBps},
       {settings.cpuOn, kQuietCpuEdit, IDS_QUIET_CPU_CHECK, kMaxCpuPercent, &settings.cpuPercent},
+      {settings.diskOn, kQuietDiskEdit, IDS_QUIET_DISK_CHECK, kMaxDiskMBps, &settings.diskMBps},
       {true, kQuietMinutesEdit, IDS_QUIET_PERIOD_BEFORE, kMaxQuietMinutes, &settings.minutes},
   };
   for (const auto& field : fields) {
@@ -158,6 +188,7 @@ void QuietDialog::onCommand(int id, WORD code) {
       return;
     case kQuietNetworkCheck:
     case kQuietCpuCheck:
+    case kQuietDiskCheck:
       if (code == BN_CLICKED) enableEdits();
       return;
     default:

@@ -24,13 +24,21 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// A machine at 1 KB/s and 1 % processor load, untouched for an hour unless someone types; each
-// reading lies 20 s after the one before, so that a minute of quiet takes three readings.
+// A machine at 1 KB/s, 1 % processor load and 1 MB/s on its disks, silent and untouched for an
+// hour unless someone types or a film plays; each reading lies 20 s after the one before, so that
+// a minute of quiet takes three readings.
 class SteppingSampler : public QuietSampler {
  public:
   double kbps = 1;
-  bool typing = false;  // a key is pressed just before each reading
+  bool typing = false;   // a key is pressed just before each reading
+  bool playing = false;  // sound at -18 dBFS all the time
   int taken = 0;
+  bool askedForEverything = false;  // the sound and the disks too
+  void want(const QuietSettings& settings) override {
+    askedForEverything =
+        askedForEverything || (settings.networkOn && settings.cpuOn && settings.inputOn &&
+                               settings.soundOn && settings.diskOn);
+  }
   QuietSample sample() override {
     ++taken;
     now_.awakeMs += 20000;
@@ -40,6 +48,9 @@ class SteppingSampler : public QuietSampler {
     now_.processor->total += 2000;
     now_.processor->idle += 1980;
     *now_.inputIdleMs = typing ? 0 : *now_.inputIdleMs + 20000;
+    if (playing) now_.sound->heardMs += 20000;
+    now_.sound->recentPeak = playing ? 0.125 : 0.0;
+    *now_.diskBytes += 20 * 1024 * 1024;
     return now_;
   }
 
@@ -219,6 +230,57 @@ TEST_F(QuietWaitWindowTest, TheDialogRefusesWhatItCannotWaitFor) {
   EXPECT_FALSE(form().waitingForQuiet());
   EXPECT_EQ(quietFields(form().quietSettings()), quietFields(QuietSettings{}))
       << "the refused thresholds were stored";
+}
+
+// The sound and the disks in the dialog: their live values, the disks' range, and a wait that
+// watches both, kept in the settings file.
+TEST_F(QuietWaitWindowTest, TheDialogWatchesTheSoundAndTheDisks) {
+  sampler.playing = true;
+  std::wstring soundNow, diskNow, complaint;
+  bool diskEditEnabled = true;
+  withDialog([&](HWND dialog) {
+    const auto end = std::chrono::steady_clock::now() + seconds(5);
+    while (text(GetDlgItem(dialog, kQuietDiskNow)) == L"wird gemessen …" &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(milliseconds(50));
+    soundNow = text(GetDlgItem(dialog, kQuietSoundNow));
+    diskNow = text(GetDlgItem(dialog, kQuietDiskNow));
+    diskEditEnabled = IsWindowEnabled(GetDlgItem(dialog, kQuietDiskEdit)) != FALSE;
+    SendMessageW(GetDlgItem(dialog, kQuietSoundCheck), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(dialog, kQuietDiskCheck), BM_CLICK, 0, 0);
+    setItemText(dialog, kQuietDiskEdit, L"100001");
+    complaint = complaintOnOk(dialog);
+    setItemText(dialog, kQuietDiskEdit, L"20");
+    setItemText(dialog, kQuietMinutesEdit, L"1");
+    PostMessageW(GetDlgItem(dialog, kQuietDiskEdit), WM_KEYDOWN, VK_RETURN, 0);
+    const auto closed = std::chrono::steady_clock::now() + seconds(10);
+    while (IsWindow(dialog) && std::chrono::steady_clock::now() < closed)
+      std::this_thread::sleep_for(milliseconds(20));
+  });
+  EXPECT_EQ(soundNow, L"Ton: \u221218 dB");
+  EXPECT_EQ(diskNow, L"jetzt 1,0 MB/s");
+  EXPECT_FALSE(diskEditEnabled) << "the disks' field is open while they are not chosen";
+  EXPECT_TRUE(sampler.askedForEverything) << "the dialog did not ask for the sound and disks";
+  EXPECT_EQ(complaint, L"Bitte bei „Datenträger unter“ eine ganze Zahl von 1 bis 100000 eingeben.");
+  ASSERT_TRUE(form().waitingForQuiet());
+  const QuietSettings stored = form().quietSettings();
+  EXPECT_TRUE(stored.soundOn && stored.diskOn && stored.diskMBps == 20);
+
+  // The film plays on: the wait says so, and goes on; once it ends, a minute of silence counts.
+  for (int i = 0; i < 4; ++i) sample();
+  EXPECT_TRUE(form().waitingForQuiet());
+  EXPECT_EQ(status(), L"Wartet auf Ruhe: Netz 1 KB/s, CPU 1 %, Ton 60 s/min, Datenträger 1,0 MB/s");
+  sampler.playing = false;
+  for (int i = 0; i < 6; ++i) sample();
+  EXPECT_FALSE(form().waitingForQuiet()) << status();
+  EXPECT_TRUE(form().counting());
+  click(ControlId::Button_Stop);
+
+  SendMessageW(form().handle(), WM_CLOSE, 0, 0);
+  destroyForm();
+  const std::string file = readSettings();
+  for (const char* key : {"SoundOn=\"1\"", "DiskOn=\"1\"", "DiskMBps=\"20\""})
+    EXPECT_NE(file.find(key), std::string::npos) << key << " in " << file;
 }
 
 // Unticking "Eingabe" leaves input out of the wait: with someone typing all the time, the wait

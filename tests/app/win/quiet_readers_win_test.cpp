@@ -514,15 +514,15 @@ TEST(SystemDiskCounterWin, TheDisksCountGrowsWithAWriteThatReachesTheDisk) {
     const std::vector<char> block(1 << 20, 'x');
     for (int i = 0; i < 8; ++i) {
       DWORD written = 0;
-      ASSERT_TRUE(WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &written,
-                            nullptr));
+      ASSERT_TRUE(
+          WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &written, nullptr));
     }
     FlushFileBuffers(file.get());
   }
   const std::optional<std::uint64_t> after = disks.read();
   ASSERT_TRUE(after);
-  EXPECT_GE(*after - *before, 4u << 20) << "8 MB written through, " << (*after - *before)
-                                        << " bytes counted";
+  EXPECT_GE(*after - *before, 4u << 20)
+      << "8 MB written through, " << (*after - *before) << " bytes counted";
 }
 
 }  // namespace
