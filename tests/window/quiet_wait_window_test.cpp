@@ -38,9 +38,15 @@ class SteppingSampler : public QuietSampler {
     askedForEverything =
         askedForEverything || (settings.networkOn && settings.cpuOn && settings.inputOn &&
                                settings.soundOn && settings.diskOn);
+    asked_ = true;
   }
+  // Readings not asked for just before: the sound's meters and the disks' counter stop a few
+  // seconds after the last ask.
+  int unasked = 0;
   QuietSample sample() override {
     ++taken;
+    if (!asked_) ++unasked;
+    asked_ = false;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
     received_ += static_cast<std::uint64_t>(kbps * 1024 * 20);
@@ -56,7 +62,9 @@ class SteppingSampler : public QuietSampler {
 
  private:
   std::uint64_t received_ = 0;
-  QuietSample now_{1000000, 1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000, SoundReading{}, 0};
+  bool asked_ = false;
+  QuietSample now_{1000000,        1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000,
+                   SoundReading{}, 0};
 };
 
 // Waits, bounded, for the window of a class that this process shows.
@@ -261,6 +269,7 @@ TEST_F(QuietWaitWindowTest, TheDialogWatchesTheSoundAndTheDisks) {
   EXPECT_EQ(diskNow, L"jetzt 1,0 MB/s");
   EXPECT_FALSE(diskEditEnabled) << "the disks' field is open while they are not chosen";
   EXPECT_TRUE(sampler.askedForEverything) << "the dialog did not ask for the sound and disks";
+  EXPECT_EQ(sampler.unasked, 0) << "a reading did not ask for what it shows";
   EXPECT_EQ(complaint, L"Bitte bei „Datenträger unter“ eine ganze Zahl von 1 bis 100000 eingeben.");
   ASSERT_TRUE(form().waitingForQuiet());
   const QuietSettings stored = form().quietSettings();
