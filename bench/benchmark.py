@@ -512,45 +512,203 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     return rows, switches, wakeups
 
 
+# The measures of the wait for quiet, one row each: its key, its name in the report, the
+# switches that watch it and those that leave it out (none where it is left out unless asked
+# for). A measure is measured where the program knows its switch: its usage text (the string
+# table, UTF-16 in the program's resources) has a line that begins with it. A measure added to
+# the program needs only its row here.
+QUIET_MEASURES = [
+    ("network", "network", ["/net", "100"], ["/net", "off"]),
+    ("processor", "processor", ["/cpu", "10"], ["/cpu", "off"]),
+    ("input", "input", ["/input"], []),
+    ("sound", "sound", ["/sound"], []),
+    ("disk", "disks", ["/disk", "5"], ["/disk", "off"]),
+]
+
+
+def known_measures(timer_exe):
+    with open(timer_exe, "rb") as f:
+        program = f.read()
+    return [m for m in QUIET_MEASURES
+            if ("\n" + m[2][0] + " ").encode("utf-16-le") in program]
+
+
+def quiet_configurations(measures):
+    """(key, name, switches): each measure alone, then all of them together."""
+    configurations = []
+    for key, name, _, _ in measures:
+        switches = ["/idle", "1440"]
+        for other, _, on, off in measures:
+            switches += on if other == key else off
+        configurations.append((key, f"{name} alone", switches))
+    switches = ["/idle", "1440"]
+    for _, _, on, _ in measures:
+        switches += on
+    configurations.append(("all", "all " + str(len(measures)) + " together", switches))
+    return configurations
+
+
+def find_device_processes():
+    """Wine's device processes of this prefix (winedevice.exe: the network's proxy driver, the
+    mount manager, ...), which serve calls such as the interface table's."""
+    return [int(e) for e in os.listdir("/proc")
+            if e.isdigit() and "winedevice.exe" in cmdline(e).lower() and in_my_prefix(e)]
+
+
+class ServingProcesses:
+    """The CPU time that wineserver and Wine's device processes spend from now on. A device
+    process may end when its driver has nothing to do and start again at the next call: one
+    that ended counts with its last reading, one that started meanwhile with all its time."""
+
+    def __init__(self):
+        self.last = {}
+        self.start = {}
+        self.read()
+        self.start = dict(self.last)
+
+    def _pids(self):
+        return {"wineserver": [find_wineserver()], "device": find_device_processes()}
+
+    def read(self):
+        for kind, pids in self._pids().items():
+            for pid in pids:
+                if pid is None:
+                    continue
+                try:
+                    self.last[(kind, pid)] = cpu_seconds(pid)
+                except OSError:
+                    pass  # it ended just now: its last reading stands
+
+    def spent(self):
+        """Seconds of CPU time since the start, by kind."""
+        self.read()
+        totals = {"wineserver": 0.0, "device": 0.0}
+        for (kind, pid), seconds in self.last.items():
+            totals[kind] += seconds - self.start.get((kind, pid), 0.0)
+        return totals
+
+
 def measure_quiet_wait(driver, root, timer_exe, window, repeats):
-    """CPU time of a timer that waits for a quiet PC (network, processor and input, read every
-    two seconds) beside an idle timer window, in the same windows. The waiting copy starts
-    first: a copy with switches started while another runs would hand them over instead."""
-    rows = []
+    """CPU time per minute of a timer that waits for quiet, for each measure alone and for all
+    together, beside an idle timer window in the same windows; with the CPU time of Wine's device
+    processes and of wineserver in the same windows, and in a window where only the idle timer
+    runs (what they do without a wait). The waiting copy starts first: a copy with switches
+    started while another runs would hand them over instead."""
+    configurations = quiet_configurations(known_measures(timer_exe))
+    rows = {key: [] for key, _, _ in configurations}
+    rows["none"] = []
     for round_ in range(repeats):
-        waiting = Program(root, f"quiet-waiting-{round_}", timer_exe, TIMER_TITLE,
-                          ["/idle", "1440", "/input"])
         idle = Program(root, f"quiet-idle-{round_}", timer_exe, TIMER_TITLE)
-        driver.start(waiting)
-        driver.start(idle)
-        time.sleep(3)
-        log(f"  round {round_ + 1}: waiting for quiet beside an idle window")
-        cpu, _ = cpu_window({"waiting": waiting.linux_pid, "idle": idle.linux_pid}, window)
-        rows.append(cpu)
-        driver.close(idle)
-        driver.close(waiting)
-        time.sleep(1)
-    return rows
+        for key, name, switches in [("none", "no wait", None)] + configurations:
+            waiting = None
+            if switches:
+                waiting = Program(root, f"quiet-{key}-{round_}", timer_exe, TIMER_TITLE, switches)
+                driver.start(waiting)
+            driver.start(idle)
+            time.sleep(3)
+            log(f"  round {round_ + 1}: {name} beside an idle window")
+            serving = ServingProcesses()
+            pids = {"idle": idle.linux_pid}
+            if waiting:
+                pids["waiting"] = waiting.linux_pid
+            cpu, _ = cpu_window(pids, window)
+            scale = 60.0 / window * 1000.0
+            for k, seconds in serving.spent().items():
+                cpu[k] = seconds * scale
+            rows[key].append(cpu)
+            driver.close(idle)
+            if waiting:
+                driver.close(waiting)
+            time.sleep(1)
+    return configurations, rows
+
+
+def measure_quiet_calls(probe_exe, work, count):
+    """Each system call of the readings on its own (bench_quiet_calls), as wall and CPU time
+    per call, with the CPU time that Wine's device processes and wineserver spend meanwhile,
+    less what they spend in a run that only starts and ends."""
+    def run(kind):
+        serving = ServingProcesses()
+        out = os.path.join(work, f"quiet-calls-{kind}.txt")
+        with open(out, "w") as f:
+            subprocess.run([WINE, probe_exe, kind, str(count)], stdout=f,
+                           stderr=subprocess.DEVNULL, timeout=300)
+        result = {k: seconds * 1000.0 for k, seconds in serving.spent().items()}
+        with open(out) as f:
+            for key, value in re.findall(r"(\w+)=([\d.]+)", f.read()):
+                result[key] = float(value)
+        return result
+
+    run("none")  # the device processes start at the first call of the interface functions
+    base = run("none")
+    results = {}
+    for kind in ("table", "entry", "count", "times", "input"):
+        r = run(kind)
+        calls = r.get("calls", 0) or float("nan")
+        for k in ("wineserver", "device"):
+            r[k + "_per_call"] = (r[k] - base[k]) / calls
+        results[kind] = r
+    return results
 
 
 QUIET_BEGIN = "<!-- quiet wait -->"
 QUIET_END = "<!-- /quiet wait -->"
+QUIET_CALLS = {
+    "table": "`GetIfTable2` + `FreeMibTable` (the whole interface table)",
+    "entry": "`GetIfEntry2` (one adapter's row, by its LUID)",
+    "count": "`GetNumberOfInterfaces`",
+    "times": "`GetSystemTimes`",
+    "input": "`GetLastInputInfo`",
+}
 
 
-def quiet_wait_section(rows, window, repeats):
+def quiet_wait_section(measured, calls, window, repeats):
     """The report's section on the wait for quiet, between markers so that a run of that
     measurement alone can replace it in an existing report."""
+    configurations, rows = measured
     L = [QUIET_BEGIN, "## Waiting for a quiet PC", ""]
-    L.append(f"CPU time of the timer while it waits for quiet (`/idle 1440 /input`: network, "
-             f"processor and input read every 2 s, the status line updated) and of an idle timer "
-             f"window, measured at the same time in {repeats} windows of {window} s and "
-             f"extrapolated to an hour (ms per minute × 60).")
+    L.append(f"CPU time ({CPU_SOURCE}) of the timer while it waits for quiet (`/idle 1440` with "
+             "the measures of each row, read every 2 s, the status line updated) and of an idle "
+             "timer window beside it, in ms per minute; with the CPU time that Wine's device "
+             "processes (`winedevice.exe`, whose network driver builds the interface rows) and "
+             "wineserver spend in the same windows. The first row is the idle window alone: what "
+             "those two spend without a wait. Medians of "
+             f"{repeats} windows of {window} s; the last column extrapolates the timer's own "
+             "figure to an hour.")
     L.append("")
-    L.append("| program | CPU ms per minute | CPU s per hour of waiting |")
-    L.append("|---|---:|---:|")
-    for key, name in (("waiting", "timer waiting for quiet"), ("idle", "timer idle")):
-        per_minute = median([r[key] for r in rows])
-        L.append(f"| {name} | {fmt(per_minute, 1)} | {fmt(per_minute * 60 / 1000, 2)} |")
+    L.append("| waiting with | timer waiting | timer idle | device processes | wineserver | "
+             "timer waiting, s per hour |")
+    L.append("|---|---:|---:|---:|---:|---:|")
+
+    def med(key, column):
+        return median([r[column] for r in rows[key] if column in r])
+
+    for key, name, switches in [("none", "nothing (idle window alone)", None)] + configurations:
+        shown = name if not switches else f"{name} (`{' '.join(switches[2:])}`)"
+        waiting = med(key, "waiting") if switches else float("nan")
+        L.append(f"| {shown} | {fmt(waiting, 1)} | {fmt(med(key, 'idle'), 1)} | "
+                 f"{fmt(med(key, 'device'), 1)} | {fmt(med(key, 'wineserver'), 1)} | "
+                 f"{fmt(waiting * 60 / 1000, 2)} |")
+    L.append("")
+    if calls:
+        L.append("Each call on its own (`bench_quiet_calls`, one kind per run, calls straight "
+                 "after each other, so warmer than every 2 s): wall and CPU time per call in the "
+                 "calling process, and what the device processes and wineserver spend per call "
+                 "(less a run without calls).")
+        L.append("")
+        L.append("| call | calls | wall ms per call | CPU ms per call | device processes, ms "
+                 "per call | wineserver, ms per call |")
+        L.append("|---|---:|---:|---:|---:|---:|")
+        for kind, r in calls.items():
+            L.append(f"| {QUIET_CALLS[kind]} | {fmt(r.get('calls', float('nan')))} | "
+                     f"{fmt(r.get('wall_ms_per_call', float('nan')), 3)} | "
+                     f"{fmt(r.get('cpu_ms_per_call', float('nan')), 3)} | "
+                     f"{fmt(r['device_per_call'], 3)} | {fmt(r['wineserver_per_call'], 3)} |")
+        adapters = next(iter(calls.values())).get("adapters")
+        if adapters is not None:
+            L.append("")
+            L.append(f"`GetIfEntry2` is called once for each of the {fmt(adapters)} adapters "
+                     "that the table names on this machine.")
     L.append(QUIET_END)
     return L
 
@@ -698,6 +856,7 @@ def main():
     naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
     naive6_64 = exe(args.build64, "bench", "bench_naive_counter_libs.exe")
     driver_exe = exe(args.build64, "bench", "bench_driver.exe")
+    quiet_calls64 = exe(args.build64, "bench", "bench_quiet_calls.exe")
     timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
     minimal32 = exe(args.build32, "bench", "bench_minimal_window.exe")
     plain32 = exe(args.build32, "bench", "bench_plain_window.exe")
@@ -705,10 +864,12 @@ def main():
     root = tempfile.mkdtemp(prefix="timer-bench-")
     driver = Driver(driver_exe, root)
     if args.quiet_only:
-        quiet_window_s, quiet_repeats = 30, 2
+        quiet_window_s, quiet_repeats = 30, 3
+        log("the readings' system calls one by one")
+        calls = measure_quiet_calls(quiet_calls64, root, 200)
         log(f"waiting for quiet, {quiet_repeats} windows of {quiet_window_s} s")
         section = quiet_wait_section(
-            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats),
+            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats), calls,
             quiet_window_s, quiet_repeats)
         print("\n".join(section))
         if args.out:
@@ -757,6 +918,8 @@ def main():
                                                  cpu_window_s, cpu_repeats)
     load_samples.append(("after CPU", loadavg()))
 
+    log("the readings' system calls one by one")
+    quiet_calls = measure_quiet_calls(quiet_calls64, root, 200)
     log(f"waiting for quiet, {cpu_repeats} windows of {cpu_window_s} s")
     quiet_rows = measure_quiet_wait(driver, root, timer64, cpu_window_s, cpu_repeats)
 
@@ -968,7 +1131,7 @@ def main():
                  f"{cell(res['timer idle'])} | {cell(res['naive'])} | {cell(res['naive idle'])} | "
                  f"{cell(res['naive6'])} | {cell(res['naive6 idle'])} | {target} |")
     L.append("")
-    L.extend(quiet_wait_section(quiet_rows, cpu_window_s, cpu_repeats))
+    L.extend(quiet_wait_section(quiet_rows, quiet_calls, cpu_window_s, cpu_repeats))
     L.append("")
     findings = os.path.join(os.path.dirname(os.path.abspath(__file__)), "findings.md")
     if os.path.exists(findings) and not args.quick:
