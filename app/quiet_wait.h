@@ -55,6 +55,8 @@ struct NetworkInterfaceRow {
   bool hardware = false;  // the system marks the interface as one for hardware
   bool filter = false;    // a filter module's view of the interface below it
   std::uint32_t type = 0;
+  // Not known to be unable to pass packets (down, not present, a layer below down, dormant).
+  bool mayPassPackets = true;
 };
 
 // Whether an interface's bytes are the machine's own network traffic.
@@ -76,7 +78,7 @@ std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick);
 struct QuietSample {
   std::uint64_t awakeMs = 0;    // a monotonic clock that stands still while the system sleeps
   std::uint64_t runningMs = 0;  // a monotonic clock that runs on through sleep
-  std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // every row of the table
+  std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // the adapters' rows
   std::optional<ProcessorTimes> processor;
   std::optional<std::uint64_t> inputIdleMs;  // since the last mouse or keyboard input
 };
@@ -84,9 +86,16 @@ struct QuietSample {
 class QuietSampler {
  public:
   virtual ~QuietSampler() = default;
-  // Reads every measure now. Never throws: what cannot be read stays empty.
-  virtual QuietSample sample() = 0;
+  // Reads the clocks and the measures that chosen switches on, now; a measure left out stays
+  // empty, as does one that cannot be read. Never throws.
+  virtual QuietSample sample(const QuietSettings& chosen) = 0;
+  // A wait starts: what earlier readings found out (which network adapters there are) is
+  // looked up afresh at the next reading.
+  virtual void startOver() {}
 };
+
+// Every measure on: what the dialog shows live.
+QuietSettings everyMeasure();
 
 enum class QuietMeasure { Network, Processor, Input };
 

@@ -199,14 +199,16 @@ void QuietDialog::createControls() {
   setCheck(kQuietNetworkCheck, initial_.networkOn);
   setCheck(kQuietCpuCheck, initial_.cpuOn);
   setCheck(kQuietInputCheck, initial_.inputOn);
-  SetWindowTextW(item(kQuietNetworkEdit), std::to_wstring(initial_.networkKBps).c_str());
-  SetWindowTextW(item(kQuietCpuEdit), std::to_wstring(initial_.cpuPercent).c_str());
-  SetWindowTextW(item(kQuietMinutesEdit), std::to_wstring(initial_.minutes).c_str());
+  // Through std::to_string: std::to_wstring formats with swprintf, whose formatter would come
+  // into the executable for these three numbers.
+  SetWindowTextW(item(kQuietNetworkEdit), widen(std::to_string(initial_.networkKBps)).c_str());
+  SetWindowTextW(item(kQuietCpuEdit), widen(std::to_string(initial_.cpuPercent)).c_str());
+  SetWindowTextW(item(kQuietMinutesEdit), widen(std::to_string(initial_.minutes)).c_str());
   enableEdits();
   const std::wstring measuring = wideText(IDS_QUIET_MEASURING);
   SetWindowTextW(item(kQuietNetworkNow), measuring.c_str());
   SetWindowTextW(item(kQuietCpuNow), measuring.c_str());
-  previous_ = sampler_.sample();
+  previous_ = sampler_.sample(everyMeasure());
   showLoad();
   if (!SetTimer(window_, kLiveTimerId, kLiveIntervalMs, nullptr)) throwLastError(IDS_TIMER_FAILED);
 }
@@ -229,7 +231,7 @@ void QuietDialog::enableEdits() {
 }
 
 void QuietDialog::showLoad() {
-  const QuietSample now = sampler_.sample();
+  const QuietSample now = sampler_.sample(everyMeasure());
   const QuietLoad load = loadBetween(previous_, now);
   if (now.awakeMs > previous_.awakeMs) {
     SetWindowTextW(

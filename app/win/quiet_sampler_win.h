@@ -1,8 +1,9 @@
 #pragma once
-// The machine's load as the wait for quiet reads it: the interface table's byte counters, the
+// The machine's load as the wait for quiet reads it: the network adapters' byte counters, the
 // processor's times and the time since the last input, each with a cheap call of this process.
 #include <windows.h>
 
+#include "app/network_readings.h"
 #include "app/quiet_wait.h"
 
 struct QuietSystemCalls;  // app/win/quiet_system_calls_win.h
@@ -11,8 +12,10 @@ class SystemQuietSampler final : public QuietSampler {
  public:
   SystemQuietSampler();  // with the system's own calls
   explicit SystemQuietSampler(const QuietSystemCalls& calls) : calls_(&calls) {}
-  QuietSample sample() override;
+  QuietSample sample(const QuietSettings& chosen) override;
+  void startOver() override { network_.forget(); }
 
  private:
   const QuietSystemCalls* calls_;
+  NetworkReadings network_;
 };

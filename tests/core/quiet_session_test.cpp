@@ -150,6 +150,35 @@ TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
   }
 }
 
+// Each reading of a wait asks the sampler for the wait's own measures only (a measure left out
+// costs nothing), and each wait, a replacing one too, has the sampler look afresh at what it
+// reads (the adapters) once, at its start.
+TEST_F(QuietSessionTest, TheWaitReadsOnlyItsMeasuresAndStartsOverOnce) {
+  const struct {
+    const char* name;
+    QuietSettings settings;
+  } cases[] = {
+      {"network alone", QuietSettings{true, 100, false, 10, false, 1}},
+      {"processor and input", QuietSettings{false, 100, true, 10, true, 1}},
+      {"all three", QuietSettings{true, 200, true, 20, true, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    view_.sampler.samples = readings(100, 1);
+    session_.waitForQuiet(c.settings);
+    samples(5);
+    ASSERT_EQ(view_.sampler.asked.size(), 6u) << "the first reading and five more";
+    for (const ScriptedSampler::Asked& asked : view_.sampler.asked) {
+      EXPECT_EQ(quietFields(asked.chosen), quietFields(c.settings));
+      EXPECT_EQ(asked.startedOver, 1) << "once, before the first reading";
+    }
+    session_.waitForQuiet(c.settings);
+    EXPECT_EQ(view_.sampler.asked.back().startedOver, 2) << "a wait that replaces a wait";
+  }
+}
+
 // Every way a wait for quiet ends other than quiet: the sampling stops, the system may sleep
 // again, and only a new countdown or wait runs on.
 TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {

@@ -31,7 +31,7 @@ class SteppingSampler : public QuietSampler {
   double kbps = 1;
   bool typing = false;  // a key is pressed just before each reading
   int taken = 0;
-  QuietSample sample() override {
+  QuietSample sample(const QuietSettings&) override {
     ++taken;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
