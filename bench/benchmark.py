@@ -90,6 +90,7 @@ class Driver:
 
     def run(self, *args, timeout=120):
         out = self._output_file()
+        self.last_output_file = out
         with open(out, "w") as f:
             code = subprocess.run([WINE, self.exe, *args], stdout=f, stderr=subprocess.STDOUT,
                                   timeout=timeout).returncode
@@ -103,10 +104,13 @@ class Driver:
 
     def start(self, program):
         code, text = self.run("start", program.title, program.win_path, *program.args)
-        m = re.search(r"startup_ms=([\d.]+) pid=(\d+)", text)
+        m = re.search(r"startup_ms=([\d.]+) pid=(\d+) created_tick=(\d+)", text)
         if code != 0 or not m:
             raise RuntimeError(f"could not start {program.exe}: {text.strip()}")
         program.win_pid = int(m.group(2))
+        program.created_tick = int(m.group(3))
+        # The program's own trace goes on into the driver's output file after the driver ends.
+        program.output_file = self.last_output_file
         program.linux_pid = find_linux_pid(program.win_path)
         return float(m.group(1))
 
@@ -374,6 +378,172 @@ def measure_startup(driver, programs, repeats):
             driver.close(program)
             time.sleep(0.5)
     return results
+
+
+# ---- the start's phases ----------------------------------------------------------------------
+
+STARTUP_BEGIN = "<!-- start-up phases -->"
+STARTUP_END = "<!-- /start-up phases -->"
+# The calls whose first use marks a phase of the start, traced by Wine's relay channel (only
+# these are relayed; their arguments are not looked at).
+RELAY_CALLS = ["kernel32.SetDefaultDllDirectories", "combase.CoInitializeEx",
+               "comctl32.InitCommonControlsEx", "user32.RegisterClassExW",
+               "user32.CreateWindowExW", "user32.LoadImageW", "user32.GetSystemMenu",
+               "combase.CLSIDFromProgID", "powrprof.IsPwrHibernateAllowed", "user32.ShowWindow",
+               "user32.UpdateWindow", "user32.EndPaint"]
+# Each phase begins where its mark is first seen in the program's own calls (those returning
+# into the executable) or in its process; the phase runs until the next mark that comes later.
+STARTUP_MARKS = [
+    ("entry", "the program's first steps before COM (library search, command line)",
+     lambda call, own: call in ("KERNEL32.SetDefaultDllDirectories", "combase.CoInitializeEx")),
+    ("com", "COM apartment and common controls",
+     lambda call, own: call == "combase.CoInitializeEx"),
+    ("classes", "window classes registered",
+     lambda call, own: own and call == "user32.RegisterClassExW"),
+    ("window", "main window and its controls created",
+     lambda call, own: own and call == "user32.CreateWindowExW"),
+    ("icons", "icons and fonts for the resolution",
+     lambda call, own: own and call == "user32.LoadImageW"),
+    ("menus", "window menu", lambda call, own: own and call == "user32.GetSystemMenu"),
+    ("settings", "settings file read through MSXML 6.0",
+     lambda call, own: call == "combase.CLSIDFromProgID"),
+    ("power", "power capabilities", lambda call, own: call == "powrprof.IsPwrHibernateAllowed"),
+    ("show", "ShowWindow", lambda call, own: call == "user32.ShowWindow"),
+    ("paint", "first paint (UpdateWindow to the last control painted)",
+     lambda call, own: call == "user32.UpdateWindow"),
+]
+
+
+def startup_timeline(trace, created_tick, exe_name):
+    """Milliseconds from CreateProcess to each mark of one traced start, and to the end of the
+    first paint (the last EndPaint of the burst after UpdateWindow); None where not seen."""
+    pid = base = None
+    marks = {}
+    last_paint = None
+    for line in trace.splitlines():
+        m = re.match(r"^\s*(\d+)\.(\d+):([0-9a-f]+):[0-9a-f]+:(.*)$", line)
+        if not m:
+            continue
+        tick = int(m.group(1)) * 1000 + int(m.group(2))
+        rest = m.group(4)
+        if pid is None:
+            loaded = re.search(r'Loaded L"[^"]*\\' + re.escape(exe_name) +
+                               r'" at ([0-9A-Fa-f]+)', rest)
+            if loaded:
+                pid, base = m.group(3), int(loaded.group(1), 16)
+            continue
+        if m.group(3) != pid:
+            continue
+        call = re.match(r"Call ([\w.]+)\(.*\) ret=([0-9a-f]+)", rest)
+        if not call:
+            continue
+        name, ret = call.group(1), int(call.group(2), 16)
+        own = base <= ret < base + 0x1000000
+        at = tick - created_tick
+        for key, _, matches in STARTUP_MARKS:
+            if key not in marks and matches(name, own) and \
+                    all(marks.get(k, -1) <= at for k in marks):
+                marks[key] = at
+        if "paint" in marks and name == "user32.EndPaint":
+            if last_paint is None or at - last_paint < 100:
+                last_paint = at
+    marks["painted"] = last_paint
+    return marks
+
+
+def measure_startup_phases(driver, root, programs, repeats):
+    """Traced starts of each program (apart from the timed ones: the trace slows a start
+    down), alternating: the median time from CreateProcess to each mark."""
+    subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t",
+                    "REG_SZ", "/d", ";".join(RELAY_CALLS), "/f"], capture_output=True, timeout=60)
+    os.environ["BENCH_CHILD_WINEDEBUG"] = "+timestamp,+pid,+loaddll,+relay"
+    timelines = {p: [] for p in programs}
+    try:
+        for round_ in range(repeats):
+            for key, program in programs.items():
+                driver.start(program)
+                time.sleep(1)
+                driver.close(program)
+                with open(program.output_file, errors="replace") as f:
+                    trace = f.read()
+                timelines[key].append(startup_timeline(trace, program.created_tick,
+                                                       os.path.basename(program.exe)))
+                time.sleep(0.5)
+    finally:
+        del os.environ["BENCH_CHILD_WINEDEBUG"]
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Software\Wine\Debug", "/v",
+                        "RelayInclude", "/f"], capture_output=True, timeout=60)
+    return {key: {mark: median([t[mark] for t in runs if t.get(mark) is not None])
+                  for mark in [m[0] for m in STARTUP_MARKS] + ["painted"]}
+            for key, runs in timelines.items()}
+
+
+def startup_section(startup, phases, repeats, traced_repeats):
+    """The start-up of the timer against the plain window and the phases of both, between
+    markers so that a run of that measurement alone can replace it in an existing report."""
+    t, pl = startup["timer"], startup["plain"]
+    L = [STARTUP_BEGIN, "## Start-up phases: the timer against the plain window", ""]
+    L.append(f"Start-up until the window is visible, {repeats} alternating starts of each "
+             f"(medians): timer {fmt(median(t['startup']), 1)} ms, plain window "
+             f"{fmt(median(pl['startup']), 1)} ms, "
+             f"{ratio(median(t['startup']), median(pl['startup']))}.")
+    L.append("")
+    L.append(f"Where the time goes: {traced_repeats} further starts of each with Wine's relay "
+             "trace of a few calls that mark the phases (`+timestamp,+relay`; the trace makes "
+             "every start slower, so compare the two columns and the phases' lengths, not the "
+             "sums with the timed starts). Each row: the phase from its first call to the next "
+             "row's, in ms (median); the first row runs from `CreateProcess` to the program's "
+             "first call of its own; an empty cell where the program has no such phase or "
+             "takes it in another order.")
+    L.append("")
+    L.append("| phase | timer, ms | plain window, ms | timer − plain, ms |")
+    L.append("|---|---:|---:|---:|")
+    keys = [m[0] for m in STARTUP_MARKS] + ["painted"]
+    names = {m[0]: m[1] for m in STARTUP_MARKS}
+
+    def lengths(marks):
+        out = {}
+        seen = [(marks[k], k) for k in keys if marks.get(k) == marks.get(k)]  # not NaN
+        seen.sort()
+        previous = 0.0
+        previous_key = None
+        for at, k in seen:
+            if previous_key is None:
+                out["start"] = at
+            else:
+                out[previous_key] = at - previous
+            previous, previous_key = at, k
+        return out
+
+    lt, lp = lengths(phases["timer"]), lengths(phases["plain"])
+    rows = [("start", "process start until the program's first own call (loading and "
+             "initialising the executable and its libraries: C runtime, user32, common "
+             "controls 6 with their visual styles, COM)")] + \
+        [(k, names[k]) for k in keys if k != "painted"]
+    for key, name in rows:
+        a, b = lt.get(key, float("nan")), lp.get(key, float("nan"))
+        L.append(f"| {name} | {fmt(a, 1)} | {fmt(b, 1)} | {fmt(a - b, 1)} |")
+    a = phases["timer"].get("painted", float("nan"))
+    b = phases["plain"].get("painted", float("nan"))
+    L.append(f"| **from CreateProcess to the end of the first paint** | {fmt(a, 1)} | "
+             f"{fmt(b, 1)} | {fmt(a - b, 1)} |")
+    L.append(STARTUP_END)
+    return L
+
+
+def replace_section(path, section, begin, end):
+    """Puts the section in place of the one between begin and end in the report at path, or at
+    its end."""
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmarks\n"
+    block = "\n".join(section) + "\n"
+    if begin in text and end in text:
+        head, rest = text.split(begin, 1)
+        tail = rest.split(end, 1)[1].lstrip("\n")
+        text = head + block + ("\n" + tail if tail else "")
+    else:
+        text = text.rstrip("\n") + "\n\n" + block
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 WINE32 = "/usr/lib/wine/wine"
@@ -714,17 +884,7 @@ def quiet_wait_section(measured, calls, window, repeats):
 
 
 def replace_quiet_section(path, section):
-    """Puts the section in place of the one in the report at path, or at its end."""
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmarks\n"
-    block = "\n".join(section) + "\n"
-    if QUIET_BEGIN in text and QUIET_END in text:
-        head, rest = text.split(QUIET_BEGIN, 1)
-        tail = rest.split(QUIET_END, 1)[1].lstrip("\n")
-        text = head + block + ("\n" + tail if tail else "")
-    else:
-        text = text.rstrip("\n") + "\n\n" + block
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    replace_section(path, section, QUIET_BEGIN, QUIET_END)
 
 
 def measure_lateness(driver, root, timer_exe, naive_exe, naive6_exe, seconds, repeats,
@@ -833,6 +993,10 @@ def main():
                              "and replace that section of the report")
     parser.add_argument("--neighbours", type=int, default=os.cpu_count(),
                         help="CPU-bound neighbour processes for the 'under load' runs")
+    parser.add_argument("--startup", action="store_true",
+                        help="only the start-up of the timer against the plain window and the "
+                             "phases of both, put into the existing report in place of that "
+                             "section")
     parser.add_argument("--builds", action="store_true",
                         help="only size, start-up and memory of both builds, put into the "
                              "existing report in place of that section")
@@ -874,6 +1038,22 @@ def main():
         print("\n".join(section))
         if args.out:
             replace_quiet_section(args.out, section)
+            log(f"written to {args.out}")
+        shutil.rmtree(root, ignore_errors=True)
+        return
+    if args.startup:
+        startup_programs = {"timer": Program(root, "phases-timer", timer64, TIMER_TITLE),
+                            "plain": Program(root, "phases-plain", plain64, TIMER_TITLE)}
+        for program in startup_programs.values():
+            program.write_timer_settings(minutes=5)
+        log("start-up of the timer and the plain window, 11 starts each")
+        startup = measure_startup(driver, startup_programs, 11)
+        log("the start's phases, 5 traced starts each")
+        phases = measure_startup_phases(driver, root, startup_programs, 5)
+        section = startup_section(startup, phases, 11, 5)
+        print("\n".join(section))
+        if args.out:
+            replace_section(args.out, section, STARTUP_BEGIN, STARTUP_END)
             log(f"written to {args.out}")
         shutil.rmtree(root, ignore_errors=True)
         return
