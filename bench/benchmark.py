@@ -301,6 +301,20 @@ def stripped_size(exe, arch, work):
     return os.path.getsize(copy)
 
 
+def section_sizes(exe, arch, work):
+    """Bytes of each section of the stripped program, by name, as objdump lists them (PE names
+    of more than eight characters, such as .eh_frame, are cut to eight)."""
+    copy = os.path.join(work, f"stripped-{arch}-{os.path.basename(exe)}")
+    if not os.path.exists(copy):
+        stripped_size(exe, arch, work)
+    sizes = {}
+    for line in run_text([f"{arch}-w64-mingw32-objdump", "-h", copy]).splitlines():
+        parts = line.split()
+        if len(parts) > 2 and parts[0].isdigit():
+            sizes[parts[1]] = int(parts[2], 16)
+    return sizes
+
+
 def size_breakdown(build_dir, work):
     """Relinks the i686 timer with a link map and sums the sizes of the input sections by the
     archive (or object) they came from, plus the resource section."""
@@ -575,7 +589,7 @@ def measure_builds(driver, root, timers, repeats):
     return results, not_run
 
 
-def builds_section(sizes, results, not_run, repeats, load):
+def builds_section(sizes, results, not_run, repeats, load, sections=None):
     """The report's lines on both builds side by side."""
     L = [BUILDS_HEADING, ""]
     L.append(f"The timer of each build, {repeats} starts each, started in turn by "
@@ -602,6 +616,22 @@ def builds_section(sizes, results, not_run, repeats, load):
     for arch, reason in not_run.items():
         L.append(f"The {arch} program was not started: this machine cannot run 32-bit programs "
                  f"(Wine's 32-bit loader: {reason}).")
+        L.append("")
+    if sections:
+        names = []
+        for arch in ("i686", "x86_64"):
+            names += [n for n in sections.get(arch, {}) if n not in names]
+        L.append("The sections of each stripped program (`objdump -h`), KB; the unwind tables are "
+                 "`.eh_frame` on i686 and `.pdata` with `.xdata` on x86_64, `.bss` takes no room "
+                 "in the file:")
+        L.append("")
+        L.append("| section | " + " | ".join(
+            "i686 (shipped)" if a == "i686" else a for a in ("i686", "x86_64")) + " |")
+        L.append("|---|---:|---:|")
+        for name in names:
+            L.append(f"| `{name}` | " + " | ".join(
+                fmt(sections[a][name] / 1024, 1) if name in sections.get(a, {}) else "—"
+                for a in ("i686", "x86_64")) + " |")
         L.append("")
     return L
 
@@ -1046,11 +1076,11 @@ def main():
                             "plain": Program(root, "phases-plain", plain64, TIMER_TITLE)}
         for program in startup_programs.values():
             program.write_timer_settings(minutes=5)
-        log("start-up of the timer and the plain window, 11 starts each")
-        startup = measure_startup(driver, startup_programs, 11)
-        log("the start's phases, 5 traced starts each")
-        phases = measure_startup_phases(driver, root, startup_programs, 5)
-        section = startup_section(startup, phases, 11, 5)
+        log("start-up of the timer and the plain window, 21 starts each")
+        startup = measure_startup(driver, startup_programs, 21)
+        log("the start's phases, 7 traced starts each")
+        phases = measure_startup_phases(driver, root, startup_programs, 7)
+        section = startup_section(startup, phases, 21, 7)
         print("\n".join(section))
         if args.out:
             replace_section(args.out, section, STARTUP_BEGIN, STARTUP_END)
@@ -1075,7 +1105,9 @@ def main():
     log(f"both builds: start-up and memory, {startup_repeats} starts each")
     builds, not_run = measure_builds(driver, root, {"i686": timer32, "x86_64": timer64},
                                      startup_repeats)
-    builds_lines = builds_section(sizes, builds, not_run, startup_repeats, loadavg())
+    sections = {"i686": section_sizes(timer32, "i686", root),
+                "x86_64": section_sizes(timer64, "x86_64", root)}
+    builds_lines = builds_section(sizes, builds, not_run, startup_repeats, loadavg(), sections)
     if args.builds:
         print("\n".join(builds_lines))
         splice_builds_section(args.out, builds_lines)
@@ -1091,6 +1123,10 @@ def main():
     programs["timer"].write_timer_settings(minutes=5)
     programs["plain"].write_timer_settings(minutes=5)
     startup = measure_startup(driver, programs, startup_repeats)
+    traced_repeats = 3 if args.quick else 5
+    log(f"the start's phases, {traced_repeats} traced starts each")
+    phases = measure_startup_phases(driver, root, {k: programs[k] for k in ("timer", "plain")},
+                                    traced_repeats)
     load_samples.append(("after start-up", loadavg()))
 
     log(f"CPU time and wake-ups, {cpu_repeats} rounds of {cpu_window_s} s windows")
@@ -1227,11 +1263,14 @@ def main():
                  f"{ratio(mt, median(f[key]))} | {fmt(median(b[key]), digits)} | "
                  f"{ratio(mt, median(b[key]))} | {target} |")
     L.append("")
+    phase_lines = startup_section(startup, phases, startup_repeats, traced_repeats)
     L.append("Single start-up times, ms: " + "; ".join(
         f"{name} " + ", ".join(fmt(v, 0) for v in startup[key]["startup"])
         for name, key in (("timer", "timer"), ("plain window", "plain"),
                           ("empty window", "floor"),
                           ("with the platform libraries", "libs"))) + ".")
+    L.append("")
+    L.extend(phase_lines)
     L.append("")
 
     L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
