@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 int scaleToDpi(int value, int dpi) {
   const std::int64_t scaled = std::int64_t{value} * dpi;
@@ -36,7 +37,11 @@ std::vector<size_t> itemsAligned(const std::vector<LayoutItem>& items, Align ali
         return 0;
     }
   };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+  // Insertion sort, stable: for a handful of items as fast as std::stable_sort, whose merge
+  // machinery would be instantiated in the program for this one use.
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && key(order[j]) < key(order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
   return order;
 }
 

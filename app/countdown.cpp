@@ -1,5 +1,6 @@
 #include "app/countdown.h"
 
+#include "common/digits.h"
 #include "common/texts.h"
 
 DelayTooLong::DelayTooLong() : ProgramError(text(IDS_DELAY_TOO_LONG)) {}
@@ -60,13 +61,8 @@ Progress extendedProgress(Progress progress, std::int32_t seconds) {
 
 namespace {
 
-// A number with at least two digits, padded with a leading zero ("%2.2d"). Formatted by hand:
-// the C library's printf family would add its whole formatter to the executable.
-std::string twoDigits(std::int32_t value) {
-  std::string digits = std::to_string(value < 0 ? -std::int64_t{value} : value);
-  if (digits.size() < 2) digits.insert(0, 1, '0');
-  return value < 0 ? "-" + digits : digits;
-}
+// A number with at least two digits ("%2.2d").
+std::string twoDigits(std::int32_t value) { return zeroPadded(value, 2); }
 
 }  // namespace
 

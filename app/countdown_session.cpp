@@ -1,8 +1,7 @@
 #include "app/countdown_session.h"
 
-#include <cstdio>
-
 #include "app/power_notice.h"
+#include "common/digits.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 
@@ -23,9 +22,7 @@ class FlagScope {
 };
 
 std::string hoursAndMinutes(ClockTime time) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
-  return text;
+  return zeroPadded(time.hour % 100, 2) + ":" + zeroPadded(time.minute % 100, 2);
 }
 
 }  // namespace
@@ -73,8 +70,10 @@ void CountdownSession::programEnded() {
 
 void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   if (!settings.anyMeasure()) throw ProgramError(text(IDS_QUIET_NO_MEASURE));
-  view_.quietSampler().want(settings);
-  const QuietSample first = view_.quietSampler().sample();
+  // Only the chosen measures are read: the others would cost the machine for nothing.
+  QuietSampler& sampler = view_.quietSampler();
+  sampler.startOver();
+  const QuietSample first = sampler.sample(settings);
   const std::vector<QuietMeasure> unreadable = unreadableMeasures(settings, first);
   if (!unreadable.empty()) {
     std::string names;
@@ -103,8 +102,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
 
 void CountdownSession::sampleQuiet() {
   if (!quiet_) return;
-  view_.quietSampler().want(quiet_->settings());
-  if (quiet_->add(view_.quietSampler().sample())) {
+  if (quiet_->add(view_.quietSampler().sample(quiet_->settings()))) {
     startAfterWait();
     return;
   }

@@ -1,8 +1,7 @@
 #include "app/dialog_entries.h"
 
 #include <algorithm>
-#include <cstdio>
-
+#include "common/digits.h"
 #include "common/texts.h"
 
 namespace {
@@ -26,9 +25,7 @@ std::optional<ClockTime> parseClockTime(std::string_view text) {
 }
 
 std::string clockTimeText(ClockTime time) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
-  return text;
+  return zeroPadded(time.hour % 100, 2) + ":" + zeroPadded(time.minute % 100, 2);
 }
 
 ClockTime nextWholeMinute(ClockTime now) {

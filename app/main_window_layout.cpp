@@ -1,6 +1,8 @@
 #include "app/main_window_layout.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "resources/resource_ids.h"
 
@@ -209,11 +211,16 @@ int depth(const ControlSpec& entry) {
 std::array<ControlSpec, kControlCount> inCreationOrder() {
   std::array<ControlSpec, kControlCount> order = kDesignTable;
   // Parents first; siblings by tab order, since the tab order follows the creation order.
-  std::stable_sort(order.begin(), order.end(), [](const ControlSpec& a, const ControlSpec& b) {
+  const auto before = [](const ControlSpec& a, const ControlSpec& b) {
     if (depth(a) != depth(b)) return depth(a) < depth(b);
     if (a.parent != b.parent) return a.parent < b.parent;
     return a.tabOrder < b.tabOrder;
-  });
+  };
+  // Insertion sort, stable, as in control_layout.cpp: std::stable_sort would bring its merge
+  // machinery into the program for two dozen controls sorted once.
+  for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
   return order;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/digits.h"
 #include "common/texts.h"
 
 bool QuietSettings::operator==(const QuietSettings& other) const {
@@ -52,7 +53,7 @@ std::string oneDecimal(double value) {
 }
 
 std::string twoDigits(std::uint64_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  return zeroPadded(static_cast<std::int64_t>(value), 2);
 }
 
 }  // namespace
@@ -68,6 +69,13 @@ QuietSettings withinRange(QuietSettings settings) {
     settings.networkOn = defaults.networkOn;
     settings.cpuOn = defaults.cpuOn;
   }
+  return settings;
+}
+
+QuietSettings everyMeasure() {
+  QuietSettings settings;
+  settings.networkOn = settings.cpuOn = settings.inputOn = settings.soundOn = settings.diskOn =
+      true;
   return settings;
 }
 

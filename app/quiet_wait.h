@@ -66,6 +66,8 @@ struct NetworkInterfaceRow {
   bool hardware = false;  // the system marks the interface as one for hardware
   bool filter = false;    // a filter module's view of the interface below it
   std::uint32_t type = 0;
+  // Not known to be unable to pass packets (down, not present, a layer below down, dormant).
+  bool mayPassPackets = true;
 };
 
 // Whether an interface's bytes are the machine's own network traffic.
@@ -87,7 +89,7 @@ std::uint64_t idleSinceInput(std::uint32_t inputTick, std::uint32_t nowTick);
 struct QuietSample {
   std::uint64_t awakeMs = 0;    // a monotonic clock that stands still while the system sleeps
   std::uint64_t runningMs = 0;  // a monotonic clock that runs on through sleep
-  std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // every row of the table
+  std::optional<std::vector<NetworkInterfaceRow>> interfaces;  // the adapters' rows
   std::optional<ProcessorTimes> processor;
   std::optional<std::uint64_t> inputIdleMs;  // since the last mouse or keyboard input
   std::optional<SoundReading> sound;
@@ -97,14 +99,19 @@ struct QuietSample {
 class QuietSampler {
  public:
   virtual ~QuietSampler() = default;
-  // The measures the coming samples are to hold. The network, the processor and the input are
-  // read at every sample; the sound and the disks only while someone asked for them within the
-  // last seconds, since their readers cost more (the sound's meters are read several times a
-  // second in between), so that a wait that does not watch them leaves them idle.
-  virtual void want(const QuietSettings&) {}
-  // Reads every measure now. Never throws: what cannot be read stays empty.
-  virtual QuietSample sample() = 0;
+  // Reads the clocks and the measures that chosen switches on, now; a measure left out stays
+  // empty, as does one that cannot be read. Never throws. The sound's meters and the disks'
+  // counter run only while readings ask for them (the meters are read several times a second in
+  // between, and both stop a few seconds after the last reading that asked), so that a wait
+  // that does not watch them leaves them idle.
+  virtual QuietSample sample(const QuietSettings& chosen) = 0;
+  // A wait starts: what earlier readings found out (which network adapters there are) is
+  // looked up afresh at the next reading.
+  virtual void startOver() {}
 };
+
+// Every measure on: what the dialog shows live.
+QuietSettings everyMeasure();
 
 enum class QuietMeasure { Network, Processor, Input, Sound, Disk };
 

@@ -1,7 +1,8 @@
 #include "app/schedule_plan.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "common/digits.h"
 
 namespace {
 
@@ -11,11 +12,7 @@ constexpr std::string_view kTaskDayNames[kDaysPerWeek] = {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string twoDigits(int value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02d", value % 100);
-  return text;
-}
+std::string twoDigits(int value) { return zeroPadded(value % 100, 2); }
 
 std::string clockText(ClockTime time) {
   return twoDigits(time.hour) + ":" + twoDigits(time.minute);
@@ -120,9 +117,8 @@ std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath
   for (int day = 0; day < kDaysPerWeek; ++day)
     if (trigger.days[static_cast<std::size_t>(day)])
       days += "<" + std::string(kTaskDayNames[day]) + " />";
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", firstDay.year % 10000, firstDay.month % 100,
-                firstDay.day % 100);
+  const std::string date = zeroPadded(firstDay.year % 10000, 4) + "-" + twoDigits(firstDay.month) +
+                           "-" + twoDigits(firstDay.day);
   const std::string bools[] = {"false", "true"};
   // A start boundary without a time zone is local time: the plan keeps its clock time across
   // the changes to and from daylight saving time. The command is quoted, as a path with blanks
@@ -189,8 +185,8 @@ std::string planTaskName(const std::string& userName) {
 std::optional<PlanReadBack> planFromTask(const ScheduledTask& task) {
   const ParsedCommandLine parsed = parseCommandLine(wordsOf(task.arguments));
   const Commands& words = parsed.commands;
-  if (parsed.error || !words.at || words.start || words.after || words.idleMinutes ||
-      words.stop || words.help)
+  if (parsed.error || !words.at || words.start || words.after || words.idleMinutes || words.stop ||
+      words.help)
     return std::nullopt;
   PlanReadBack read;
   read.plan.time = ClockTime{words.at->hour, words.at->minute};
@@ -200,8 +196,8 @@ std::optional<PlanReadBack> planFromTask(const ScheduledTask& task) {
   if (task.triggerDays) {
     const bool shiftedBack = startsTheDayBefore(read.plan.time);
     read.plan.days = shiftedBack ? shifted(*task.triggerDays, 1) : *task.triggerDays;
-    read.daysKnown = std::any_of(read.plan.days.begin(), read.plan.days.end(),
-                                 [](bool day) { return day; });
+    read.daysKnown =
+        std::any_of(read.plan.days.begin(), read.plan.days.end(), [](bool day) { return day; });
     if (!read.daysKnown) read.plan.days = kEveryDay;
   }
   return read;

@@ -1,7 +1,8 @@
 // Starts and drives a program under test from inside the same Wine prefix and times what a user
 // would see, the same way for every program measured:
 //   bench_driver start  <title> <command line>       start it; print the time until its window
-//                                                     with that title is visible; leave it running
+//                                                     with that title is visible and the tick
+//                                                     count it was created at; leave it running
 //   bench_driver expiry <title> <D> <command line>   start it, press its Start button, wait for
 //                                                     the question box "Bestätigen"; print its
 //                                                     lateness against D + 2 seconds; answer No
@@ -80,15 +81,26 @@ struct Started {
   PROCESS_INFORMATION process;
   HWND window;
   double startupMs;
+  DWORD createdTick;  // GetTickCount just before CreateProcess: the clock of Wine's timestamps
 };
 
 bool start(const wchar_t* title, const wchar_t* commandLine, Started& started) {
   std::wstring line = commandLine;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // BENCH_CHILD_WINEDEBUG: Wine's debug channels for the started program only (its trace goes
+  // to the driver's standard error), so that the driver's own polling is not traced.
+  wchar_t childDebug[512] = {};
+  const bool traced = GetEnvironmentVariableW(L"BENCH_CHILD_WINEDEBUG", childDebug, 512) > 0;
+  wchar_t ownDebug[512] = {};
+  const bool hadOwn = GetEnvironmentVariableW(L"WINEDEBUG", ownDebug, 512) > 0;
+  if (traced) SetEnvironmentVariableW(L"WINEDEBUG", childDebug);
+  started.createdTick = GetTickCount();
   const double t0 = nowMs();
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started.process)) {
+  const BOOL created = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &started.process);
+  if (traced) SetEnvironmentVariableW(L"WINEDEBUG", hadOwn ? ownDebug : nullptr);
+  if (!created) {
     std::fprintf(stderr, "CreateProcess failed: %lu\n", GetLastError());
     return false;
   }
@@ -201,8 +213,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"start") {
     Started started{};
     if (!start(title, tail(3).c_str(), started)) return 2;
-    std::printf("startup_ms=%.1f pid=%lu\n", started.startupMs,
-                static_cast<unsigned long>(started.process.dwProcessId));
+    std::printf("startup_ms=%.1f pid=%lu created_tick=%lu\n", started.startupMs,
+                static_cast<unsigned long>(started.process.dwProcessId),
+                static_cast<unsigned long>(started.createdTick));
     return 0;
   }
   if (command == L"expiry" && argc >= 5)

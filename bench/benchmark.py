@@ -90,6 +90,7 @@ class Driver:
 
     def run(self, *args, timeout=120):
         out = self._output_file()
+        self.last_output_file = out
         with open(out, "w") as f:
             code = subprocess.run([WINE, self.exe, *args], stdout=f, stderr=subprocess.STDOUT,
                                   timeout=timeout).returncode
@@ -103,10 +104,13 @@ class Driver:
 
     def start(self, program):
         code, text = self.run("start", program.title, program.win_path, *program.args)
-        m = re.search(r"startup_ms=([\d.]+) pid=(\d+)", text)
+        m = re.search(r"startup_ms=([\d.]+) pid=(\d+) created_tick=(\d+)", text)
         if code != 0 or not m:
             raise RuntimeError(f"could not start {program.exe}: {text.strip()}")
         program.win_pid = int(m.group(2))
+        program.created_tick = int(m.group(3))
+        # The program's own trace goes on into the driver's output file after the driver ends.
+        program.output_file = self.last_output_file
         program.linux_pid = find_linux_pid(program.win_path)
         return float(m.group(1))
 
@@ -297,6 +301,20 @@ def stripped_size(exe, arch, work):
     return os.path.getsize(copy)
 
 
+def section_sizes(exe, arch, work):
+    """Bytes of each section of the stripped program, by name, as objdump lists them (PE names
+    of more than eight characters, such as .eh_frame, are cut to eight)."""
+    copy = os.path.join(work, f"stripped-{arch}-{os.path.basename(exe)}")
+    if not os.path.exists(copy):
+        stripped_size(exe, arch, work)
+    sizes = {}
+    for line in run_text([f"{arch}-w64-mingw32-objdump", "-h", copy]).splitlines():
+        parts = line.split()
+        if len(parts) > 2 and parts[0].isdigit():
+            sizes[parts[1]] = int(parts[2], 16)
+    return sizes
+
+
 def size_breakdown(build_dir, work):
     """Relinks the i686 timer with a link map and sums the sizes of the input sections by the
     archive (or object) they came from, plus the resource section."""
@@ -376,6 +394,172 @@ def measure_startup(driver, programs, repeats):
     return results
 
 
+# ---- the start's phases ----------------------------------------------------------------------
+
+STARTUP_BEGIN = "<!-- start-up phases -->"
+STARTUP_END = "<!-- /start-up phases -->"
+# The calls whose first use marks a phase of the start, traced by Wine's relay channel (only
+# these are relayed; their arguments are not looked at).
+RELAY_CALLS = ["kernel32.SetDefaultDllDirectories", "combase.CoInitializeEx",
+               "comctl32.InitCommonControlsEx", "user32.RegisterClassExW",
+               "user32.CreateWindowExW", "user32.LoadImageW", "user32.GetSystemMenu",
+               "combase.CLSIDFromProgID", "powrprof.IsPwrHibernateAllowed", "user32.ShowWindow",
+               "user32.UpdateWindow", "user32.EndPaint"]
+# Each phase begins where its mark is first seen in the program's own calls (those returning
+# into the executable) or in its process; the phase runs until the next mark that comes later.
+STARTUP_MARKS = [
+    ("entry", "the program's first steps before COM (library search, command line)",
+     lambda call, own: call in ("KERNEL32.SetDefaultDllDirectories", "combase.CoInitializeEx")),
+    ("com", "COM apartment and common controls",
+     lambda call, own: call == "combase.CoInitializeEx"),
+    ("classes", "window classes registered",
+     lambda call, own: own and call == "user32.RegisterClassExW"),
+    ("window", "main window and its controls created",
+     lambda call, own: own and call == "user32.CreateWindowExW"),
+    ("icons", "icons and fonts for the resolution",
+     lambda call, own: own and call == "user32.LoadImageW"),
+    ("menus", "window menu", lambda call, own: own and call == "user32.GetSystemMenu"),
+    ("settings", "settings file read through MSXML 6.0",
+     lambda call, own: call == "combase.CLSIDFromProgID"),
+    ("power", "power capabilities", lambda call, own: call == "powrprof.IsPwrHibernateAllowed"),
+    ("show", "ShowWindow", lambda call, own: call == "user32.ShowWindow"),
+    ("paint", "first paint (UpdateWindow to the last control painted)",
+     lambda call, own: call == "user32.UpdateWindow"),
+]
+
+
+def startup_timeline(trace, created_tick, exe_name):
+    """Milliseconds from CreateProcess to each mark of one traced start, and to the end of the
+    first paint (the last EndPaint of the burst after UpdateWindow); None where not seen."""
+    pid = base = None
+    marks = {}
+    last_paint = None
+    for line in trace.splitlines():
+        m = re.match(r"^\s*(\d+)\.(\d+):([0-9a-f]+):[0-9a-f]+:(.*)$", line)
+        if not m:
+            continue
+        tick = int(m.group(1)) * 1000 + int(m.group(2))
+        rest = m.group(4)
+        if pid is None:
+            loaded = re.search(r'Loaded L"[^"]*\\' + re.escape(exe_name) +
+                               r'" at ([0-9A-Fa-f]+)', rest)
+            if loaded:
+                pid, base = m.group(3), int(loaded.group(1), 16)
+            continue
+        if m.group(3) != pid:
+            continue
+        call = re.match(r"Call ([\w.]+)\(.*\) ret=([0-9a-f]+)", rest)
+        if not call:
+            continue
+        name, ret = call.group(1), int(call.group(2), 16)
+        own = base <= ret < base + 0x1000000
+        at = tick - created_tick
+        for key, _, matches in STARTUP_MARKS:
+            if key not in marks and matches(name, own) and \
+                    all(marks.get(k, -1) <= at for k in marks):
+                marks[key] = at
+        if "paint" in marks and name == "user32.EndPaint":
+            if last_paint is None or at - last_paint < 100:
+                last_paint = at
+    marks["painted"] = last_paint
+    return marks
+
+
+def measure_startup_phases(driver, root, programs, repeats):
+    """Traced starts of each program (apart from the timed ones: the trace slows a start
+    down), alternating: the median time from CreateProcess to each mark."""
+    subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t",
+                    "REG_SZ", "/d", ";".join(RELAY_CALLS), "/f"], capture_output=True, timeout=60)
+    os.environ["BENCH_CHILD_WINEDEBUG"] = "+timestamp,+pid,+loaddll,+relay"
+    timelines = {p: [] for p in programs}
+    try:
+        for round_ in range(repeats):
+            for key, program in programs.items():
+                driver.start(program)
+                time.sleep(1)
+                driver.close(program)
+                with open(program.output_file, errors="replace") as f:
+                    trace = f.read()
+                timelines[key].append(startup_timeline(trace, program.created_tick,
+                                                       os.path.basename(program.exe)))
+                time.sleep(0.5)
+    finally:
+        del os.environ["BENCH_CHILD_WINEDEBUG"]
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Software\Wine\Debug", "/v",
+                        "RelayInclude", "/f"], capture_output=True, timeout=60)
+    return {key: {mark: median([t[mark] for t in runs if t.get(mark) is not None])
+                  for mark in [m[0] for m in STARTUP_MARKS] + ["painted"]}
+            for key, runs in timelines.items()}
+
+
+def startup_section(startup, phases, repeats, traced_repeats):
+    """The start-up of the timer against the plain window and the phases of both, between
+    markers so that a run of that measurement alone can replace it in an existing report."""
+    t, pl = startup["timer"], startup["plain"]
+    L = [STARTUP_BEGIN, "## Start-up phases: the timer against the plain window", ""]
+    L.append(f"Start-up until the window is visible, {repeats} alternating starts of each "
+             f"(medians): timer {fmt(median(t['startup']), 1)} ms, plain window "
+             f"{fmt(median(pl['startup']), 1)} ms, "
+             f"{ratio(median(t['startup']), median(pl['startup']))}.")
+    L.append("")
+    L.append(f"Where the time goes: {traced_repeats} further starts of each with Wine's relay "
+             "trace of a few calls that mark the phases (`+timestamp,+relay`; the trace makes "
+             "every start slower, so compare the two columns and the phases' lengths, not the "
+             "sums with the timed starts). Each row: the phase from its first call to the next "
+             "row's, in ms (median); the first row runs from `CreateProcess` to the program's "
+             "first call of its own; an empty cell where the program has no such phase or "
+             "takes it in another order.")
+    L.append("")
+    L.append("| phase | timer, ms | plain window, ms | timer − plain, ms |")
+    L.append("|---|---:|---:|---:|")
+    keys = [m[0] for m in STARTUP_MARKS] + ["painted"]
+    names = {m[0]: m[1] for m in STARTUP_MARKS}
+
+    def lengths(marks):
+        out = {}
+        seen = [(marks[k], k) for k in keys if marks.get(k) == marks.get(k)]  # not NaN
+        seen.sort()
+        previous = 0.0
+        previous_key = None
+        for at, k in seen:
+            if previous_key is None:
+                out["start"] = at
+            else:
+                out[previous_key] = at - previous
+            previous, previous_key = at, k
+        return out
+
+    lt, lp = lengths(phases["timer"]), lengths(phases["plain"])
+    rows = [("start", "process start until the program's first own call (loading and "
+             "initialising the executable and its libraries: C runtime, user32, common "
+             "controls 6 with their visual styles, COM)")] + \
+        [(k, names[k]) for k in keys if k != "painted"]
+    for key, name in rows:
+        a, b = lt.get(key, float("nan")), lp.get(key, float("nan"))
+        L.append(f"| {name} | {fmt(a, 1)} | {fmt(b, 1)} | {fmt(a - b, 1)} |")
+    a = phases["timer"].get("painted", float("nan"))
+    b = phases["plain"].get("painted", float("nan"))
+    L.append(f"| **from CreateProcess to the end of the first paint** | {fmt(a, 1)} | "
+             f"{fmt(b, 1)} | {fmt(a - b, 1)} |")
+    L.append(STARTUP_END)
+    return L
+
+
+def replace_section(path, section, begin, end):
+    """Puts the section in place of the one between begin and end in the report at path, or at
+    its end."""
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmarks\n"
+    block = "\n".join(section) + "\n"
+    if begin in text and end in text:
+        head, rest = text.split(begin, 1)
+        tail = rest.split(end, 1)[1].lstrip("\n")
+        text = head + block + ("\n" + tail if tail else "")
+    else:
+        text = text.rstrip("\n") + "\n\n" + block
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 WINE32 = "/usr/lib/wine/wine"
 BUILDS_HEADING = "## Both builds: size, start-up and memory"
 
@@ -405,7 +589,7 @@ def measure_builds(driver, root, timers, repeats):
     return results, not_run
 
 
-def builds_section(sizes, results, not_run, repeats, load):
+def builds_section(sizes, results, not_run, repeats, load, sections=None):
     """The report's lines on both builds side by side."""
     L = [BUILDS_HEADING, ""]
     L.append(f"The timer of each build, {repeats} starts each, started in turn by "
@@ -432,6 +616,22 @@ def builds_section(sizes, results, not_run, repeats, load):
     for arch, reason in not_run.items():
         L.append(f"The {arch} program was not started: this machine cannot run 32-bit programs "
                  f"(Wine's 32-bit loader: {reason}).")
+        L.append("")
+    if sections:
+        names = []
+        for arch in ("i686", "x86_64"):
+            names += [n for n in sections.get(arch, {}) if n not in names]
+        L.append("The sections of each stripped program (`objdump -h`), KB; the unwind tables are "
+                 "`.eh_frame` on i686 and `.pdata` with `.xdata` on x86_64, `.bss` takes no room "
+                 "in the file:")
+        L.append("")
+        L.append("| section | " + " | ".join(
+            "i686 (shipped)" if a == "i686" else a for a in ("i686", "x86_64")) + " |")
+        L.append("|---|---:|---:|")
+        for name in names:
+            L.append(f"| `{name}` | " + " | ".join(
+                fmt(sections[a][name] / 1024, 1) if name in sections.get(a, {}) else "—"
+                for a in ("i686", "x86_64")) + " |")
         L.append("")
     return L
 
@@ -512,61 +712,209 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     return rows, switches, wakeups
 
 
+# The measures of the wait for quiet, one row each: its key, its name in the report, the
+# switches that watch it and those that leave it out (none where it is left out unless asked
+# for). A measure is measured where the program knows its switch: its usage text (the string
+# table, UTF-16 in the program's resources) has a line that begins with it. A measure added to
+# the program needs only its row here.
+QUIET_MEASURES = [
+    ("network", "network", ["/net", "100"], ["/net", "off"]),
+    ("processor", "processor", ["/cpu", "10"], ["/cpu", "off"]),
+    ("input", "input", ["/input"], []),
+    ("sound", "sound", ["/sound"], []),
+    ("disk", "disks", ["/disk", "5"], ["/disk", "off"]),
+]
+
+
+def known_measures(timer_exe):
+    with open(timer_exe, "rb") as f:
+        program = f.read()
+    return [m for m in QUIET_MEASURES
+            if ("\n" + m[2][0] + " ").encode("utf-16-le") in program]
+
+
+def quiet_configurations(measures):
+    """(key, name, switches): each measure alone, then all of them together."""
+    configurations = []
+    for key, name, _, _ in measures:
+        switches = ["/idle", "1440"]
+        for other, _, on, off in measures:
+            switches += on if other == key else off
+        configurations.append((key, f"{name} alone", switches))
+    switches = ["/idle", "1440"]
+    for _, _, on, _ in measures:
+        switches += on
+    configurations.append(("all", "all " + str(len(measures)) + " together", switches))
+    return configurations
+
+
+def find_device_processes():
+    """Wine's device processes of this prefix (winedevice.exe: the network's proxy driver, the
+    mount manager, ...), which serve calls such as the interface table's."""
+    return [int(e) for e in os.listdir("/proc")
+            if e.isdigit() and "winedevice.exe" in cmdline(e).lower() and in_my_prefix(e)]
+
+
+class ServingProcesses:
+    """The CPU time that wineserver and Wine's device processes spend from now on. A device
+    process may end when its driver has nothing to do and start again at the next call: one
+    that ended counts with its last reading, one that started meanwhile with all its time."""
+
+    def __init__(self):
+        self.last = {}
+        self.start = {}
+        self.read()
+        self.start = dict(self.last)
+
+    def _pids(self):
+        return {"wineserver": [find_wineserver()], "device": find_device_processes()}
+
+    def read(self):
+        for kind, pids in self._pids().items():
+            for pid in pids:
+                if pid is None:
+                    continue
+                try:
+                    self.last[(kind, pid)] = cpu_seconds(pid)
+                except OSError:
+                    pass  # it ended just now: its last reading stands
+
+    def spent(self):
+        """Seconds of CPU time since the start, by kind."""
+        self.read()
+        totals = {"wineserver": 0.0, "device": 0.0}
+        for (kind, pid), seconds in self.last.items():
+            totals[kind] += seconds - self.start.get((kind, pid), 0.0)
+        return totals
+
+
 def measure_quiet_wait(driver, root, timer_exe, window, repeats):
-    """CPU time of a timer that waits for a quiet PC (network, processor and input, read every
-    two seconds) beside an idle timer window, in the same windows. The waiting copy starts
-    first: a copy with switches started while another runs would hand them over instead."""
-    rows = []
+    """CPU time per minute of a timer that waits for quiet, for each measure alone and for all
+    together, beside an idle timer window in the same windows; with the CPU time of Wine's device
+    processes and of wineserver in the same windows, and in a window where only the idle timer
+    runs (what they do without a wait). The waiting copy starts first: a copy with switches
+    started while another runs would hand them over instead."""
+    configurations = quiet_configurations(known_measures(timer_exe))
+    rows = {key: [] for key, _, _ in configurations}
+    rows["none"] = []
     for round_ in range(repeats):
-        waiting = Program(root, f"quiet-waiting-{round_}", timer_exe, TIMER_TITLE,
-                          ["/idle", "1440", "/input"])
         idle = Program(root, f"quiet-idle-{round_}", timer_exe, TIMER_TITLE)
-        driver.start(waiting)
-        driver.start(idle)
-        time.sleep(3)
-        log(f"  round {round_ + 1}: waiting for quiet beside an idle window")
-        cpu, _ = cpu_window({"waiting": waiting.linux_pid, "idle": idle.linux_pid}, window)
-        rows.append(cpu)
-        driver.close(idle)
-        driver.close(waiting)
-        time.sleep(1)
-    return rows
+        for key, name, switches in [("none", "no wait", None)] + configurations:
+            waiting = None
+            if switches:
+                waiting = Program(root, f"quiet-{key}-{round_}", timer_exe, TIMER_TITLE, switches)
+                driver.start(waiting)
+            driver.start(idle)
+            time.sleep(3)
+            log(f"  round {round_ + 1}: {name} beside an idle window")
+            serving = ServingProcesses()
+            pids = {"idle": idle.linux_pid}
+            if waiting:
+                pids["waiting"] = waiting.linux_pid
+            cpu, _ = cpu_window(pids, window)
+            scale = 60.0 / window * 1000.0
+            for k, seconds in serving.spent().items():
+                cpu[k] = seconds * scale
+            rows[key].append(cpu)
+            driver.close(idle)
+            if waiting:
+                driver.close(waiting)
+            time.sleep(1)
+    return configurations, rows
+
+
+def measure_quiet_calls(probe_exe, work, count):
+    """Each system call of the readings on its own (bench_quiet_calls), as wall and CPU time
+    per call, with the CPU time that Wine's device processes and wineserver spend meanwhile,
+    less what they spend in a run that only starts and ends."""
+    def run(kind):
+        serving = ServingProcesses()
+        out = os.path.join(work, f"quiet-calls-{kind}.txt")
+        with open(out, "w") as f:
+            subprocess.run([WINE, probe_exe, kind, str(count)], stdout=f,
+                           stderr=subprocess.DEVNULL, timeout=300)
+        result = {k: seconds * 1000.0 for k, seconds in serving.spent().items()}
+        with open(out) as f:
+            for key, value in re.findall(r"(\w+)=([\d.]+)", f.read()):
+                result[key] = float(value)
+        return result
+
+    run("none")  # the device processes start at the first call of the interface functions
+    base = run("none")
+    results = {}
+    for kind in ("table", "entry", "count", "times", "input"):
+        r = run(kind)
+        calls = r.get("calls", 0) or float("nan")
+        for k in ("wineserver", "device"):
+            r[k + "_per_call"] = (r[k] - base[k]) / calls
+        results[kind] = r
+    return results
 
 
 QUIET_BEGIN = "<!-- quiet wait -->"
 QUIET_END = "<!-- /quiet wait -->"
+QUIET_CALLS = {
+    "table": "`GetIfTable2` + `FreeMibTable` (the whole interface table)",
+    "entry": "`GetIfEntry2` (one adapter's row, by its LUID)",
+    "count": "`GetNumberOfInterfaces`",
+    "times": "`GetSystemTimes`",
+    "input": "`GetLastInputInfo`",
+}
 
 
-def quiet_wait_section(rows, window, repeats):
+def quiet_wait_section(measured, calls, window, repeats):
     """The report's section on the wait for quiet, between markers so that a run of that
     measurement alone can replace it in an existing report."""
+    configurations, rows = measured
     L = [QUIET_BEGIN, "## Waiting for a quiet PC", ""]
-    L.append(f"CPU time of the timer while it waits for quiet (`/idle 1440 /input`: network, "
-             f"processor and input read every 2 s, the status line updated) and of an idle timer "
-             f"window, measured at the same time in {repeats} windows of {window} s and "
-             f"extrapolated to an hour (ms per minute × 60).")
+    L.append(f"CPU time ({CPU_SOURCE}) of the timer while it waits for quiet (`/idle 1440` with "
+             "the measures of each row, read every 2 s, the status line updated) and of an idle "
+             "timer window beside it, in ms per minute; with the CPU time that Wine's device "
+             "processes (`winedevice.exe`, whose network driver builds the interface rows) and "
+             "wineserver spend in the same windows. The first row is the idle window alone: what "
+             "those two spend without a wait. Medians of "
+             f"{repeats} windows of {window} s; the last column extrapolates the timer's own "
+             "figure to an hour.")
     L.append("")
-    L.append("| program | CPU ms per minute | CPU s per hour of waiting |")
-    L.append("|---|---:|---:|")
-    for key, name in (("waiting", "timer waiting for quiet"), ("idle", "timer idle")):
-        per_minute = median([r[key] for r in rows])
-        L.append(f"| {name} | {fmt(per_minute, 1)} | {fmt(per_minute * 60 / 1000, 2)} |")
+    L.append("| waiting with | timer waiting | timer idle | device processes | wineserver | "
+             "timer waiting, s per hour |")
+    L.append("|---|---:|---:|---:|---:|---:|")
+
+    def med(key, column):
+        return median([r[column] for r in rows[key] if column in r])
+
+    for key, name, switches in [("none", "nothing (idle window alone)", None)] + configurations:
+        shown = name if not switches else f"{name} (`{' '.join(switches[2:])}`)"
+        waiting = med(key, "waiting") if switches else float("nan")
+        L.append(f"| {shown} | {fmt(waiting, 1)} | {fmt(med(key, 'idle'), 1)} | "
+                 f"{fmt(med(key, 'device'), 1)} | {fmt(med(key, 'wineserver'), 1)} | "
+                 f"{fmt(waiting * 60 / 1000, 2)} |")
+    L.append("")
+    if calls:
+        L.append("Each call on its own (`bench_quiet_calls`, one kind per run, calls straight "
+                 "after each other, so warmer than every 2 s): wall and CPU time per call in the "
+                 "calling process, and what the device processes and wineserver spend per call "
+                 "(less a run without calls).")
+        L.append("")
+        L.append("| call | calls | wall ms per call | CPU ms per call | device processes, ms "
+                 "per call | wineserver, ms per call |")
+        L.append("|---|---:|---:|---:|---:|---:|")
+        for kind, r in calls.items():
+            L.append(f"| {QUIET_CALLS[kind]} | {fmt(r.get('calls', float('nan')))} | "
+                     f"{fmt(r.get('wall_ms_per_call', float('nan')), 3)} | "
+                     f"{fmt(r.get('cpu_ms_per_call', float('nan')), 3)} | "
+                     f"{fmt(r['device_per_call'], 3)} | {fmt(r['wineserver_per_call'], 3)} |")
+        adapters = next(iter(calls.values())).get("adapters")
+        if adapters is not None:
+            L.append("")
+            L.append(f"`GetIfEntry2` is called once for each of the {fmt(adapters)} adapters "
+                     "that the table names on this machine.")
     L.append(QUIET_END)
     return L
 
 
 def replace_quiet_section(path, section):
-    """Puts the section in place of the one in the report at path, or at its end."""
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmarks\n"
-    block = "\n".join(section) + "\n"
-    if QUIET_BEGIN in text and QUIET_END in text:
-        head, rest = text.split(QUIET_BEGIN, 1)
-        tail = rest.split(QUIET_END, 1)[1].lstrip("\n")
-        text = head + block + ("\n" + tail if tail else "")
-    else:
-        text = text.rstrip("\n") + "\n\n" + block
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    replace_section(path, section, QUIET_BEGIN, QUIET_END)
 
 
 def measure_lateness(driver, root, timer_exe, naive_exe, naive6_exe, seconds, repeats,
@@ -675,6 +1023,10 @@ def main():
                              "and replace that section of the report")
     parser.add_argument("--neighbours", type=int, default=os.cpu_count(),
                         help="CPU-bound neighbour processes for the 'under load' runs")
+    parser.add_argument("--startup", action="store_true",
+                        help="only the start-up of the timer against the plain window and the "
+                             "phases of both, put into the existing report in place of that "
+                             "section")
     parser.add_argument("--builds", action="store_true",
                         help="only size, start-up and memory of both builds, put into the "
                              "existing report in place of that section")
@@ -698,6 +1050,7 @@ def main():
     naive64 = exe(args.build64, "bench", "bench_naive_counter.exe")
     naive6_64 = exe(args.build64, "bench", "bench_naive_counter_libs.exe")
     driver_exe = exe(args.build64, "bench", "bench_driver.exe")
+    quiet_calls64 = exe(args.build64, "bench", "bench_quiet_calls.exe")
     timer32 = exe(args.build32, "app", "win", "ShutdownTimer.exe")
     minimal32 = exe(args.build32, "bench", "bench_minimal_window.exe")
     plain32 = exe(args.build32, "bench", "bench_plain_window.exe")
@@ -705,14 +1058,32 @@ def main():
     root = tempfile.mkdtemp(prefix="timer-bench-")
     driver = Driver(driver_exe, root)
     if args.quiet_only:
-        quiet_window_s, quiet_repeats = 30, 2
+        quiet_window_s, quiet_repeats = 30, 3
+        log("the readings' system calls one by one")
+        calls = measure_quiet_calls(quiet_calls64, root, 200)
         log(f"waiting for quiet, {quiet_repeats} windows of {quiet_window_s} s")
         section = quiet_wait_section(
-            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats),
+            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats), calls,
             quiet_window_s, quiet_repeats)
         print("\n".join(section))
         if args.out:
             replace_quiet_section(args.out, section)
+            log(f"written to {args.out}")
+        shutil.rmtree(root, ignore_errors=True)
+        return
+    if args.startup:
+        startup_programs = {"timer": Program(root, "phases-timer", timer64, TIMER_TITLE),
+                            "plain": Program(root, "phases-plain", plain64, TIMER_TITLE)}
+        for program in startup_programs.values():
+            program.write_timer_settings(minutes=5)
+        log("start-up of the timer and the plain window, 21 starts each")
+        startup = measure_startup(driver, startup_programs, 21)
+        log("the start's phases, 7 traced starts each")
+        phases = measure_startup_phases(driver, root, startup_programs, 7)
+        section = startup_section(startup, phases, 21, 7)
+        print("\n".join(section))
+        if args.out:
+            replace_section(args.out, section, STARTUP_BEGIN, STARTUP_END)
             log(f"written to {args.out}")
         shutil.rmtree(root, ignore_errors=True)
         return
@@ -734,7 +1105,9 @@ def main():
     log(f"both builds: start-up and memory, {startup_repeats} starts each")
     builds, not_run = measure_builds(driver, root, {"i686": timer32, "x86_64": timer64},
                                      startup_repeats)
-    builds_lines = builds_section(sizes, builds, not_run, startup_repeats, loadavg())
+    sections = {"i686": section_sizes(timer32, "i686", root),
+                "x86_64": section_sizes(timer64, "x86_64", root)}
+    builds_lines = builds_section(sizes, builds, not_run, startup_repeats, loadavg(), sections)
     if args.builds:
         print("\n".join(builds_lines))
         splice_builds_section(args.out, builds_lines)
@@ -750,6 +1123,10 @@ def main():
     programs["timer"].write_timer_settings(minutes=5)
     programs["plain"].write_timer_settings(minutes=5)
     startup = measure_startup(driver, programs, startup_repeats)
+    traced_repeats = 3 if args.quick else 5
+    log(f"the start's phases, {traced_repeats} traced starts each")
+    phases = measure_startup_phases(driver, root, {k: programs[k] for k in ("timer", "plain")},
+                                    traced_repeats)
     load_samples.append(("after start-up", loadavg()))
 
     log(f"CPU time and wake-ups, {cpu_repeats} rounds of {cpu_window_s} s windows")
@@ -757,6 +1134,8 @@ def main():
                                                  cpu_window_s, cpu_repeats)
     load_samples.append(("after CPU", loadavg()))
 
+    log("the readings' system calls one by one")
+    quiet_calls = measure_quiet_calls(quiet_calls64, root, 200)
     log(f"waiting for quiet, {cpu_repeats} windows of {cpu_window_s} s")
     quiet_rows = measure_quiet_wait(driver, root, timer64, cpu_window_s, cpu_repeats)
 
@@ -884,11 +1263,14 @@ def main():
                  f"{ratio(mt, median(f[key]))} | {fmt(median(b[key]), digits)} | "
                  f"{ratio(mt, median(b[key]))} | {target} |")
     L.append("")
+    phase_lines = startup_section(startup, phases, startup_repeats, traced_repeats)
     L.append("Single start-up times, ms: " + "; ".join(
         f"{name} " + ", ".join(fmt(v, 0) for v in startup[key]["startup"])
         for name, key in (("timer", "timer"), ("plain window", "plain"),
                           ("empty window", "floor"),
                           ("with the platform libraries", "libs"))) + ".")
+    L.append("")
+    L.extend(phase_lines)
     L.append("")
 
     L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
@@ -968,7 +1350,7 @@ def main():
                  f"{cell(res['timer idle'])} | {cell(res['naive'])} | {cell(res['naive idle'])} | "
                  f"{cell(res['naive6'])} | {cell(res['naive6 idle'])} | {target} |")
     L.append("")
-    L.extend(quiet_wait_section(quiet_rows, cpu_window_s, cpu_repeats))
+    L.extend(quiet_wait_section(quiet_rows, quiet_calls, cpu_window_s, cpu_repeats))
     L.append("")
     findings = os.path.join(os.path.dirname(os.path.abspath(__file__)), "findings.md")
     if os.path.exists(findings) and not args.quick:

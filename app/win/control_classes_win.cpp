@@ -171,6 +171,7 @@ void registerControlClasses(HINSTANCE instance) {
 }
 
 void setPanelFrame(HWND panel, int width) {
+  if (slot(panel, kFrameSlot) == width) return;  // no frame to change
   setSlot(panel, kFrameSlot, width);
   SetWindowPos(panel, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -3,7 +3,9 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "app/win/control_classes_win.h"
 #include "app/win/window_helpers_win.h"
@@ -17,6 +19,49 @@ namespace {
 
 constexpr int kSpinArrowsWidth = 17;  // at 96 dpi
 
+// The places of one parent's children in its client area, in table order.
+struct Placed {
+  ControlId id;
+  Rect rect;
+};
+
+std::vector<Placed> placesIn(HWND parentWindow, ControlId parent, bool holderFillsClient, int dpi) {
+  std::vector<Placed> placed;
+  std::vector<LayoutItem> items;
+  for (const ControlSpec& entry : mainWindowControls()) {
+    if (entry.parent != parent) continue;
+    LayoutItem item = entry.layout;
+    if (entry.id == ControlId::Panel_Main_Holder && holderFillsClient) item.align = Align::Client;
+    placed.push_back(Placed{entry.id, Rect{}});
+    items.push_back(item);
+  }
+  RECT client;
+  GetClientRect(parentWindow, &client);
+  const std::vector<Rect> rects = arrange(items, Size{client.right, client.bottom}, dpi);
+  for (std::size_t i = 0; i < placed.size(); ++i) placed[i].rect = rects[i];
+  return placed;
+}
+
+// A spin edit's place holds the edit and, at its right end, the arrows.
+Rect editPart(const Rect& r, int dpi) {
+  return Rect{r.left, r.top, r.right - scaleToDpi(kSpinArrowsWidth, dpi), r.bottom};
+}
+Rect arrowsPart(const Rect& r, int dpi) {
+  return Rect{r.right - scaleToDpi(kSpinArrowsWidth, dpi), r.top, r.right, r.bottom};
+}
+
+// Moves a control to its place unless it is there already: a move costs messages and, under
+// Wine, a call into the server for each control, and the window is laid out again as it opens
+// (filling the holder's size) with every control but the holder where it was created.
+void place(HWND control, const Rect& r) {
+  RECT now;
+  GetWindowRect(control, &now);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left == r.left && now.top == r.top && now.right == r.right && now.bottom == r.bottom)
+    return;
+  MoveWindow(control, r.left, r.top, r.width(), r.height(), TRUE);
+}
+
 UniqueIcon loadIcon(int resourceId, int size) {
   return UniqueIcon(static_cast<HICON>(LoadImageW(moduleInstance(), MAKEINTRESOURCEW(resourceId),
                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
@@ -25,8 +70,22 @@ UniqueIcon loadIcon(int resourceId, int size) {
 }  // namespace
 
 void TForm1::createControls() {
+  // Each control is created in its place: the table lists parents before their children and
+  // siblings together, and a parent's client area is known once it exists (the holder's frame
+  // is set as it is created). Moving every control after creating it at 0, 0 would cost the
+  // start as much again.
+  std::vector<Placed> places;
+  ControlId placesOf = ControlId::None;
   for (const ControlSpec& entry : mainWindowControls()) {
     const HWND parent = entry.parent == ControlId::None ? window_ : control(entry.parent);
+    if (places.empty() || placesOf != entry.parent) {
+      places = placesIn(parent, entry.parent, holderFillsClient_, dpi_);
+      placesOf = entry.parent;
+    }
+    Rect whole;
+    for (const Placed& p : places)
+      if (p.id == entry.id) whole = p.rect;
+    const Rect r = entry.kind == ControlKind::SpinEdit ? editPart(whole, dpi_) : whole;
     const std::wstring caption = entry.kind == ControlKind::SpinEdit
                                      ? widen(std::to_string(entry.spinValue))
                                  : entry.caption == kNoCaption ? std::wstring()
@@ -68,20 +127,24 @@ void TForm1::createControls() {
         break;
     }
     const HWND child = CreateWindowExW(
-        exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
+        exStyle, className, caption.c_str(), style, r.left, r.top, r.width(), r.height(), parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(entry.id))),
         moduleInstance(), nullptr);
     if (!child) throwLastError(IDS_CONTROL_FAILED, {entry.name});
     controls_[static_cast<int>(entry.id)] = child;
+    if (entry.id == ControlId::Panel_Main_Holder)
+      setPanelFrame(child, scaleToDpi(kHolderFrameWidth, dpi_));
     if (entry.dragsWindow && entry.kind != ControlKind::Panel &&
         entry.kind != ControlKind::FramedPanel && entry.kind != ControlKind::Picture)
       forwardMouseMoves(child);
 
     if (entry.kind == ControlKind::SpinEdit) {
       const int index = entry.id == ControlId::SpinEdit_Stunde ? 0 : 1;
+      const Rect a = arrowsPart(whole, dpi_);
       const HWND arrows = CreateWindowExW(
-          0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, 0, 0, 0, 0,
-          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
+          0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_HOTTRACK, a.left,
+          a.top, a.width(), a.height(), parent,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSpinButtonId + index)),
           moduleInstance(), nullptr);
       if (!arrows) throwLastError(IDS_SPIN_ARROWS_FAILED);
       // A small range around a fixed position: the arrows report every press, at any value.
@@ -108,11 +171,14 @@ void TForm1::applyDpi(int dpi) {
   UniqueFont windowFont = createTahoma(scaleToDpi(13, dpi), FW_NORMAL);
   UniqueFont largeFont = createTahoma(scaleToDpi(16, dpi), FW_NORMAL);
   UniqueFont largeBoldFont = createTahoma(scaleToDpi(16, dpi), FW_BOLD);
+  // A window not shown yet paints its controls with their fonts when it shows: redrawing each
+  // control now would only cost time as the window opens.
+  const BOOL redraw = IsWindowVisible(window_);
   for (const ControlSpec& entry : mainWindowControls()) {
     const HFONT font = entry.font == FontKind::Large       ? largeFont.get()
                        : entry.font == FontKind::LargeBold ? largeBoldFont.get()
                                                            : windowFont.get();
-    SendMessageW(control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(control(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
   }
   const int pictureSize = scaleToDpi(24, dpi);
   UniqueIcon titlePicture = loadIcon(IDI_TITLE_POWER, pictureSize);
@@ -134,29 +200,12 @@ void TForm1::applyDpi(int dpi) {
 void TForm1::layoutControls() {
   for (ControlId parent : {ControlId::None, ControlId::Panel_Main_Holder, ControlId::Panel5}) {
     const HWND parentWindow = parent == ControlId::None ? window_ : control(parent);
-    std::vector<ControlId> children;
-    std::vector<LayoutItem> items;
-    for (const ControlSpec& entry : mainWindowControls()) {
-      if (entry.parent != parent) continue;
-      LayoutItem item = entry.layout;
-      if (entry.id == ControlId::Panel_Main_Holder && holderFillsClient_)
-        item.align = Align::Client;
-      children.push_back(entry.id);
-      items.push_back(item);
-    }
-    RECT client;
-    GetClientRect(parentWindow, &client);
-    const std::vector<Rect> places = arrange(items, Size{client.right, client.bottom}, dpi_);
-    for (size_t i = 0; i < children.size(); ++i) {
-      const Rect& r = places[i];
-      if (isSpinEdit(children[i])) {
-        // The arrows take the right end of the spin edit's place, the edit the rest.
-        const int arrowsWidth = scaleToDpi(kSpinArrowsWidth, dpi_);
-        const HWND arrows = spinButtons_[children[i] == ControlId::SpinEdit_Stunde ? 0 : 1];
-        MoveWindow(control(children[i]), r.left, r.top, r.width() - arrowsWidth, r.height(), TRUE);
-        MoveWindow(arrows, r.right - arrowsWidth, r.top, arrowsWidth, r.height(), TRUE);
+    for (const Placed& p : placesIn(parentWindow, parent, holderFillsClient_, dpi_)) {
+      if (isSpinEdit(p.id)) {
+        place(control(p.id), editPart(p.rect, dpi_));
+        place(spinButtons_[p.id == ControlId::SpinEdit_Stunde ? 0 : 1], arrowsPart(p.rect, dpi_));
       } else {
-        MoveWindow(control(children[i]), r.left, r.top, r.width(), r.height(), TRUE);
+        place(control(p.id), p.rect);
       }
     }
   }

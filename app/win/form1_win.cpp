@@ -119,9 +119,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         menu_.attach(window_);
         actionMenu_.attach(GetSystemMenu(window_, FALSE));
         allowTaskbarButtonCreated(window_);
-        // For the report that a lock asked for has come; tried again at each Start where the
-        // system's services were not ready yet.
-        sessionNotifications_.start(window_);
+        // The session's notifications load their library: that waits until the window shows.
+        PostMessageW(window_, kAfterCreate, 0, 0);
       } catch (...) {
         creationError_ = std::current_exception();
         return -1;
@@ -164,6 +163,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();
+      return 0;
+    case kAfterCreate:
+      // For the report that a lock asked for has come; tried again at each Start where the
+      // system's services were not ready yet (or the window started counting before this).
+      sessionNotifications_.start(window_);
       return 0;
     case WM_CONTEXTMENU:
       if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;

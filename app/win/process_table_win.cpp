@@ -3,7 +3,9 @@
 #include <tlhelp32.h>
 #include <wtsapi32.h>
 
-#include <unordered_map>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "common/win/system_library_win.h"
 #include "common/win/unique_resource_win.h"
@@ -19,7 +21,14 @@ using FreeMemoryFn = VOID(WINAPI*)(PVOID);
 // those run as administrator included, whereas asking a process for its session
 // (ProcessIdToSessionId) needs access to it, which a copy run as administrator refuses. The
 // library is loaded from the system folder when processes are first listed, and stays.
-std::unordered_map<DWORD, std::uint32_t> terminalServicesSessions() {
+struct ListedSession {
+  DWORD process;
+  std::uint32_t session;
+};
+
+// A list searched from the front: a few hundred processes take microseconds, and a hash map
+// would add its code to the program for this one use.
+std::vector<ListedSession> terminalServicesSessions() {
   static const HMODULE library = loadSystemLibrary(L"wtsapi32.dll");
   static const auto enumerate =
       library ? reinterpret_cast<EnumerateProcessesFn>(
@@ -28,20 +37,23 @@ std::unordered_map<DWORD, std::uint32_t> terminalServicesSessions() {
   static const auto freeMemory = library ? reinterpret_cast<FreeMemoryFn>(reinterpret_cast<void*>(
                                                GetProcAddress(library, "WTSFreeMemory")))
                                          : nullptr;
-  std::unordered_map<DWORD, std::uint32_t> sessions;
+  std::vector<ListedSession> sessions;
   if (!enumerate || !freeMemory) return sessions;
   PWTS_PROCESS_INFOW list = nullptr;
   DWORD count = 0;
   if (!enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, &list, &count)) return sessions;
-  for (DWORD i = 0; i < count; ++i) sessions.emplace(list[i].ProcessId, list[i].SessionId);
-  freeMemory(list);
+  const std::unique_ptr<WTS_PROCESS_INFOW, FreeMemoryFn> owned(list, freeMemory);
+  sessions.reserve(count);
+  for (DWORD i = 0; i < count; ++i)
+    sessions.push_back(ListedSession{list[i].ProcessId, list[i].SessionId});
   return sessions;
 }
 
-std::optional<std::uint32_t> sessionOf(DWORD process,
-                                       const std::unordered_map<DWORD, std::uint32_t>& listed) {
-  const auto found = listed.find(process);
-  if (found != listed.end()) return found->second;
+std::optional<std::uint32_t> sessionOf(DWORD process, const std::vector<ListedSession>& listed) {
+  const auto found = std::find_if(listed.begin(), listed.end(), [process](const ListedSession& s) {
+    return s.process == process;
+  });
+  if (found != listed.end()) return found->session;
   DWORD session = 0;
   if (ProcessIdToSessionId(process, &session)) return session;
   return std::nullopt;
@@ -71,7 +83,7 @@ ProcessTable readProcessTable() {
   ProcessTable processes;
   UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return processes;
-  const std::unordered_map<DWORD, std::uint32_t> sessions = terminalServicesSessions();
+  const std::vector<ListedSession> sessions = terminalServicesSessions();
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;

@@ -44,13 +44,6 @@ const DialogControl kPlaces[] = {
     {IDCANCEL, L"BUTTON", IDS_DIALOG_CANCEL, kDialogButton, {322, 198, 408, 226}},
 };
 
-// The live values show every measure, chosen or not, so that the thresholds can be picked.
-QuietSettings everyMeasure() {
-  QuietSettings all;
-  all.networkOn = all.cpuOn = all.inputOn = all.soundOn = all.diskOn = true;
-  return all;
-}
-
 constexpr DialogFrame kFrame{kQuietDialogClass, IDS_QUIET_DIALOG_TITLE, kClientSize,
                              IDS_QUIET_DIALOG_FAILED};
 
@@ -88,17 +81,19 @@ void QuietDialog::fillControls() {
   setChecked(kQuietInputCheck, initial_.inputOn);
   setChecked(kQuietSoundCheck, initial_.soundOn);
   setChecked(kQuietDiskCheck, initial_.diskOn);
-  setItemText(kQuietNetworkEdit, std::to_wstring(initial_.networkKBps));
-  setItemText(kQuietCpuEdit, std::to_wstring(initial_.cpuPercent));
-  setItemText(kQuietDiskEdit, std::to_wstring(initial_.diskMBps));
-  setItemText(kQuietMinutesEdit, std::to_wstring(initial_.minutes));
+  // Through std::to_string: std::to_wstring formats with swprintf, whose formatter would come
+  // into the executable for these four numbers.
+  setItemText(kQuietNetworkEdit, widen(std::to_string(initial_.networkKBps)));
+  setItemText(kQuietCpuEdit, widen(std::to_string(initial_.cpuPercent)));
+  setItemText(kQuietDiskEdit, widen(std::to_string(initial_.diskMBps)));
+  setItemText(kQuietMinutesEdit, widen(std::to_string(initial_.minutes)));
   enableEdits();
   const std::wstring measuring = wideText(IDS_QUIET_MEASURING);
   setItemText(kQuietNetworkNow, measuring);
   setItemText(kQuietCpuNow, measuring);
   setItemText(kQuietDiskNow, measuring);
-  sampler_.want(everyMeasure());
-  previous_ = sampler_.sample();
+  // The live values show every measure, chosen or not, so that the thresholds can be picked.
+  previous_ = sampler_.sample(everyMeasure());
   showLoad();
   if (!SetTimer(window(), kLiveTimerId, kLiveIntervalMs, nullptr)) throwLastError(IDS_TIMER_FAILED);
 }
@@ -110,8 +105,7 @@ void QuietDialog::enableEdits() {
 }
 
 void QuietDialog::showLoad() {
-  sampler_.want(everyMeasure());
-  const QuietSample now = sampler_.sample();
+  const QuietSample now = sampler_.sample(everyMeasure());
   const QuietLoad load = loadBetween(previous_, now);
   if (now.awakeMs > previous_.awakeMs) {
     setItemText(

@@ -14,35 +14,46 @@ namespace {
 
 using GetIfTable2Fn = DWORD(WINAPI*)(PMIB_IF_TABLE2*);
 using FreeMibTableFn = VOID(WINAPI*)(PVOID);
+using GetIfEntry2Fn = DWORD(WINAPI*)(PMIB_IF_ROW2);
 
-struct InterfaceTable {
-  GetIfTable2Fn get = nullptr;
+struct InterfaceCalls {
+  GetIfTable2Fn table = nullptr;
   FreeMibTableFn free = nullptr;
+  GetIfEntry2Fn entry = nullptr;
 };
 
-// The table calls exist from Vista on.
-const InterfaceTable& interfaceTable() {
-  static const InterfaceTable table = [] {
-    InterfaceTable found;
+template <typename Function>
+Function procedure(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// The interface calls exist from Vista on.
+const InterfaceCalls& interfaceCalls() {
+  static const InterfaceCalls calls = [] {
+    InterfaceCalls found;
     const HMODULE library = loadSystemLibrary(L"iphlpapi.dll");  // stays loaded
     if (!library) return found;
-    found.get = reinterpret_cast<GetIfTable2Fn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "GetIfTable2")));
-    found.free = reinterpret_cast<FreeMibTableFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "FreeMibTable")));
-    if (!found.get || !found.free) found = InterfaceTable{};
+    found.table = procedure<GetIfTable2Fn>(library, "GetIfTable2");
+    found.free = procedure<FreeMibTableFn>(library, "FreeMibTable");
+    found.entry = procedure<GetIfEntry2Fn>(library, "GetIfEntry2");
+    if (!found.table || !found.free || !found.entry) found = InterfaceCalls{};
     return found;
   }();
-  return table;
+  return calls;
 }
 
 DWORD WINAPI systemGetIfTable2(PMIB_IF_TABLE2* rows) {
-  const InterfaceTable& table = interfaceTable();
-  return table.get ? table.get(rows) : ERROR_PROC_NOT_FOUND;
+  const InterfaceCalls& calls = interfaceCalls();
+  return calls.table ? calls.table(rows) : ERROR_PROC_NOT_FOUND;
 }
 
 // Only ever called for a table that systemGetIfTable2 handed out.
-VOID WINAPI systemFreeMibTable(PVOID memory) { interfaceTable().free(memory); }
+VOID WINAPI systemFreeMibTable(PVOID memory) { interfaceCalls().free(memory); }
+
+DWORD WINAPI systemGetIfEntry2(PMIB_IF_ROW2 row) {
+  const InterfaceCalls& calls = interfaceCalls();
+  return calls.entry ? calls.entry(row) : ERROR_PROC_NOT_FOUND;
+}
 
 std::uint64_t fileTimeValue(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
@@ -56,8 +67,9 @@ struct FreeTable {
 }  // namespace
 
 const QuietSystemCalls& systemQuietCalls() {
-  static const QuietSystemCalls calls{systemGetIfTable2, systemFreeMibTable, GetSystemTimes,
-                                      GetLastInputInfo,  GetTickCount,       GetTickCount64};
+  static const QuietSystemCalls calls{systemGetIfTable2, systemFreeMibTable, systemGetIfEntry2,
+                                      GetSystemTimes,    GetLastInputInfo,   GetTickCount,
+                                      GetTickCount64};
   return calls;
 }
 
@@ -69,6 +81,11 @@ NetworkInterfaceRow interfaceRow(const MIB_IF_ROW2& row) {
   plain.hardware = row.InterfaceAndOperStatusFlags.HardwareInterface != 0;
   plain.filter = row.InterfaceAndOperStatusFlags.FilterInterface != 0;
   plain.type = row.Type;
+  // Microsoft's IF_OPER_STATUS: these four cannot pass packets (the last two are kinds of
+  // down, a dormant interface waits for an event to come up). Testing and unknown may.
+  plain.mayPassPackets =
+      row.OperStatus != IfOperStatusDown && row.OperStatus != IfOperStatusNotPresent &&
+      row.OperStatus != IfOperStatusLowerLayerDown && row.OperStatus != IfOperStatusDormant;
   return plain;
 }
 
@@ -86,6 +103,15 @@ std::optional<std::vector<NetworkInterfaceRow>> interfaceRows(const QuietSystemC
   }
 }
 
+std::optional<NetworkInterfaceRow> interfaceRow(const QuietSystemCalls& calls, std::uint64_t luid) {
+  // GetIfEntry2 takes the interface from InterfaceLuid where it is set, and answers
+  // ERROR_FILE_NOT_FOUND for a LUID the machine no longer has.
+  MIB_IF_ROW2 row{};
+  row.InterfaceLuid.Value = luid;
+  if (calls.getIfEntry2(&row) != NO_ERROR) return std::nullopt;
+  return interfaceRow(row);
+}
+
 std::optional<ProcessorTimes> processorTimes(const QuietSystemCalls& calls) {
   FILETIME idle, kernel, user;
   if (!calls.getSystemTimes(&idle, &kernel, &user)) return std::nullopt;
@@ -101,21 +127,41 @@ std::optional<std::uint64_t> inputIdleMilliseconds(const QuietSystemCalls& calls
   return idleSinceInput(info.dwTime, calls.getTickCount());
 }
 
+namespace {
+
+class SystemInterfaceRows final : public InterfaceRowSource {
+ public:
+  explicit SystemInterfaceRows(const QuietSystemCalls& calls) : calls_(calls) {}
+  std::optional<std::vector<NetworkInterfaceRow>> table() override { return interfaceRows(calls_); }
+  std::optional<NetworkInterfaceRow> row(std::uint64_t luid) override {
+    return interfaceRow(calls_, luid);
+  }
+
+ private:
+  const QuietSystemCalls& calls_;
+};
+
+}  // namespace
+
 SystemQuietSampler::SystemQuietSampler() : calls_(&systemQuietCalls()) {}
 
-void SystemQuietSampler::want(const QuietSettings& settings) {
-  if (settings.soundOn) sound_.want();
-  if (settings.diskOn) disks_.want();
-}
-
-QuietSample SystemQuietSampler::sample() {
+QuietSample SystemQuietSampler::sample(const QuietSettings& chosen) {
   QuietSample sample;
   sample.awakeMs = unbiasedMilliseconds();
   sample.runningMs = calls_->getTickCount64();
-  sample.interfaces = interfaceRows(*calls_);
-  sample.processor = processorTimes(*calls_);
-  sample.inputIdleMs = inputIdleMilliseconds(*calls_);
-  sample.sound = sound_.reading();
-  sample.diskBytes = disks_.read();
+  if (chosen.networkOn) {
+    SystemInterfaceRows rows(*calls_);
+    sample.interfaces = network_.read(rows, sample.runningMs);
+  }
+  if (chosen.cpuOn) sample.processor = processorTimes(*calls_);
+  if (chosen.inputOn) sample.inputIdleMs = inputIdleMilliseconds(*calls_);
+  if (chosen.soundOn) {
+    sound_.want();
+    sample.sound = sound_.reading();
+  }
+  if (chosen.diskOn) {
+    disks_.want();
+    sample.diskBytes = disks_.read();
+  }
   return sample;
 }

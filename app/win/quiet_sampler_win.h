@@ -1,9 +1,10 @@
 #pragma once
-// The machine's load as the wait for quiet reads it: the interface table's byte counters, the
+// The machine's load as the wait for quiet reads it: the network adapters' byte counters, the
 // processor's times and the time since the last input, each with a cheap call of this process;
-// the sound's meters and the disks' counter while someone asks for them.
+// the sound's meters and the disks' counter while readings ask for them.
 #include <windows.h>
 
+#include "app/network_readings.h"
 #include "app/quiet_wait.h"
 #include "app/win/audio_meter_win.h"
 #include "app/win/disk_counter_win.h"
@@ -14,11 +15,12 @@ class SystemQuietSampler final : public QuietSampler {
  public:
   SystemQuietSampler();  // with the system's own calls
   explicit SystemQuietSampler(const QuietSystemCalls& calls) : calls_(&calls) {}
-  void want(const QuietSettings& settings) override;
-  QuietSample sample() override;
+  QuietSample sample(const QuietSettings& chosen) override;
+  void startOver() override { network_.forget(); }
 
  private:
   const QuietSystemCalls* calls_;
+  NetworkReadings network_;
   SoundWatch sound_;
   DiskCounter disks_;
 };

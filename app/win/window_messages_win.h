@@ -15,3 +15,6 @@ constexpr UINT kApplyHandedOver = WM_APP + 4;
 // Posted by the thread pool when a process the window waits for has ended; wParam is the
 // watch's generation (ProgramWatch).
 constexpr UINT kProgramEnded = WM_APP + 5;
+// Posted by the main window to itself as it is created: what the window's first paint does not
+// need, done once the message loop runs, after the window shows.
+constexpr UINT kAfterCreate = WM_APP + 6;

@@ -1,7 +1,6 @@
 #include "common/win/win_error_win.h"
 
-#include <cstdio>
-
+#include "common/digits.h"
 #include "common/texts.h"
 #include "common/win/wide_string_win.h"
 
@@ -16,10 +15,8 @@ std::string systemMessage(DWORD code) {
     text.pop_back();
   if (text.empty()) {
     // An HRESULT reads as the hexadecimal number its documentation gives it.
-    char number[16];
-    std::snprintf(number, sizeof number, code >= 0x80000000u ? "0x%08lX" : "%lu",
-                  static_cast<unsigned long>(code));
-    return formatText(IDS_ERROR_CODE, {number});
+    return formatText(IDS_ERROR_CODE,
+                      {code >= 0x80000000u ? hexadecimal(code) : std::to_string(code)});
   }
   return narrow(text);
 }

@@ -249,7 +249,10 @@ class MsxmlElement final : public XmlElement {
 
 class MsxmlDocument final : public XmlDocument {
  public:
-  MsxmlDocument() : doc_(newDocument()) {}
+  // The document comes with the first load or createEmpty, which make documents of their own
+  // (a failed load keeps the one before): one made here would be thrown away unused, and the
+  // start reads the settings file with one document instead of two.
+  MsxmlDocument() = default;
 
   void load(std::string_view bytes) override {
     ComPtr<IXMLDOMDocument2> doc = newDocument();
@@ -278,7 +281,7 @@ class MsxmlDocument final : public XmlDocument {
 
   std::unique_ptr<XmlElement> documentElement() const override {
     ComPtr<IXMLDOMElement> root;
-    checkHresult(doc_->get_documentElement(root.put()), call(operation(IDS_MSXML_ROOT)));
+    checkHresult(document().get_documentElement(root.put()), call(operation(IDS_MSXML_ROOT)));
     if (!root) throw XmlError(text(IDS_XML_NO_ROOT));
     return std::make_unique<MsxmlElement>(std::move(root));
   }
@@ -287,7 +290,7 @@ class MsxmlDocument final : public XmlDocument {
     ComPtr<IStream> stream;
     checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()),
                  call(operation(IDS_MSXML_STREAM)));
-    check(doc_->save(borrowed(stream.get())), operation(IDS_MSXML_SAVE));
+    check(document().save(borrowed(stream.get())), operation(IDS_MSXML_SAVE));
     ULARGE_INTEGER size{};
     LARGE_INTEGER zero{};
     checkHresult(stream->Seek(zero, STREAM_SEEK_CUR, &size), call(operation(IDS_MSXML_STREAM)));
@@ -301,6 +304,12 @@ class MsxmlDocument final : public XmlDocument {
   }
 
  private:
+  // An empty document until the first load or createEmpty.
+  IXMLDOMDocument2& document() const {
+    if (!doc_) doc_ = newDocument();
+    return *doc_.get();
+  }
+
   static ComPtr<IStream> streamOf(std::string_view bytes) {
     ComPtr<IStream> stream;
     checkHresult(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()),
@@ -364,7 +373,7 @@ class MsxmlDocument final : public XmlDocument {
 
   // Declared first: COM stays initialised until the document and its nodes are released.
   ComApartment apartment_;
-  ComPtr<IXMLDOMDocument2> doc_;
+  mutable ComPtr<IXMLDOMDocument2> doc_;
 };
 
 }  // namespace

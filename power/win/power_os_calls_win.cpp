@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/win/system_library_win.h"
@@ -230,8 +231,8 @@ std::optional<std::vector<SessionEntry>> WinPowerOsCalls::enumerateSessions() {
   if (!record(static_cast<bool>(library))) return std::nullopt;
   const auto enumerate =
       procAs<EnumerateSessionsFunction>(GetProcAddress(library.get(), "WTSEnumerateSessionsW"));
-  const auto query = procAs<QuerySessionFunction>(
-      GetProcAddress(library.get(), "WTSQuerySessionInformationW"));
+  const auto query =
+      procAs<QuerySessionFunction>(GetProcAddress(library.get(), "WTSQuerySessionInformationW"));
   const auto freeMemory =
       procAs<FreeMemoryFunction>(GetProcAddress(library.get(), "WTSFreeMemory"));
   if (!record(enumerate && query && freeMemory)) return std::nullopt;
@@ -328,6 +329,10 @@ void WinPowerOsCalls::closePowerRequest(PowerRequestHandle request) {
 std::optional<ModuleHandle> WinPowerOsCalls::loadLibrary(const wchar_t* name) {
   HMODULE module = loadSystemLibrary(name);
   if (!record(module != nullptr)) return std::nullopt;
+  const bool kept = std::any_of(kept_.begin(), kept_.end(),
+                                [module](const UniqueModule& k) { return k.get() == module; });
+  // A second load of a loaded library only counts one more reference.
+  if (!kept) kept_.emplace_back(loadSystemLibrary(name));
   return ModuleHandle{reinterpret_cast<std::uintptr_t>(module)};
 }
 

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/win/unique_resource_win.h"
 #include "power/power_os_calls.h"
 
 // PowerSetRequest or PowerClearRequest, as kernel32 exports them.
@@ -73,4 +75,9 @@ class WinPowerOsCalls final : public PowerOsCalls {
   // The reason text of each open power request, by the request's handle. The documentation
   // does not say that PowerCreateRequest copies the text, so it lives as long as the request.
   std::map<std::uintptr_t, std::unique_ptr<std::wstring>> requestReasons_;
+  // One reference of this object's own to each library loadLibrary handed out: the routines
+  // load and free the power library for each query (four times as the window opens, with the
+  // hibernation file's kind), and each real load and unload costs the start-up time. Loaded,
+  // the library stays as the process would keep it after the first capability query anyway.
+  std::vector<UniqueModule> kept_;
 };

@@ -16,21 +16,26 @@
 #include "common/program_error.h"
 #include "common/texts.h"
 
-// Answers the readings it was given, in order; the last one again once they are used up.
+// Answers the readings it was given, in order; the last one again once they are used up. Keeps
+// the measures each reading was asked for, and how often a wait had started over by then.
 class ScriptedSampler : public QuietSampler {
  public:
+  struct Asked {
+    QuietSettings chosen;
+    int startedOver;
+  };
   std::vector<QuietSample> samples;
   std::size_t taken = 0;
-  std::vector<QuietSettings> wanted;  // what each call of want asked for
-  std::size_t wantedBeforeTaken = 0;  // samples taken right after a call of want
-  void want(const QuietSettings& settings) override { wanted.push_back(settings); }
-  QuietSample sample() override {
-    if (wanted.size() > taken) ++wantedBeforeTaken;
+  std::vector<Asked> asked;
+  int startedOver = 0;
+  QuietSample sample(const QuietSettings& chosen) override {
+    asked.push_back(Asked{chosen, startedOver});
     if (samples.empty()) return QuietSample{};
     const QuietSample next = samples[std::min(taken, samples.size() - 1)];
     ++taken;
     return next;
   }
+  void startOver() override { ++startedOver; }
 };
 
 class FakeCountdownView : public CountdownView {
@@ -170,7 +175,7 @@ class FakeCountdownView : public CountdownView {
   bool windowClosed = false;
   std::optional<std::int32_t> lateReportTimer;  // its seconds, while it is set
   ClockTime now{0, 0};                          // what the local clock shows
-  QuietSettings storedQuiet;  // the thresholds as stored
+  QuietSettings storedQuiet;                    // the thresholds as stored
   ScriptedSampler sampler;
   bool sampling = false;
   bool timerFails = false;  // startTicks throws, as when the system has no timer left
@@ -180,7 +185,7 @@ class RecordingPowerControl : public PowerControl {
  public:
   bool hibernateAvailable = true;
   bool suspendAvailable = true;
-  bool refuses = false;  // the system refuses every action, for the reason "Richtlinie"
+  bool refuses = false;     // the system refuses every action, for the reason "Richtlinie"
   bool otherUsers = false;  // other users are signed in
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set

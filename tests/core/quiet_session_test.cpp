@@ -166,6 +166,37 @@ TEST_F(QuietSessionTest, AWaitThatCannotStartChangesNothing) {
   }
 }
 
+// Each reading of a wait asks the sampler for the wait's own measures only (a measure left out
+// costs nothing), and each wait, a replacing one too, has the sampler look afresh at what it
+// reads (the adapters) once, at its start.
+TEST_F(QuietSessionTest, TheWaitReadsOnlyItsMeasuresAndStartsOverOnce) {
+  const struct {
+    const char* name;
+    QuietSettings settings;
+  } cases[] = {
+      {"network alone", QuietSettings{true, 100, false, 10, false, 1}},
+      {"processor and input", QuietSettings{false, 100, true, 10, true, 1}},
+      {"all three", QuietSettings{true, 200, true, 20, true, 1}},
+      // The sound's meters and the disks' counter run only while readings ask for them.
+      {"sound and disks", QuietSettings{false, 100, false, 10, false, 1, true, true, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.end();
+    view_ = FakeCountdownView();
+    view_.sampler.samples = readings(100, 1);
+    session_.waitForQuiet(c.settings);
+    samples(5);
+    ASSERT_EQ(view_.sampler.asked.size(), 6u) << "the first reading and five more";
+    for (const ScriptedSampler::Asked& asked : view_.sampler.asked) {
+      EXPECT_EQ(quietFields(asked.chosen), quietFields(c.settings));
+      EXPECT_EQ(asked.startedOver, 1) << "once, before the first reading";
+    }
+    session_.waitForQuiet(c.settings);
+    EXPECT_EQ(view_.sampler.asked.back().startedOver, 2) << "a wait that replaces a wait";
+  }
+}
+
 // Every way a wait for quiet ends other than quiet: the sampling stops, the system may sleep
 // again, and only a new countdown or wait runs on.
 TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {
@@ -202,21 +233,6 @@ TEST_F(QuietSessionTest, EveryWayOutEndsTheWait) {
     samples(40);  // a late sampling starts nothing
     EXPECT_EQ(session_.counting(), c.counts);
   }
-}
-
-// The sound's meters and the disks' counter run only while asked for: the wait asks for what it
-// watches before each reading, from the first one on.
-TEST_F(QuietSessionTest, EachReadingAsksTheSamplerForTheChosenMeasures) {
-  QuietSettings settings = oneMinute();
-  settings.soundOn = true;
-  view_.sampler.samples = readings(10, 1);
-  session_.waitForQuiet(settings);
-  samples(3);
-  ASSERT_EQ(view_.sampler.wanted.size(), 4u);
-  ASSERT_EQ(view_.sampler.taken, 4u);
-  for (const QuietSettings& wanted : view_.sampler.wanted)
-    EXPECT_EQ(quietFields(wanted), quietFields(settings));
-  EXPECT_EQ(view_.sampler.wantedBeforeTaken, 4u) << "asked for after the reading";
 }
 
 // /idle waits with the stored thresholds unless /net, /cpu, /input, /sound and /disk set them for

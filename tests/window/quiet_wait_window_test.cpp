@@ -33,20 +33,12 @@ class SteppingSampler : public QuietSampler {
   bool typing = false;   // a key is pressed just before each reading
   bool playing = false;  // sound at -18 dBFS all the time
   int taken = 0;
-  bool askedForEverything = false;  // the sound and the disks too
-  void want(const QuietSettings& settings) override {
+  bool askedForEverything = false;  // a reading asked for the sound and the disks too
+  QuietSample sample(const QuietSettings& chosen) override {
     askedForEverything =
-        askedForEverything || (settings.networkOn && settings.cpuOn && settings.inputOn &&
-                               settings.soundOn && settings.diskOn);
-    asked_ = true;
-  }
-  // Readings not asked for just before: the sound's meters and the disks' counter stop a few
-  // seconds after the last ask.
-  int unasked = 0;
-  QuietSample sample() override {
+        askedForEverything || (chosen.networkOn && chosen.cpuOn && chosen.inputOn &&
+                               chosen.soundOn && chosen.diskOn);
     ++taken;
-    if (!asked_) ++unasked;
-    asked_ = false;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
     received_ += static_cast<std::uint64_t>(kbps * 1024 * 20);
@@ -62,7 +54,6 @@ class SteppingSampler : public QuietSampler {
 
  private:
   std::uint64_t received_ = 0;
-  bool asked_ = false;
   QuietSample now_{1000000,        1000000, oneAdapter(0), ProcessorTimes{0, 0}, 3600000,
                    SoundReading{}, 0};
 };
@@ -269,7 +260,6 @@ TEST_F(QuietWaitWindowTest, TheDialogWatchesTheSoundAndTheDisks) {
   EXPECT_EQ(diskNow, L"jetzt 1,0 MB/s");
   EXPECT_FALSE(diskEditEnabled) << "the disks' field is open while they are not chosen";
   EXPECT_TRUE(sampler.askedForEverything) << "the dialog did not ask for the sound and disks";
-  EXPECT_EQ(sampler.unasked, 0) << "a reading did not ask for what it shows";
   EXPECT_EQ(complaint, L"Bitte bei „Datenträger unter“ eine ganze Zahl von 1 bis 100000 eingeben.");
   ASSERT_TRUE(form().waitingForQuiet());
   const QuietSettings stored = form().quietSettings();

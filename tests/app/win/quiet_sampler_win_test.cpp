@@ -30,6 +30,10 @@ struct FakeSystem {
   std::vector<MIB_IF_ROW2> rows;
   DWORD tableResult = NO_ERROR;
   int tablesOut = 0;  // tables handed out and not freed yet
+  int tables = 0;     // calls of each kind
+  int entries = 0;
+  int times = 0;
+  int inputs = 0;
   ULONGLONG idle = 0, kernel = 0, user = 0;
   BOOL timesResult = TRUE;
   DWORD inputTick = 0;
@@ -39,6 +43,7 @@ struct FakeSystem {
 FakeSystem fake;
 
 DWORD WINAPI fakeGetIfTable2(PMIB_IF_TABLE2* table) {
+  ++fake.tables;
   if (fake.tableResult != NO_ERROR) return fake.tableResult;
   const std::size_t rowsAt = offsetof(MIB_IF_TABLE2, Table);
   auto* memory = static_cast<unsigned char*>(
@@ -57,11 +62,24 @@ VOID WINAPI fakeFreeMibTable(PVOID memory) {
   std::free(memory);
 }
 
+// As the system answers: the row of the LUID set on input, or ERROR_FILE_NOT_FOUND for a LUID
+// the machine does not have.
+DWORD WINAPI fakeGetIfEntry2(PMIB_IF_ROW2 row) {
+  ++fake.entries;
+  for (const MIB_IF_ROW2& known : fake.rows) {
+    if (known.InterfaceLuid.Value != row->InterfaceLuid.Value) continue;
+    *row = known;
+    return NO_ERROR;
+  }
+  return ERROR_FILE_NOT_FOUND;
+}
+
 FILETIME fileTime(ULONGLONG value) {
   return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
 BOOL WINAPI fakeGetSystemTimes(PFILETIME idle, PFILETIME kernel, PFILETIME user) {
+  ++fake.times;
   *idle = fileTime(fake.idle);
   *kernel = fileTime(fake.kernel);
   *user = fileTime(fake.user);
@@ -69,6 +87,7 @@ BOOL WINAPI fakeGetSystemTimes(PFILETIME idle, PFILETIME kernel, PFILETIME user)
 }
 
 BOOL WINAPI fakeGetLastInputInfo(PLASTINPUTINFO info) {
+  ++fake.inputs;
   if (info->cbSize != sizeof(LASTINPUTINFO)) return FALSE;  // as the system answers
   info->dwTime = fake.inputTick;
   return fake.inputResult;
@@ -77,8 +96,9 @@ BOOL WINAPI fakeGetLastInputInfo(PLASTINPUTINFO info) {
 DWORD WINAPI fakeGetTickCount() { return static_cast<DWORD>(fake.uptime); }
 ULONGLONG WINAPI fakeGetTickCount64() { return fake.uptime; }
 
-const QuietSystemCalls kFakeCalls{fakeGetIfTable2,      fakeFreeMibTable, fakeGetSystemTimes,
-                                  fakeGetLastInputInfo, fakeGetTickCount, fakeGetTickCount64};
+const QuietSystemCalls kFakeCalls{fakeGetIfTable2,    fakeFreeMibTable,     fakeGetIfEntry2,
+                                  fakeGetSystemTimes, fakeGetLastInputInfo, fakeGetTickCount,
+                                  fakeGetTickCount64};
 
 MIB_IF_ROW2 mibRow(ULONG64 luid, IFTYPE type, bool hardware, bool filter, ULONG64 in, ULONG64 out) {
   MIB_IF_ROW2 row{};
@@ -124,17 +144,103 @@ TEST_F(QuietReadingsWin, EachRowOfTheInterfaceTableKeepsItsIdentityFlagsAndBothC
 }
 
 // An upload over the adapter, with a filter interface above it that counts the same bytes: the
-// reading counts the upload, once.
+// reading counts the upload, once, whether the adapter's row came with the table or on its own.
 TEST_F(QuietReadingsWin, AnUploadIsTrafficAndCountsOnce) {
   SystemQuietSampler sampler(kFakeCalls);
   const ULONG64 adapter = 0x6000001000000;
   fake.rows = {mibRow(adapter, IF_TYPE_IEEE80211, true, false, 7000, 2000),
                mibRow(adapter + 1, IF_TYPE_IEEE80211, true, true, 7000, 2000)};
-  const QuietSample first = sampler.sample();
+  const QuietSample first = sampler.sample(everyMeasure());
   fake.rows[0].OutOctets = fake.rows[1].OutOctets = 2000 + 50000;
-  const QuietSample second = sampler.sample();
+  const QuietSample second = sampler.sample(everyMeasure());
   ASSERT_TRUE(first.interfaces && second.interfaces);
+  EXPECT_EQ(fake.tables, 1);
+  EXPECT_EQ(fake.entries, 1) << "the adapter alone, not its filter";
   EXPECT_EQ(networkBytesBetween(*first.interfaces, *second.interfaces), 50000u);
+}
+
+// The table once, then the adapter by its LUID through GetIfEntry2; an adapter that is gone
+// (ERROR_FILE_NOT_FOUND) sends that reading to the table, and a wait that starts reads it too.
+TEST_F(QuietReadingsWin, TheTableFindsTheAdaptersAndEachIsReadOnItsOwn) {
+  SystemQuietSampler sampler(kFakeCalls);
+  QuietSettings network;
+  network.cpuOn = false;
+  fake.rows = {mibRow(0x6000001000000, IF_TYPE_ETHERNET_CSMACD, true, false, 100, 0),
+               mibRow(0x47000001000000, IF_TYPE_IEEE80211, true, false, 0, 0),
+               mibRow(0x18000000000000, IF_TYPE_SOFTWARE_LOOPBACK, false, false, 30, 40)};
+  sampler.sample(network);
+  fake.rows[0].InOctets += 4096;
+  const QuietSample second = sampler.sample(network);
+  EXPECT_EQ(fake.tables, 1);
+  EXPECT_EQ(fake.entries, 2);
+  ASSERT_TRUE(second.interfaces);
+  ASSERT_EQ(second.interfaces->size(), 2u);
+  EXPECT_EQ(second.interfaces->front().received, 4196u);
+
+  fake.rows.erase(fake.rows.begin() + 1);  // the wireless adapter goes
+  const QuietSample third = sampler.sample(network);
+  EXPECT_EQ(fake.tables, 2);
+  ASSERT_TRUE(third.interfaces);
+  EXPECT_EQ(third.interfaces->size(), 1u);
+
+  sampler.startOver();
+  sampler.sample(network);
+  EXPECT_EQ(fake.tables, 3);
+}
+
+// Each reading asks the system only for the measures chosen; the clocks always.
+TEST_F(QuietReadingsWin, OnlyTheChosenMeasuresAreRead) {
+  const struct {
+    const char* name;
+    bool network, cpu, input;
+  } cases[] = {
+      {"network", true, false, false},
+      {"processor", false, true, false},
+      {"input", false, false, true},
+      {"all", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake = FakeSystem();
+    fake.rows = {mibRow(0x6000001000000, IF_TYPE_ETHERNET_CSMACD, true, false, 1, 1)};
+    fake.uptime = 5000;
+    SystemQuietSampler sampler(kFakeCalls);
+    QuietSettings chosen;
+    chosen.networkOn = c.network;
+    chosen.cpuOn = c.cpu;
+    chosen.inputOn = c.input;
+    const QuietSample sample = sampler.sample(chosen);
+    EXPECT_EQ(fake.tables + fake.entries > 0, c.network);
+    EXPECT_EQ(fake.times > 0, c.cpu);
+    EXPECT_EQ(fake.inputs > 0, c.input);
+    EXPECT_EQ(sample.interfaces.has_value(), c.network);
+    EXPECT_EQ(sample.processor.has_value(), c.cpu);
+    EXPECT_EQ(sample.inputIdleMs.has_value(), c.input);
+    EXPECT_EQ(sample.runningMs, 5000u);
+  }
+}
+
+// Whether an interface may pass packets, from its operational status as Microsoft's
+// IF_OPER_STATUS describes each: only the states that cannot spare its own read.
+TEST_F(QuietReadingsWin, DownNotPresentLowerLayerDownAndDormantPassNoPackets) {
+  const struct {
+    IF_OPER_STATUS status;
+    bool passes;
+  } cases[] = {
+      {IfOperStatusUp, true},
+      {IfOperStatusDown, false},
+      {IfOperStatusTesting, true},
+      {IfOperStatusUnknown, true},
+      {IfOperStatusDormant, false},
+      {IfOperStatusNotPresent, false},
+      {IfOperStatusLowerLayerDown, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.status));
+    MIB_IF_ROW2 row = mibRow(0x6000001000000, IF_TYPE_ETHERNET_CSMACD, true, false, 0, 0);
+    row.OperStatus = c.status;
+    EXPECT_EQ(interfaceRow(row).mayPassPackets, c.passes);
+  }
 }
 
 // GetSystemTimes' kernel time holds the idle time: 600 of 1000 idle is 40 % busy, whatever the
@@ -208,9 +314,31 @@ TEST(QuietSamplerWin, ProcessorTimesMoveAndIdleIsPartOfTheWhole) {
       << after->total;
 }
 
+// Each adapter's own row, as the system answers it between two look-ups of the table: the same
+// interface, with counters that never lie behind the table's read before.
+TEST(QuietSamplerWin, EachAdaptersOwnRowMatchesTheTable) {
+  const std::optional<std::vector<NetworkInterfaceRow>> rows = interfaceRows(systemQuietCalls());
+  ASSERT_TRUE(rows);
+  int adapters = 0;
+  for (const NetworkInterfaceRow& row : *rows) {
+    if (!countsAsAdapter(row)) continue;
+    ++adapters;
+    SCOPED_TRACE(row.luid);
+    const std::optional<NetworkInterfaceRow> own = interfaceRow(systemQuietCalls(), row.luid);
+    ASSERT_TRUE(own) << "the adapter's own row could not be read";
+    EXPECT_EQ(own->luid, row.luid);
+    EXPECT_EQ(std::make_tuple(own->hardware, own->filter, own->type),
+              std::make_tuple(row.hardware, row.filter, row.type));
+    EXPECT_GE(own->received, row.received);
+    EXPECT_GE(own->sent, row.sent);
+  }
+  if (adapters == 0) GTEST_SKIP() << "this machine has no network adapter";
+  EXPECT_FALSE(interfaceRow(systemQuietCalls(), 0x7fff000000000000)) << "a LUID nobody has";
+}
+
 TEST(QuietSamplerWin, ASampleHoldsEveryMeasureAndBothClocks) {
   SystemQuietSampler sampler;
-  const QuietSample first = sampler.sample();
+  const QuietSample first = sampler.sample(everyMeasure());
   // Read after the sample, so that it is the later clock whichever order the sample reads its
   // clocks in.
   const ULONGLONG runningAfter = GetTickCount64();
@@ -224,7 +352,7 @@ TEST(QuietSamplerWin, ASampleHoldsEveryMeasureAndBothClocks) {
   EXPECT_LE(first.awakeMs, runningAfter + 1000)
       << "awake " << first.awakeMs << " ms, running " << runningAfter << " ms";
   busyFor(std::chrono::milliseconds(300));
-  const QuietSample second = sampler.sample();
+  const QuietSample second = sampler.sample(everyMeasure());
   EXPECT_GE(second.awakeMs - first.awakeMs, 250u);
   EXPECT_GE(second.runningMs - first.runningMs, 250u);
   const QuietLoad load = loadBetween(first, second);
