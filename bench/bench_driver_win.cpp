@@ -10,6 +10,8 @@
 //   bench_driver press  <title> <pid> <button>       press the button with that text (Start,
 //                                                     Stop) in that process's window
 //   bench_driver close  <title> <pid>                close that process's window, wait for the end
+//   bench_driver box    <title> <pid>                print the text of a message box that process
+//                                                     shows (exit code 0), or exit with 1: none
 // Times come from QueryPerformanceCounter; windows are looked for every millisecond or two.
 #include <windows.h>
 
@@ -45,8 +47,8 @@ std::wstring classOf(HWND window) {
 
 struct Search {
   DWORD pid;
-  const wchar_t* title;
-  const wchar_t* cls;  // nullptr: any class
+  const wchar_t* title;  // nullptr: any title
+  const wchar_t* cls;    // nullptr: any class
   HWND found;
 };
 
@@ -56,7 +58,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &pid);
   if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
   if (search->cls && classOf(window) != search->cls) return TRUE;
-  if (textOf(window) != search->title) return TRUE;
+  if (search->title && textOf(window) != search->title) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -193,7 +195,7 @@ int runExpiry(const wchar_t* title, long seconds, const wchar_t* commandLine) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_driver start|expiry|press|close <title> ...\n");
+    std::fprintf(stderr, "usage: bench_driver start|expiry|press|close|box <title> ...\n");
     return 2;
   }
   const std::wstring command = argv[1];
@@ -229,6 +231,14 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"press" && argc >= 5) {
     double pressedAt = 0;
     return pressButton(window, argv[4], pressedAt) ? 0 : 2;
+  }
+  if (command == L"box") {
+    const HWND box = findWindow(pid, nullptr, L"#32770");
+    if (!box) return 1;
+    // The message is the box's static text; the box's title is the program's.
+    const HWND message = GetDlgItem(box, 0xFFFF);
+    std::printf("%ls\n", (message ? textOf(message) : textOf(box)).c_str());
+    return 0;
   }
   if (command == L"close") {
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);

@@ -122,6 +122,11 @@ class Driver:
     def close(self, program):
         self.run("close", program.title, str(program.win_pid))
 
+    def box(self, program):
+        """The text of a message box the program shows, or None."""
+        code, text = self.run("box", program.title, str(program.win_pid))
+        return text.strip() if code == 0 else None
+
 
 # ---- reading /proc ------------------------------------------------------------------------
 
@@ -733,18 +738,22 @@ def known_measures(timer_exe):
             if ("\n" + m[2][0] + " ").encode("utf-16-le") in program]
 
 
-def quiet_configurations(measures):
-    """(key, name, switches): each measure alone, then all of them together."""
+def quiet_configurations(measures, refused=()):
+    """(key, name, switches): each measure alone, then all of them together, leaving out (with
+    its switch off) each measure whose key is in refused."""
     configurations = []
     for key, name, _, _ in measures:
+        if key in refused:
+            continue
         switches = ["/idle", "1440"]
         for other, _, on, off in measures:
             switches += on if other == key else off
         configurations.append((key, f"{name} alone", switches))
     switches = ["/idle", "1440"]
-    for _, _, on, _ in measures:
-        switches += on
-    configurations.append(("all", "all " + str(len(measures)) + " together", switches))
+    for key, _, on, off in measures:
+        switches += off if key in refused else on
+    together = len(measures) - len(refused)
+    configurations.append(("all", f"all {together} together", switches))
     return configurations
 
 
@@ -788,13 +797,33 @@ class ServingProcesses:
         return totals
 
 
+def refused_measures(driver, root, timer_exe, measures):
+    """The measures whose wait this machine refuses (its reader cannot read them here: Wine has
+    no disk counters), each with the program's message: a wait alone with each, and a look for
+    the message box that a refused wait shows."""
+    refused = {}
+    for key, name, switches in quiet_configurations(measures)[:-1]:
+        probe = Program(root, f"quiet-probe-{key}", timer_exe, TIMER_TITLE, switches)
+        driver.start(probe)
+        time.sleep(3)
+        message = driver.box(probe)
+        if message is not None:
+            refused[key] = message
+            log(f"  {name}: refused here ({message})")
+        driver.close(probe)
+        time.sleep(1)
+    return refused
+
+
 def measure_quiet_wait(driver, root, timer_exe, window, repeats):
     """CPU time per minute of a timer that waits for quiet, for each measure alone and for all
-    together, beside an idle timer window in the same windows; with the CPU time of Wine's device
-    processes and of wineserver in the same windows, and in a window where only the idle timer
-    runs (what they do without a wait). The waiting copy starts first: a copy with switches
-    started while another runs would hand them over instead."""
-    configurations = quiet_configurations(known_measures(timer_exe))
+    that this machine can read together, beside an idle timer window in the same windows; with
+    the CPU time of Wine's device processes and of wineserver in the same windows, and in a
+    window where only the idle timer runs (what they do without a wait). The waiting copy starts
+    first: a copy with switches started while another runs would hand them over instead."""
+    known = known_measures(timer_exe)
+    refused = refused_measures(driver, root, timer_exe, known)
+    configurations = quiet_configurations(known, refused)
     rows = {key: [] for key, _, _ in configurations}
     rows["none"] = []
     for round_ in range(repeats):
@@ -820,7 +849,8 @@ def measure_quiet_wait(driver, root, timer_exe, window, repeats):
             if waiting:
                 driver.close(waiting)
             time.sleep(1)
-    return configurations, rows
+    names = {key: name for key, name, _, _ in known}
+    return configurations, rows, {names[k]: m for k, m in refused.items()}
 
 
 def measure_quiet_calls(probe_exe, work, count):
@@ -865,7 +895,7 @@ QUIET_CALLS = {
 def quiet_wait_section(measured, calls, window, repeats):
     """The report's section on the wait for quiet, between markers so that a run of that
     measurement alone can replace it in an existing report."""
-    configurations, rows = measured
+    configurations, rows, refused = measured
     L = [QUIET_BEGIN, "## Waiting for a quiet PC", ""]
     L.append(f"CPU time ({CPU_SOURCE}) of the timer while it waits for quiet (`/idle 1440` with "
              "the measures of each row, read every 2 s, the status line updated) and of an idle "
@@ -890,6 +920,10 @@ def quiet_wait_section(measured, calls, window, repeats):
                  f"{fmt(med(key, 'device'), 1)} | {fmt(med(key, 'wineserver'), 1)} | "
                  f"{fmt(waiting * 60 / 1000, 2)} |")
     L.append("")
+    for name, message in refused.items():
+        L.append(f"Not measured, since this machine cannot read it: {name} (the wait does not "
+                 f"start: \"{message}\"); the row of all together leaves it out.")
+        L.append("")
     if calls:
         L.append("Each call on its own (`bench_quiet_calls`, one kind per run, calls straight "
                  "after each other, so warmer than every 2 s): wall and CPU time per call in the "

@@ -189,6 +189,10 @@ std::optional<MeterReading> AudioMeters::read() {
   return peaks;
 }
 
+bool AudioMeters::nothingCanPlay() const {
+  return state_->notified && state_->meters && state_->meters->empty() && !state_->stale();
+}
+
 SoundWatch::SoundWatch(DeviceEnumeratorSource source, Clock clock)
     : source_(source), clock_(clock) {}
 
@@ -204,10 +208,11 @@ void SoundWatch::want() {
   if (!first || std::any_of(first->begin(), first->end(),
                             [](const std::optional<float>& peak) { return !peak; }))
     return;
-  timer_ = SetTimer(nullptr, 0, kIntervalMs, watchTimer);
-  if (!timer_) return;
-  watches.emplace_back(timer_, this);
   meters_ = std::move(meters);
+  if (!pace()) {
+    meters_.reset();
+    return;
+  }
   tally_ = SoundTally();
   tally_.add(clock_(), *first);
 }
@@ -228,6 +233,27 @@ void SoundWatch::tick() {
     tally_.add(now, *peaks);
   else
     tally_.addUnreadable(now);
+  // A timer that cannot be set anew keeps the one it has.
+  pace();
+}
+
+bool SoundWatch::pace() {
+  const UINT wanted = meters_->nothingCanPlay() ? kNothingCanPlayIntervalMs : kIntervalMs;
+  if (timer_ && interval_ == wanted) return true;
+  // A thread timer is replaced by a new one rather than by its id: SetTimer without a window
+  // makes a new timer for an id it does not know, and the table of watches holds the id.
+  const UINT_PTR timer = SetTimer(nullptr, 0, wanted, watchTimer);
+  if (!timer) return timer_ != 0;
+  if (timer_) {
+    KillTimer(nullptr, timer_);
+    for (auto& entry : watches)
+      if (entry.first == timer_) entry.first = timer;
+  } else {
+    watches.emplace_back(timer, this);
+  }
+  timer_ = timer;
+  interval_ = wanted;
+  return true;
 }
 
 void SoundWatch::stop() {

@@ -35,6 +35,9 @@ class AudioMeters {
   // Each device's peak now (nothing for a device whose meter cannot be read); nothing at all
   // when Core Audio cannot list the devices.
   std::optional<MeterReading> read();
+  // The last listing found no playback device, and the system reports the devices' changes:
+  // nothing can play until a report comes.
+  bool nothingCanPlay() const;
 
  private:
   struct State;
@@ -47,10 +50,14 @@ class AudioMeters {
 // so a reading is a sample, not a summary: four a second never miss a sound of a quarter second
 // or more, and add up a notification of a second to about a second (app/sound_tally.h). The
 // readings run on this thread's messages, as the wait's other readings do, and cost a call per
-// device each.
+// device each. Where nothing can play (no playback device, and the system reports one that
+// comes), the timer slows to kNothingCanPlayIntervalMs: each reading is a wake-up of the
+// program, and one that can only read silence is not worth four a second; a device that comes is
+// listed, and read four times a second again, at the next reading.
 class SoundWatch {
  public:
   static constexpr UINT kIntervalMs = 250;
+  static constexpr UINT kNothingCanPlayIntervalMs = 2000;
   static constexpr std::uint64_t kWantedMs = 10000;
   using Clock = ULONGLONG(WINAPI*)();
 
@@ -66,6 +73,8 @@ class SoundWatch {
   // Audio, a device without a meter when they started, no timer).
   std::optional<SoundReading> reading() const;
   bool watching() const { return meters_ != nullptr; }
+  // How often the timer reads now; 0 while it does not run.
+  UINT intervalMs() const { return timer_ ? interval_ : 0; }
 
   // One reading of the meters, as the timer takes it; stops them once they are no longer
   // wanted.
@@ -73,11 +82,14 @@ class SoundWatch {
 
  private:
   void stop();
+  // Sets the timer to the interval that the devices call for (started, or changed).
+  bool pace();
 
   DeviceEnumeratorSource source_;
   Clock clock_;
   std::unique_ptr<AudioMeters> meters_;
   UINT_PTR timer_ = 0;
+  UINT interval_ = 0;
   std::uint64_t wantedUntil_ = 0;
   SoundTally tally_;
 };

@@ -299,6 +299,48 @@ TEST_F(AudioMetersWin, TheWatchAddsUpWhatItHearsWhileItIsWanted) {
   EXPECT_FALSE(watch.reading());
 }
 
+// Where nothing can play, the watch reads at the wait's own pace and no longer four times a
+// second; a device that comes is read four times a second again from the next reading on.
+TEST_F(AudioMetersWin, TheWatchSlowsWhereNothingCanPlay) {
+  const struct {
+    const char* name;
+    std::vector<Device> devices;
+    HRESULT registered;
+    UINT interval;
+  } cases[] = {
+      {"a device", {{1, 0.0f}}, S_OK, SoundWatch::kIntervalMs},
+      {"no device", {}, S_OK, SoundWatch::kNothingCanPlayIntervalMs},
+      {"no device, and no reports of new ones", {}, E_OUTOFMEMORY, SoundWatch::kIntervalMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio.devices = c.devices;
+    audio.registered = c.registered;
+    SoundWatch watch(fakeEnumerator, fakeClock);
+    watch.want();
+    EXPECT_EQ(watch.intervalMs(), c.interval);
+    fakeNowMs += c.interval;
+    watch.tick();
+    EXPECT_EQ(watch.intervalMs(), c.interval) << "after a reading";
+  }
+
+  audio.devices.clear();
+  audio.registered = S_OK;
+  SoundWatch watch(fakeEnumerator, fakeClock);
+  watch.want();
+  ASSERT_EQ(watch.intervalMs(), SoundWatch::kNothingCanPlayIntervalMs);
+  audio.devices = {{1, 0.5f}};
+  audio.client->OnDeviceAdded(L"headset");
+  fakeNowMs += SoundWatch::kNothingCanPlayIntervalMs;
+  watch.tick();
+  EXPECT_EQ(watch.intervalMs(), SoundWatch::kIntervalMs);
+  const std::uint64_t heard = watch.reading()->heardMs;
+  EXPECT_GT(heard, 0u) << "the headset is read at once";
+  fakeNowMs += SoundWatch::kIntervalMs;
+  watch.tick();
+  EXPECT_EQ(watch.reading()->heardMs, heard + SoundWatch::kIntervalMs);
+}
+
 TEST_F(AudioMetersWin, SoundThatCannotBeReadAtTheStartIsNoReading) {
   const struct {
     const char* name;
