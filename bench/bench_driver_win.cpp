@@ -235,9 +235,15 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"box") {
     const HWND box = findWindow(pid, nullptr, L"#32770");
     if (!box) return 1;
-    // The message is the box's static text; the box's title is the program's.
+    // The message is the box's static text; the box's title is the program's. Printed in
+    // UTF-8, which the script reads.
     const HWND message = GetDlgItem(box, 0xFFFF);
-    std::printf("%ls\n", (message ? textOf(message) : textOf(box)).c_str());
+    const std::wstring text = message ? textOf(message) : textOf(box);
+    std::string utf8(text.size() * 3 + 1, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                           &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(length > 0 ? length : 0);
+    std::printf("%s\n", utf8.c_str());
     return 0;
   }
   if (command == L"close") {

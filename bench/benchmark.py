@@ -94,7 +94,7 @@ class Driver:
         with open(out, "w") as f:
             code = subprocess.run([WINE, self.exe, *args], stdout=f, stderr=subprocess.STDOUT,
                                   timeout=timeout).returncode
-        with open(out) as f:
+        with open(out, encoding="utf-8", errors="replace") as f:
             return code, f.read()
 
     def spawn(self, *args):
