@@ -739,8 +739,9 @@ def known_measures(timer_exe):
 
 
 def quiet_configurations(measures, refused=()):
-    """(key, name, switches): each measure alone, then all of them together, leaving out (with
-    its switch off) each measure whose key is in refused."""
+    """(key, name, switches): each measure alone, the network and the processor together, then
+    all of them together, leaving out (with its switch off) each measure whose key is in
+    refused."""
     configurations = []
     for key, name, _, _ in measures:
         if key in refused:
@@ -749,6 +750,15 @@ def quiet_configurations(measures, refused=()):
         for other, _, on, off in measures:
             switches += on if other == key else off
         configurations.append((key, f"{name} alone", switches))
+    # What /idle watches unless told otherwise: the network and the processor.
+    defaults = ("network", "processor")
+    keys = [m[0] for m in measures]
+    if all(k in keys and k not in refused for k in defaults):
+        switches = ["/idle", "1440"]
+        for key, _, on, off in measures:
+            switches += on if key in defaults else off
+        configurations.append(("defaults", "network and processor (what /idle watches unless "
+                               "told otherwise)", switches))
     switches = ["/idle", "1440"]
     for key, _, on, off in measures:
         switches += off if key in refused else on
@@ -802,7 +812,8 @@ def refused_measures(driver, root, timer_exe, measures):
     no disk counters), each with the program's message: a wait alone with each, and a look for
     the message box that a refused wait shows."""
     refused = {}
-    for key, name, switches in quiet_configurations(measures)[:-1]:
+    alone = {m[0] for m in measures}
+    for key, name, switches in [c for c in quiet_configurations(measures) if c[0] in alone]:
         probe = Program(root, f"quiet-probe-{key}", timer_exe, TIMER_TITLE, switches)
         driver.start(probe)
         time.sleep(3)

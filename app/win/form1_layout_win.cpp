@@ -132,6 +132,7 @@ void TForm1::createControls() {
         moduleInstance(), nullptr);
     if (!child) throwLastError(IDS_CONTROL_FAILED, {entry.name});
     controls_[static_cast<int>(entry.id)] = child;
+    if (entry.id == ControlId::Panel_Status) statusShown_ = caption;
     if (entry.id == ControlId::Panel_Main_Holder)
       setPanelFrame(child, scaleToDpi(kHolderFrameWidth, dpi_));
     if (entry.dragsWindow && entry.kind != ControlKind::Panel &&

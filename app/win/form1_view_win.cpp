@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <utility>
+
 #include "app/power_notice.h"
 #include "app/win/application_win.h"
 #include "common/program_error.h"
@@ -13,7 +16,12 @@
 #include "common/win/win_error_win.h"
 
 void TForm1::showStatus(const std::string& text) {
-  SetWindowTextW(control(ControlId::Panel_Status), widen(text).c_str());
+  // The wait for quiet shows its reading every two seconds, often in the same words: setting
+  // the same text again would only repaint the line.
+  std::wstring wide = widen(text);
+  if (wide == statusShown_) return;
+  SetWindowTextW(control(ControlId::Panel_Status), wide.c_str());
+  statusShown_ = std::move(wide);
 }
 
 void TForm1::showProgress(Progress progress) {

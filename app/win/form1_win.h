@@ -215,6 +215,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   std::unique_ptr<NoticeWindow> notice_;
   bool flashing_ = false;           // the task bar button flashes for the notice
   std::int32_t barMaximum_ = 0;     // the progress bar's range, as last set
+  std::wstring statusShown_;        // the status line's text, as last set
   std::string settingsReadFolder_;  // the folder whose settings file was read; empty: none
   HandOverInbox inbox_;             // switches from copies started later
   WindowMenu menu_;
