@@ -18,7 +18,7 @@ struct KnownConsoleProgram {
 // - A console program started without a console (from Start, Run, Explorer or any CreateProcess)
 //   gets the inbox conhost.exe, started by its own console start-up, which stays in the process
 //   tree for the console's life even when it hands the console over to a terminal (the terminal
-//   team's "Default Terminal Choice in Windows OS", doc/specs/#492 of microsoft/terminal; their
+//   team's design note "Default Terminal Choice in Windows OS", #492 of microsoft/terminal; their
 //   pull request #10415 names the chain "CMD --> Conhost (inbox) --> OpenConsole (WT Package) -->
 //   Terminal (WT Package)"). A classic console window is reported (GetWindowThreadProcessId) as
 //   the shell's, its first client; Microsoft does not document that, and a window reported as
