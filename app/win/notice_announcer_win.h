@@ -1,0 +1,45 @@
+#pragma once
+// How the notice reaches a screen reader while the user works in another program: the notice
+// never takes the keyboard, so nothing would read it. Where Windows has UI Automation's
+// notification event (Windows 10 1709 and later), it says the words; elsewhere, or where that
+// fails, the notice's line is an assertive live region (its warning a polite one) and its
+// change is announced. UiaRaiseNotificationEvent needs a provider for the window it comes from,
+// and Microsoft's documentation adds that a window of the WS_POPUP style "must also implement
+// the Window Control Pattern and handle the WM_GETOBJECT message": the notice's provider is a
+// small one of its own, with the window's own properties from the system (its host provider).
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "app/win/accessibility_win.h"
+
+class NoticeProvider;
+
+class NoticeAnnouncer {
+ public:
+  explicit NoticeAnnouncer(AccessibilityCalls& calls);
+  NoticeAnnouncer(const NoticeAnnouncer&) = delete;
+  NoticeAnnouncer& operator=(const NoticeAnnouncer&) = delete;
+  ~NoticeAnnouncer();
+
+  // The notice has its controls: its line and its warning become live regions.
+  void attach(HWND notice, HWND line, HWND warningLine);
+  // WM_GETOBJECT: the provider for UI Automation's root object of the notice; nothing for the
+  // other objects, which the system answers.
+  std::optional<LRESULT> answerGetObject(WPARAM wParam, LPARAM lParam);
+  // Has screen readers say the words: the line as it stands now, and with the warning where
+  // withWarning (the live regions then say both lines).
+  void announce(const std::wstring& words, bool withWarning);
+  // WM_DESTROY: UI Automation lets go of the provider, the annotations come off; the provider
+  // answers that the element is gone from now on.
+  void detach();
+
+ private:
+  AccessibilityCalls& calls_;
+  NoticeProvider* provider_;  // one reference of its own, released in the destructor
+  HWND notice_ = nullptr;
+  HWND line_ = nullptr;
+  HWND warningLine_ = nullptr;
+  bool providerGiven_ = false;  // UI Automation was handed the provider
+};
