@@ -8,29 +8,7 @@ namespace {
 // Spelled out, as the program does with the GUIDs it uses (see accessibility_win.cpp).
 const GUID kRawElementProviderSimpleInterface = {
     0xd6dd68d1, 0x86fd, 0x4332, {0x86, 0x66, 0x9a, 0xbe, 0xde, 0xa2, 0xd2, 0x4c}};
-const GUID kWindowProviderInterface = {
-    0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
-constexpr PATTERNID kWindowPattern = 10009;  // UIA_WindowPatternId
-// Of UI Automation and of Windows 8 and later, which MinGW's headers give only to programs for
-// Windows 8 (or, for uiautomationcoreapi.h, only to C).
-constexpr LONG kUiaRootObjectId = -25;
-constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);
-constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);
-constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
-
-// UI Automation's window pattern (IWindowProvider), which MinGW's headers lack; in the order of
-// Microsoft's declaration.
-struct WindowPattern : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE SetVisualState(int state) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Close() = 0;
-  virtual HRESULT STDMETHODCALLTYPE WaitForInputIdle(int milliseconds, BOOL* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_CanMaximize(BOOL* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_CanMinimize(BOOL* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_WindowInteractionState(int* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_IsTopmost(BOOL* result) = 0;
-};
+constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);  // UIA_E_INVALIDOPERATION
 
 constexpr int kWindowVisualStateNormal = 0;
 constexpr int kWindowInteractionStateReadyForUserInteraction = 2;
@@ -57,7 +35,7 @@ class NoticeProvider final : public IRawElementProviderSimple, public WindowPatt
     if (!result) return E_POINTER;
     if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, kRawElementProviderSimpleInterface)) {
       *result = static_cast<IRawElementProviderSimple*>(this);
-    } else if (IsEqualIID(id, kWindowProviderInterface)) {
+    } else if (IsEqualIID(id, kWindowPatternInterface)) {
       *result = static_cast<WindowPattern*>(this);
     } else {
       *result = nullptr;
@@ -86,7 +64,7 @@ class NoticeProvider final : public IRawElementProviderSimple, public WindowPatt
     if (!result) return E_POINTER;
     *result = nullptr;
     if (!window_) return kElementNotAvailable;
-    if (pattern == kWindowPattern) {
+    if (pattern == kWindowPatternId) {
       *result = static_cast<WindowPattern*>(this);
       AddRef();
     }

@@ -14,6 +14,26 @@
 
 #include "app/win/accessibility_win.h"
 
+// UI Automation's window pattern (IWindowProvider), which MinGW's headers lack; its methods in
+// the order of Microsoft's declaration.
+struct WindowPattern : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE SetVisualState(int state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+  virtual HRESULT STDMETHODCALLTYPE WaitForInputIdle(int milliseconds, BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CanMaximize(BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CanMinimize(BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WindowInteractionState(int* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsTopmost(BOOL* result) = 0;
+};
+inline constexpr GUID kWindowPatternInterface = {
+    0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
+inline constexpr PATTERNID kWindowPatternId = 10009;  // UIA_WindowPatternId
+inline constexpr LONG kUiaRootObjectId = -25;        // WM_GETOBJECT's object for UI Automation
+inline constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
+inline constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);
+
 class NoticeProvider;
 
 class NoticeAnnouncer {
