@@ -77,6 +77,44 @@ int pixelsNear(HWND control, COLORREF colour, int fromX) {
   return count;
 }
 
+namespace {
+
+// Where a caption stands in its control: right of a check box's or radio button's box, which is
+// a square no higher than the control.
+int captionLeft(HWND control) {
+  wchar_t kind[16] = {};
+  GetClassNameW(control, kind, 16);
+  if (std::wstring(kind) != L"Button") return 0;
+  RECT client;
+  GetClientRect(control, &client);
+  return client.bottom;
+}
+
+// Black on black leaves no pixel at all; a caption as short as "%" leaves more than this.
+constexpr int kReadablePixels = 5;
+
+}  // namespace
+
+std::vector<std::wstring> captionsNotIn(HWND window, COLORREF colour) {
+  std::vector<std::wstring> unreadable;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, 16);
+    wchar_t caption[256] = {};
+    GetWindowTextW(child, caption, 256);
+    const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+    const bool option = std::wstring(kind) == L"Button" &&
+                        (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX ||
+                         type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+    const bool staticText = std::wstring(kind) == L"Static" && caption[0];
+    if (!option && !staticText) continue;
+    if (pixelsNear(child, colour, captionLeft(child)) < kReadablePixels)
+      unreadable.push_back(caption);
+  }
+  return unreadable;
+}
+
 DarkScheme::DarkScheme()
     : elements_{COLOR_BTNFACE,  COLOR_BTNTEXT,   COLOR_WINDOW,   COLOR_WINDOWTEXT,
                 COLOR_GRAYTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_3DHILIGHT,

@@ -5,6 +5,7 @@
 // the theme's or the system's colours.)
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,48 +19,27 @@
 
 namespace {
 
-// Enough pixels in the text colour for a caption to be read; black text on a black face leaves
-// none at all.
-constexpr int kReadable = 20;
+using ::testing::IsEmpty;
 
-// Where a caption stands in its control: right of a check box's or radio button's box.
-int captionLeft(HWND control) {
-  wchar_t kind[16] = {};
-  GetClassNameW(control, kind, 16);
-  if (std::wstring(kind) != L"Button") return 0;
-  RECT client;
-  GetClientRect(control, &client);
-  return client.bottom;  // the box is a square no higher than the control
-}
+// A colour nothing is drawn in: every caption looked at is "not in" it.
+constexpr COLORREF kNowhere = RGB(255, 0, 255);
 
-class ContrastTest : public WindowTest {
- protected:
-  void expectReadable(const char* name, HWND control) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_GE(pixelsNear(control, DarkScheme::kText, captionLeft(control)), kReadable)
-        << narrow(text(control));
-  }
-};
+class ContrastTest : public WindowTest {};
 
 TEST_F(ContrastTest, EveryTextOfTheWindowAndTheNoticeIsInTheSystemsTextColour) {
   power_.otherUsers = true;  // the notice's warning line shows too
   createForm();
   DarkScheme dark;  // switched while the window is open
   pump(std::chrono::milliseconds(200));
-  const struct {
-    const char* name;
-    ControlId id;
-  } controls[] = {
-      {"Ausschalten", ControlId::RadioGroup_ShutDownVariante_ShutDown},
-      {"Hibernate", ControlId::RadioGroup_ShutDownVariante_Hibernate},
-      {"Mit Abfrage", ControlId::CheckBox_MitAbfrage},
-      {"Stunden", ControlId::Panel2},
-      {"Minuten", ControlId::Panel3},
-      {"the title", ControlId::Panel1},
-      {"the status line", ControlId::Panel_Status},
-  };
-  for (const auto& c : controls) expectReadable(c.name, control(c.id));
+  // The options and the check box, and the panels' texts, which the window draws itself.
+  const HWND holder = control(ControlId::Panel_Main_Holder);
+  EXPECT_THAT(captionsNotIn(holder, DarkScheme::kText), IsEmpty());
+  EXPECT_EQ(captionsNotIn(holder, kNowhere).size(), 3u) << "two options and the check box";
+  for (const ControlId panel : {ControlId::Panel1, ControlId::Panel2, ControlId::Panel3,
+                                ControlId::Panel_Status}) {
+    SCOPED_TRACE(controlSpec(panel).name);
+    EXPECT_GE(pixelsNear(control(panel), DarkScheme::kText), 5);
+  }
 
   click(ControlId::RadioGroup_ShutDownVariante_ShutDown);
   setText(ControlId::SpinEdit_Minute, L"5");
@@ -68,9 +48,8 @@ TEST_F(ContrastTest, EveryTextOfTheWindowAndTheNoticeIsInTheSystemsTextColour) {
   const HWND notice = FindWindowW(kNoticeClass, nullptr);
   ASSERT_NE(notice, nullptr);
   pump(std::chrono::milliseconds(200));
-  const HWND line = FindWindowExW(notice, nullptr, L"Static", nullptr);
-  expectReadable("the notice's line", line);
-  expectReadable("the notice's warning", FindWindowExW(notice, line, L"Static", nullptr));
+  EXPECT_THAT(captionsNotIn(notice, DarkScheme::kText), IsEmpty());
+  EXPECT_EQ(captionsNotIn(notice, kNowhere).size(), 2u) << "the line and the warning";
   click(ControlId::Button_Stop);
 }
 
