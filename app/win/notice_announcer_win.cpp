@@ -126,17 +126,13 @@ class NoticeProvider final : public IRawElementProviderSimple, public WindowPatt
   std::atomic<AccessibilityCalls*> calls_;
 };
 
-NoticeAnnouncer::NoticeAnnouncer(AccessibilityCalls& calls)
-    : calls_(calls), provider_(new NoticeProvider(nullptr, calls)) {}
+NoticeAnnouncer::NoticeAnnouncer(AccessibilityCalls& calls) : calls_(calls) {}
 
-NoticeAnnouncer::~NoticeAnnouncer() {
-  detach();
-  provider_->Release();
-}
+NoticeAnnouncer::~NoticeAnnouncer() { detach(); }
 
 void NoticeAnnouncer::attach(HWND notice, HWND line, HWND warningLine) {
-  provider_->Release();
-  provider_ = new NoticeProvider(notice, calls_);
+  detach();
+  *provider_.put() = new NoticeProvider(notice, calls_);  // its first reference is ours
   notice_ = notice;
   line_ = line;
   warningLine_ = warningLine;
@@ -149,13 +145,13 @@ void NoticeAnnouncer::attach(HWND notice, HWND line, HWND warningLine) {
 std::optional<LRESULT> NoticeAnnouncer::answerGetObject(WPARAM wParam, LPARAM lParam) {
   if (!notice_ || static_cast<LONG>(lParam) != kUiaRootObjectId) return std::nullopt;
   providerGiven_ = true;
-  return calls_.returnRawElementProvider(notice_, wParam, lParam, provider_);
+  return calls_.returnRawElementProvider(notice_, wParam, lParam, provider_.get());
 }
 
 void NoticeAnnouncer::announce(const std::wstring& words, bool withWarning) {
   if (!notice_) return;
   providerGiven_ = true;  // UI Automation may keep it for the listeners of the event
-  if (SUCCEEDED(calls_.raiseNotification(provider_, kNotificationKindOther,
+  if (SUCCEEDED(calls_.raiseNotification(provider_.get(), kNotificationKindOther,
                                          kNotificationProcessingImportantMostRecent, words,
                                          kActivityId)))
     return;
@@ -178,9 +174,10 @@ void NoticeAnnouncer::detach() {
     // then lets go of what clients still hold; it "cannot be called in response to a call to
     // the SendMessage function" (of another thread), where the detached provider has to do.
     calls_.returnRawElementProvider(notice, 0, 0, nullptr);
-    if (!(InSendMessageEx(nullptr) & ISMEX_SEND)) calls_.disconnectProvider(provider_);
+    if (!(InSendMessageEx(nullptr) & ISMEX_SEND)) calls_.disconnectProvider(provider_.get());
   }
   calls_.clearAnnotations(line_);
   calls_.clearAnnotations(warningLine_);
   line_ = warningLine_ = nullptr;
+  providerGiven_ = false;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/win/accessibility_win.h"
+#include "common/win/unique_resource_win.h"
 
 // UI Automation's window pattern (IWindowProvider), which MinGW's headers lack; its methods in
 // the order of Microsoft's declaration.
@@ -30,8 +31,8 @@ struct WindowPattern : IUnknown {
 inline constexpr GUID kWindowPatternInterface = {
     0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
 inline constexpr PATTERNID kWindowPatternId = 10009;  // UIA_WindowPatternId
-inline constexpr LONG kUiaRootObjectId = -25;        // WM_GETOBJECT's object for UI Automation
-inline constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
+inline constexpr LONG kUiaRootObjectId = -25;         // WM_GETOBJECT's object for UI Automation
+inline constexpr DWORD kLiveRegionChanged = 0x8019;   // EVENT_OBJECT_LIVEREGIONCHANGED
 inline constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);
 
 class NoticeProvider;
@@ -57,7 +58,7 @@ class NoticeAnnouncer {
 
  private:
   AccessibilityCalls& calls_;
-  NoticeProvider* provider_;  // one reference of its own, released in the destructor
+  ComPtr<NoticeProvider> provider_;  // from attach() on
   HWND notice_ = nullptr;
   HWND line_ = nullptr;
   HWND warningLine_ = nullptr;

@@ -111,9 +111,10 @@ TEST_F(AccessibilityTest, TheNoticeIsSpokenAsItOpensAndAtTenSecondsLeft) {
   ticksTo(L"11");
   EXPECT_EQ(notifications().size(), 1u);
   tick();
-  EXPECT_EQ(notifications(), (std::vector<std::string>{
-                                 opened, "Der PC wird in 10 Sekunden ausgeschaltet. | "
-                                         "ShutdownTimer.PowerNotice"}));
+  EXPECT_EQ(notifications(),
+            (std::vector<std::string>{opened,
+                                      "Der PC wird in 10 Sekunden ausgeschaltet. | "
+                                      "ShutdownTimer.PowerNotice"}));
   click(ControlId::Button_Stop);
   destroyForm();
   accessibility_ = nullptr;

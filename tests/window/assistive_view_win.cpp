@@ -19,9 +19,9 @@ const GUID kAccessibleInterface = {
 
 std::wstring accessibleName(HWND control) {
   ComPtr<IAccessible> object;
-  const HRESULT found = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                                   kAccessibleInterface,
-                                                   reinterpret_cast<void**>(object.put()));
+  const HRESULT found =
+      AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), kAccessibleInterface,
+                                 reinterpret_cast<void**>(object.put()));
   if (FAILED(found) || !object) return L"(error " + std::to_wstring(found) + L")";
   VARIANT self;
   VariantInit(&self);
@@ -104,9 +104,9 @@ std::vector<std::wstring> captionsNotIn(HWND window, COLORREF colour) {
     wchar_t caption[256] = {};
     GetWindowTextW(child, caption, 256);
     const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-    const bool option = std::wstring(kind) == L"Button" &&
-                        (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX ||
-                         type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+    const bool option =
+        std::wstring(kind) == L"Button" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX ||
+                                            type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
     const bool staticText = std::wstring(kind) == L"Static" && caption[0];
     if (!option && !staticText) continue;
     if (pixelsNear(child, colour, captionLeft(child)) < kReadablePixels)
@@ -116,13 +116,15 @@ std::vector<std::wstring> captionsNotIn(HWND window, COLORREF colour) {
 }
 
 DarkScheme::DarkScheme()
-    : elements_{COLOR_BTNFACE,  COLOR_BTNTEXT,   COLOR_WINDOW,   COLOR_WINDOWTEXT,
-                COLOR_GRAYTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_3DHILIGHT,
-                COLOR_3DSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT,  COLOR_WINDOWFRAME} {
-  const COLORREF dark[kCount] = {RGB(0, 0, 0),       kText,           RGB(0, 0, 0),
-                                 kText,              RGB(0, 255, 0),  RGB(0, 128, 255),
-                                 RGB(255, 255, 255), RGB(128, 128, 128), RGB(96, 96, 96),
-                                 RGB(64, 64, 64),    RGB(160, 160, 160), RGB(128, 128, 128)};
+    : elements_{COLOR_BTNFACE,  COLOR_BTNTEXT,    COLOR_WINDOW,        COLOR_WINDOWTEXT,
+                COLOR_GRAYTEXT, COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT, COLOR_3DHILIGHT,
+                COLOR_3DSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT,       COLOR_WINDOWFRAME} {
+  const COLORREF dark[kCount] = {RGB(0, 0, 0),       kText,
+                                 RGB(0, 0, 0),       kText,
+                                 RGB(0, 255, 0),     RGB(0, 128, 255),
+                                 RGB(255, 255, 255), RGB(128, 128, 128),
+                                 RGB(96, 96, 96),    RGB(64, 64, 64),
+                                 RGB(160, 160, 160), RGB(128, 128, 128)};
   for (int i = 0; i < kCount; ++i) before_[i] = GetSysColor(elements_[i]);
   SetSysColors(kCount, elements_, dark);
 }

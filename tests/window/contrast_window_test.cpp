@@ -35,8 +35,8 @@ TEST_F(ContrastTest, EveryTextOfTheWindowAndTheNoticeIsInTheSystemsTextColour) {
   const HWND holder = control(ControlId::Panel_Main_Holder);
   EXPECT_THAT(captionsNotIn(holder, DarkScheme::kText), IsEmpty());
   EXPECT_EQ(captionsNotIn(holder, kNowhere).size(), 3u) << "two options and the check box";
-  for (const ControlId panel : {ControlId::Panel1, ControlId::Panel2, ControlId::Panel3,
-                                ControlId::Panel_Status}) {
+  for (const ControlId panel :
+       {ControlId::Panel1, ControlId::Panel2, ControlId::Panel3, ControlId::Panel_Status}) {
     SCOPED_TRACE(controlSpec(panel).name);
     EXPECT_GE(pixelsNear(control(panel), DarkScheme::kText), 5);
   }

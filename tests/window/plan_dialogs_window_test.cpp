@@ -630,14 +630,14 @@ TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours
     const wchar_t* className;
     std::vector<std::pair<int, std::wstring>> names;
   } cases[] = {
-      {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass,
+      {"Starten um",
+       WindowMenu::kStartAtCommand,
+       kStartAtDialogClass,
        {{kStartAtTimeEdit, L"Starten um"}}},
       {"Zeitplan",
        WindowMenu::kPlanCommand,
        kPlanDialogClass,
-       {{kPlanFirstDayCheck, L"Mo"},
-        {kPlanTimeEdit, L"um"},
-        {kPlanAskCheck, L"Mit Abfrage"}}},
+       {{kPlanFirstDayCheck, L"Mo"}, {kPlanTimeEdit, L"um"}, {kPlanAskCheck, L"Mit Abfrage"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -655,4 +655,3 @@ TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours
 }
 
 }  // namespace
-

@@ -37,9 +37,8 @@ class SteppingSampler : public QuietSampler {
   int taken = 0;
   bool askedForEverything = false;  // a reading asked for the sound and the disks too
   QuietSample sample(const QuietSettings& chosen) override {
-    askedForEverything =
-        askedForEverything || (chosen.networkOn && chosen.cpuOn && chosen.inputOn &&
-                               chosen.soundOn && chosen.diskOn);
+    askedForEverything = askedForEverything || (chosen.networkOn && chosen.cpuOn &&
+                                                chosen.inputOn && chosen.soundOn && chosen.diskOn);
     ++taken;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
@@ -353,12 +352,9 @@ TEST_F(QuietWaitWindowTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesCol
       int id;
       const wchar_t* name;
     } cases[] = {
-        {kQuietNetworkCheck, L"Netzwerk unter"},
-        {kQuietNetworkEdit, L"Netzwerk unter (KB/s)"},
-        {kQuietCpuEdit, L"Prozessor unter (%)"},
-        {kQuietDiskEdit, L"Datenträger unter (MB/s)"},
-        {kQuietMinutesEdit, L"… seit mindestens"},
-        {kQuietSoundCheck, L"Keine Tonwiedergabe"},
+        {kQuietNetworkCheck, L"Netzwerk unter"},   {kQuietNetworkEdit, L"Netzwerk unter (KB/s)"},
+        {kQuietCpuEdit, L"Prozessor unter (%)"},   {kQuietDiskEdit, L"Datenträger unter (MB/s)"},
+        {kQuietMinutesEdit, L"… seit mindestens"}, {kQuietSoundCheck, L"Keine Tonwiedergabe"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.id);
@@ -371,4 +367,3 @@ TEST_F(QuietWaitWindowTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesCol
 }
 
 }  // namespace
-

@@ -56,11 +56,11 @@ class NoticeAnnouncerTest : public ::testing::Test {
 
 TEST_F(NoticeAnnouncerTest, ItsLinesAreLiveRegionsTheLineAssertiveTheWarningPolite) {
   EXPECT_EQ(calls_.calls, (std::vector<std::string>{"live " + std::string(kLine) + " 2",
-                                                     "live " + std::string(kWarning) + " 1"}));
+                                                    "live " + std::string(kWarning) + " 1"}));
   notice_.reset();
   // Never handed to UI Automation: nothing to let go of but the annotations.
   EXPECT_EQ(callsSinceOpening(), (std::vector<std::string>{"clear " + std::string(kLine),
-                                                          "clear " + std::string(kWarning)}));
+                                                           "clear " + std::string(kWarning)}));
 }
 
 TEST_F(NoticeAnnouncerTest, SpeaksThroughTheNotificationEventOrElseItsLiveRegions) {
@@ -135,8 +135,8 @@ TEST_F(NoticeAnnouncerTest, TheProviderIsTheNoticesWindowOfFixedSizeThatCloseSto
   // Closing it is Alt+F4: the main window is asked to stop the countdown.
   EXPECT_EQ(window->Close(), S_OK);
   MSG message{};
-  for (int i = 0; i < 50 && !PeekMessageW(&message, main_.get(), kNoticeCancel, kNoticeCancel,
-                                          PM_REMOVE);
+  for (int i = 0;
+       i < 50 && !PeekMessageW(&message, main_.get(), kNoticeCancel, kNoticeCancel, PM_REMOVE);
        ++i) {
     MSG other;
     while (PeekMessageW(&other, notice_->handle(), 0, 0, PM_REMOVE)) DispatchMessageW(&other);
@@ -150,10 +150,10 @@ TEST_F(NoticeAnnouncerTest, ClosingLetsUIAutomationGoAndTheProviderAnswersThatIt
   IRawElementProviderSimple* provider = handedOut();
   ASSERT_NE(provider, nullptr);
   notice_.reset();
-  EXPECT_EQ(callsSinceOpening(),
-            (std::vector<std::string>{"provider notice 0 -25", "provider notice 0 0 none",
-                                      "disconnect", "clear " + std::string(kLine),
-                                      "clear " + std::string(kWarning)}));
+  EXPECT_EQ(
+      callsSinceOpening(),
+      (std::vector<std::string>{"provider notice 0 -25", "provider notice 0 0 none", "disconnect",
+                                "clear " + std::string(kLine), "clear " + std::string(kWarning)}));
   VARIANT value;
   EXPECT_EQ(provider->GetPropertyValue(30005, &value), kElementNotAvailable);
   IRawElementProviderSimple* host = nullptr;
