@@ -34,15 +34,32 @@ DARK_COLOURS = {
 }
 
 
+def reg_add(wine, key, name, kind, value):
+    subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"],
+                   env=wine.env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+
+
+def restart_wine(wine):
+    """Wine's server reads the colours once, as it starts: it starts again, and the session
+    with it, before the program."""
+    for command in (["wineserver", "-k"], ["wineserver", "-w"], [WINE, "wineboot"]):
+        subprocess.run(command, env=wine.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+
+
 def use_dark_scheme(wine):
-    def reg(*args):
-        subprocess.run([WINE, "reg", "add", *args, "/f"], env=wine.env,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=60)
     for name, value in DARK_COLOURS.items():
-        reg(r"HKCU\Control Panel\Colors", "/v", name, "/t", "REG_SZ", "/d", value)
-    reg(r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "/v", "ThemeActive",
-        "/t", "REG_SZ", "/d", "0")
+        reg_add(wine, r"HKCU\Control Panel\Colors", name, "REG_SZ", value)
+    reg_add(wine, r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager",
+            "ThemeActive", "REG_SZ", "0")
+
+
+def draw_captions(wine):
+    """Without a window manager on the display, Wine leaves the caption of a window that a
+    window manager would decorate unpainted; told so, it draws the caption itself, as Windows
+    does."""
+    reg_add(wine, r"HKCU\Software\Wine\X11 Driver", "Decorated", "REG_SZ", "N")
 
 
 def crop_screen(rect, path):
@@ -68,8 +85,10 @@ def take_notice(timer_exe, probe_exe, path, window_path=None, dark=False):
     """Five minutes without a question: the notice appears when one minute is left. With
     window_path, the window is taken too, before the countdown starts."""
     with WineSession(timer_exe, probe_exe) as wine:
+        draw_captions(wine)
         if dark:
             use_dark_scheme(wine)
+        restart_wine(wine)
         with open(wine.settings_path, "w") as f:
             f.write(settings_xml(left=100, top=100, mit_abfrage=0, shut_down=1, hibernate=0,
                                  stunde=0, minute=5))
