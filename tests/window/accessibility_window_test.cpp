@@ -146,6 +146,9 @@ TEST_F(AccessibilityTest, WithoutTheNotificationEventTheLineIsALiveRegion) {
   ASSERT_NE(notice, nullptr);
   const HWND line = FindWindowExW(notice, nullptr, L"Static", nullptr);
   EXPECT_EQ(liveRegionChanges, std::vector<HWND>{line});
+  // UI Automation (Wine's too) takes the notice's provider for its root object; the notice lets
+  // it go again as it closes.
+  EXPECT_NE(SendMessageW(notice, WM_GETOBJECT, 0, kUiaRootObjectId), 0);
   for (int i = 0; i < 50; ++i) {
     tick();
     pump(std::chrono::milliseconds(2));
