@@ -339,7 +339,7 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
 }
 
 TEST_F(PlanDialogsTest, ANewPlanIsSavedAsEntered) {
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
   std::string days;
   std::wstring title, time, action, note;
   bool ask = true, wake = true, removeShown = true;
@@ -397,7 +397,7 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
 TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
   scheduler_.task =
       storedTask(planOwner_.programPath, "/at 23:00 /hibernate /noask", kWeekdays, true);
-  EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
   std::string days;
   std::wstring time, action, note;
   bool ask = true, wake = false, removeShown = false;
@@ -421,13 +421,13 @@ TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
   EXPECT_TRUE(removeShown);
   EXPECT_EQ(deleted(), std::vector<std::string>{"deleteTask " + taskName()});
   EXPECT_TRUE(registered().empty());
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
 }
 
 TEST_F(PlanDialogsTest, AMovedProgramIsNotedAndSavingTakesThisOnesPath) {
   scheduler_.task =
       storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 6:45 /poweroff /ask", kWeekend, false);
-  EXPECT_EQ(planEntry(), L"Zeitplan … (Sa, So 06:45, Programm verschoben)");
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Sa, So 06:45, Programm verschoben)");
   std::wstring note;
   withPlan([&](HWND dialog) {
     note = itemText(dialog, kPlanNote);
@@ -492,7 +492,7 @@ TEST_F(PlanDialogsTest, ARefusingSchedulerIsReportedAndTheDialogStaysOpen) {
   // A scheduler that cannot be read: the menu shows no plan, and the dialog does not open but
   // reports why.
   scheduler_.refuseFind = true;
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
   DialogAnswerer answerer(IDOK);
   PostMessageW(form().handle(), WM_SYSCOMMAND, WindowMenu::kPlanCommand, 0);
   EXPECT_TRUE(pumpUntil([&] { return answerer.answered(); }, seconds(10)));
@@ -509,21 +509,21 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
     bool refuseFind;
     const wchar_t* entry;
   } cases[] = {
-      {"none", std::nullopt, false, L"Zeitplan …"},
+      {"none", std::nullopt, false, L"&Zeitplan …"},
       {"weekdays", storedTask(here, "/at 23:00 /hibernate", kWeekdays, false), false,
-       L"Zeitplan … (Mo–Fr 23:00)"},
+       L"&Zeitplan … (Mo–Fr 23:00)"},
       // The path as the system compares it: without regard to case, quotes around it.
       {"same program",
        storedTask("\"c:\\tools\\ABSCHALT-TIMER\\shutdowntimer.exe\"", "/at 7:05", kEveryDay, false),
-       false, L"Zeitplan … (Mo–So 07:05)"},
+       false, L"&Zeitplan … (Mo–So 07:05)"},
       {"moved", storedTask("E:\\ShutdownTimer.exe", "/at 23:00", kWeekdays, false), false,
-       L"Zeitplan … (Mo–Fr 23:00, Programm verschoben)"},
+       L"&Zeitplan … (Mo–Fr 23:00, Programm verschoben)"},
       // A trigger that cannot be read (as under Wine) does not show as every day.
       {"days unknown", storedTask(here, "/at 00:02", std::nullopt, false), false,
-       L"Zeitplan … (00:02)"},
+       L"&Zeitplan … (00:02)"},
       {"not a plan's words", storedTask("", "", std::nullopt, false), false,
-       L"Zeitplan … (von Hand geändert)"},
-      {"refused", storedTask(here, "/at 23:00", kWeekdays, false), true, L"Zeitplan …"},
+       L"&Zeitplan … (von Hand geändert)"},
+      {"refused", storedTask(here, "/at 23:00", kWeekdays, false), true, L"&Zeitplan …"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
