@@ -70,7 +70,9 @@ int DialogBase::runModal(int focusId) {
 
   // Modal: the main window takes no input meanwhile, but its timers and messages go on.
   EnableWindow(owner_, FALSE);
+  focus_.focus(item(focusId));  // the control to take the focus as the dialog is activated
   ShowWindow(window_, SW_SHOW);
+  initializeKeyboardCues(window_);
   SetFocus(item(focusId));
   MSG message{};
   // The dialog also goes when its owner is destroyed (the session ends meanwhile).
@@ -82,6 +84,7 @@ int DialogBase::runModal(int focusId) {
       break;
     }
     // Tab, Shift+Tab, the keys of the labels, Enter and Esc, as in the system's dialogs.
+    showKeyboardCuesFor(window_, message);
     if (IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -193,6 +196,7 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       // A dialog without all its controls and their values must not open: -1 makes
       // CreateWindowExW fail, and runModal passes the error on.
+      focus_.attach(window_);
       try {
         createControls();
         applyDpi(dpi_);
@@ -211,6 +215,12 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_TIMER:
       onTimer(wParam);
+      return 0;
+    case WM_ACTIVATE:
+      focus_.onActivate(wParam);
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SETFOCUS:
+      focus_.onSetFocus();
       return 0;
     case WM_CLOSE:
       onCommand(IDCANCEL, BN_CLICKED);  // the close box and Alt+F4, as Abbrechen

@@ -102,6 +102,7 @@ TForm1::~TForm1() {
 
 void TForm1::show(int showCommand) {
   ShowWindow(window_, showCommand);
+  initializeKeyboardCues(window_);
   UpdateWindow(window_);
 }
 
@@ -113,6 +114,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       try {
         Timer1.setOwner(window_);
         watch_.setOwner(window_);
+        focus_.attach(window_);
         dpi_ = dpiForWindow(window_);
         createControls();
         applyDpi(dpi_);
@@ -169,6 +171,17 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // system's services were not ready yet (or the window started counting before this).
       sessionNotifications_.start(window_);
       return 0;
+    case WM_ACTIVATE:
+      // A control has the keyboard focus whenever the window is active: the one that had it
+      // when the window was left (Alt+Tab, a click elsewhere), at first Start.
+      focus_.onActivate(wParam);
+      break;
+    case WM_SETFOCUS:
+      focus_.onSetFocus();
+      return 0;
+    case WM_SIZE:
+      focus_.onSize(wParam);
+      break;
     case WM_CONTEXTMENU:
       if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
       break;
@@ -328,14 +341,15 @@ void TForm1::onSpin(ControlId id, int delta) {
 
 bool TForm1::onContextMenu(HWND clicked, LPARAM where) {
   // The title bar stands in for a caption: a right-click on it or on what lies on it opens the
-  // window menu at the pointer, Shift+F10 there at the title bar's left. The point tells where
-  // the click was: on its way up from a child the message may name the child nearest to this
-  // window instead of the one clicked.
+  // window menu at the pointer. From the keyboard (Shift+F10, the context-menu key; the point is
+  // -1, -1) the window menu is the one menu the window has, so it opens from any control, below
+  // the title bar's left end as with Alt+Space. The point tells where a click was: on its way up
+  // from a child the message may name the child nearest to this window instead of the one
+  // clicked.
   const HWND titleBar = control(ControlId::Panel5);
   const POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
   if (point.x == -1 && point.y == -1) {
-    const HWND focus = GetFocus();
-    if (focus != titleBar && !IsChild(titleBar, focus) && clicked != titleBar) return false;
+    if (clicked != window_ && !IsChild(window_, clicked)) return false;
     onSysCommand(SC_KEYMENU, L' ');
     return true;
   }

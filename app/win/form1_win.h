@@ -17,6 +17,7 @@
 #include "app/settings_location.h"
 #include "app/task_scheduler.h"
 #include "app/win/action_menu_win.h"
+#include "app/win/keyboard_focus_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/quiet_sampler_win.h"
@@ -231,6 +232,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // The system's Task Scheduler, connected on first use where the options name none.
   std::unique_ptr<TaskScheduler> systemScheduler_;
   SessionNotifications sessionNotifications_;  // the session's report of a lock
+  KeptFocus focus_;  // the control with the keyboard focus, kept while the window is inactive
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.
