@@ -97,6 +97,8 @@ class DialogBase {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void createControls();
   void applyDpi(int dpi);
+  // The window's outer size at that resolution: the client area of the frame, scaled.
+  SIZE windowSize(int dpi) const;
 
   HWND owner_;
   DialogFrame frame_;

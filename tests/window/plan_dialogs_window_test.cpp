@@ -19,9 +19,11 @@
 #include "app/schedule_plan.h"
 #include "app/win/dpi_win.h"
 #include "app/win/plan_dialog_win.h"
+#include "app/win/quiet_dialog_win.h"
 #include "app/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "common/win/wide_string_win.h"
+#include "tests/window/text_fit_win.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {
@@ -606,6 +608,90 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
         }
         EXPECT_EQ(at96[i].fontHeight, 13);
         EXPECT_EQ(at144[i].fontHeight, 20);
+      }
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Moves a dialog to a monitor of that resolution as the system does: the rectangle the system
+// suggests is the window scaled from where it stands.
+void moveToResolution(HWND dialog, int from, int to) {
+  RECT r;
+  GetWindowRect(dialog, &r);
+  RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, to, from),
+                 r.top + MulDiv(r.bottom - r.top, to, from)};
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += "\n  " + line;
+  return all;
+}
+
+// Every text of every dialog fits its control, with the control's own font, at the resolutions
+// Windows offers, also the longest texts a dialog shows only sometimes; every control lies whole
+// inside its dialog and none covers another.
+TEST_F(PlanDialogsTest, EveryTextFitsItsControlAtEveryResolution) {
+  // What a control shows only sometimes, set in turn: its id and the texts.
+  struct Variant {
+    int id;
+    std::vector<std::wstring> texts;
+  };
+  const struct {
+    const char* name;
+    UINT command;
+    const wchar_t* className;
+    bool planStored;
+    std::vector<Variant> variants;
+  } cases[] = {
+      {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass, false, {}},
+      {"Zeitplan, new", WindowMenu::kPlanCommand, kPlanDialogClass, false, {}},
+      {"Zeitplan, stored elsewhere",
+       WindowMenu::kPlanCommand,
+       kPlanDialogClass,
+       true,
+       {{kPlanNote,
+         {L"Der gespeicherte Zeitplan startet das Programm an einem anderen Ort. „Speichern“ "
+          L"trägt dieses Programm ein.",
+          L"Die Aufgabe des Zeitplans wurde in der Aufgabenplanung geändert und ist hier nicht "
+          L"lesbar. „Speichern“ ersetzt sie."}}}},
+      {"Starten, wenn der PC ruht",
+       WindowMenu::kQuietCommand,
+       kQuietDialogClass,
+       false,
+       {{kQuietNetworkNow, {L"wird gemessen …", L"jetzt 9999,9 MB/s", L"Netz nicht messbar"}},
+        {kQuietCpuNow, {L"jetzt 100 %", L"CPU nicht messbar"}},
+        {kQuietInputNow, {L"zuletzt vor 999:59:59", L"Eingabe nicht messbar"}},
+        {kQuietSoundNow, {L"Ton: −48 dB", L"still", L"nicht messbar"}},
+        {kQuietDiskNow, {L"jetzt 9999,9 MB/s", L"nicht messbar"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scheduler_.task = c.planStored ? std::optional(storedTask("D:\\Alt\\ShutdownTimer.exe",
+                                                              "/at 23:00", kWeekdays, false))
+                                   : std::nullopt;
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      // The quiet dialog's live values are refreshed every second: they are stopped here, so
+      // that the texts set are the ones measured.
+      KillTimer(dialog, 1);
+      int dpi = dpiForWindow(dialog);
+      for (const int to : {96, 120, 144, 192}) {
+        SCOPED_TRACE(std::to_string(to) + " dpi");
+        moveToResolution(dialog, dpi, to);
+        dpi = to;
+        EXPECT_EQ(joined(textsThatDoNotFit(dialog, dpi)), "");
+        EXPECT_EQ(joined(controlsOutsideOrOverlapping(dialog)), "");
+        for (const Variant& variant : c.variants) {
+          for (const std::wstring& shown : variant.texts) {
+            typeInto(dialog, variant.id, shown.c_str());
+            EXPECT_EQ(joined(textsThatDoNotFit(dialog, dpi)), "") << narrow(shown);
+          }
+        }
       }
     });
   }
