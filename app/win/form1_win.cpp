@@ -259,6 +259,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (message == runningTimerQuestion()) return inbox_.answerQuestion();
+      if (message == bringToFrontRequest()) {
+        // Only while the window takes hand-overs: one that is starting or closing is not the
+        // running copy that a new one should give way to.
+        if (!inbox_.isOpen()) return 0;
+        comeToFront();
+        return kBroughtToFront;
+      }
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
         session_.taskbarButtonCreated();
@@ -574,6 +581,13 @@ std::vector<PowerActionId> TForm1::offeredActions() const {
   for (const PowerActionEntry& entry : powerActions())
     if (!notOffered_[powerActionIndex(entry.id)]) offered.push_back(entry.id);
   return offered;
+}
+
+void TForm1::comeToFront() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  // Where a dialog or a message of the window is open, that is what takes the keyboard, as when
+  // the task bar button is clicked.
+  SetForegroundWindow(GetLastActivePopup(window_));
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }

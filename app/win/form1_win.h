@@ -135,6 +135,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool onContextMenu(HWND clicked, LPARAM where);
   bool onSysCommand(WPARAM command, LPARAM lParam);
   void onClose();
+  // A copy started without switches gives way to this one: the window comes to the front,
+  // restored where it is minimised.
+  void comeToFront();
   // The window menu opens: "Zeitplan …" shows the plan as the Task Scheduler has it.
   void showPlanInMenu();
   TaskScheduler& scheduler();

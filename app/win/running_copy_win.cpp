@@ -112,6 +112,27 @@ bool handOverCommandLine(HWND running, const std::vector<std::string>& words) {
          accepted == TRUE;
 }
 
+UINT bringToFrontRequest() {
+  static const UINT message = RegisterWindowMessageW(L"Abschalt-Timer.BringToFront");
+  return message;
+}
+
+bool bringToFront(HWND running) {
+  // Windows lets only some processes set the foreground window; a copy that the user has just
+  // started (from Explorer, the Start menu, a shortcut) is one of them, since the foreground
+  // process started it or it received the last input, and the running copy, busy in the
+  // background, is not. "A process that can set the foreground window can enable another
+  // process to set the foreground window by calling AllowSetForegroundWindow" (Microsoft's
+  // documentation of AllowSetForegroundWindow): the right goes to the running copy before it is
+  // asked. Without it Windows would only flash the copy's task bar button.
+  DWORD process = 0;
+  if (GetWindowThreadProcessId(running, &process)) AllowSetForegroundWindow(process);
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(running, bringToFrontRequest(), 0, 0, SMTO_ABORTIFHUNG,
+                             kHandOverTimeoutMs, &answer) &&
+         static_cast<LRESULT>(answer) == kBroughtToFront;
+}
+
 std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data) {
   // Anything else that reaches the window this way is not ours to act on.
   if (data.dwData != kHandOverTag || !data.lpData || data.cbData == 0 ||

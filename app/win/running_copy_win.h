@@ -40,6 +40,15 @@ inline HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId()) {
 // Hands the words to that window; true when it took them.
 bool handOverCommandLine(HWND running, const std::vector<std::string>& words);
 
+// The request of a copy started without switches: "come to the front", which a main window
+// answers with kBroughtToFront while its inbox is open.
+UINT bringToFrontRequest();
+constexpr LRESULT kBroughtToFront = 0x544D5246;
+
+// Asks the running copy's window to come to the front, restored where it is minimised, and
+// lets its process take the foreground for it; true when it did.
+bool bringToFront(HWND running);
+
 // The words a WM_COPYDATA carries when it is such a hand-over, or nothing.
 std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data);
 
@@ -56,6 +65,7 @@ class HandOverInbox {
   void close();
   // The answer to runningTimerQuestion().
   LRESULT answerQuestion() const { return open_ ? kRunningTimerAnswer : 0; }
+  bool isOpen() const { return open_; }
   // A WM_COPYDATA's lParam: TRUE when it carried switches this copy takes, which are kept and
   // announced to the window; FALSE for anything else, or while the inbox is closed.
   LRESULT receive(LPARAM copyData);

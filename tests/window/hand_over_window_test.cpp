@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/win/running_copy_win.h"
+#include "app/win/window_menu_win.h"
 
 namespace {
 
@@ -300,6 +301,98 @@ TEST_F(WindowTest, ACopyTheSystemKeepsTheQuestionFromIsThereButUnreachable) {
   EXPECT_EQ(found.window, form().handle());
   EXPECT_FALSE(found.unreachable);
   destroyForm();
+}
+
+}  // namespace
+
+namespace {
+
+struct WindowTraits {
+  static HWND invalid() { return nullptr; }
+  static void close(HWND window) { DestroyWindow(window); }
+};
+using UniqueWindow = UniqueResource<HWND, WindowTraits>;
+
+// Processes this thread's messages until the condition holds, within seconds.
+bool pumpMessagesUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// What a copy started without switches does, on a thread of its own as in its own process: it
+// asks the running copy to come to the front. The window's thread keeps answering meanwhile.
+bool askFromAnotherCopy(HWND window) {
+  auto brought = std::make_shared<std::atomic<int>>(-1);
+  TestThread other([brought, window] { *brought = bringToFront(window) ? 1 : 0; });
+  const bool answered = pumpMessagesUntil([&] { return brought->load() >= 0; });
+  if (!answered) {
+    other.detach();
+    return false;
+  }
+  other.join();
+  return brought->load() == 1;
+}
+
+// Started again without switches, the program brings the running copy's window to the front,
+// restored where it was minimised; where a message of the window is open, that message comes to
+// the front. A window that is closing does not answer, so that the new copy opens its own.
+TEST_F(WindowTest, APlainStartBringsTheRunningWindowToTheFront) {
+  createForm();
+  const HWND window = form().handle();
+  UniqueWindow other(CreateWindowExW(0, L"STATIC", L"anderes Programm", WS_POPUP | WS_VISIBLE, 500,
+                                     300, 100, 50, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(other);
+  {
+    SCOPED_TRACE("behind another program's window");
+    SetForegroundWindow(other.get());
+    ASSERT_EQ(GetForegroundWindow(), other.get());
+    EXPECT_TRUE(askFromAnotherCopy(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+  }
+  {
+    SCOPED_TRACE("minimised");
+    ShowWindow(window, SW_MINIMIZE);
+    pump(milliseconds(50));
+    ASSERT_TRUE(IsIconic(window));
+    EXPECT_TRUE(askFromAnotherCopy(window));
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+  }
+  {
+    SCOPED_TRACE("a message of the window open");
+    // The window's thread, which shows the message: its active window is what takes the keys.
+    const DWORD thread = GetCurrentThreadId();
+    HWND active = nullptr;
+    HWND activeOwner = nullptr;
+    bool brought = false;
+    DialogAnswerer about(IDOK, milliseconds(100), [&] {
+      brought = bringToFront(window);
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      if (GetGUIThreadInfo(thread, &gui)) active = gui.hwndActive;
+      activeOwner = GetWindow(active, GW_OWNER);
+    });
+    SetForegroundWindow(other.get());
+    SendMessageW(window, WM_SYSCOMMAND, WindowMenu::kAboutCommand, 0);
+    ASSERT_TRUE(about.answered());
+    EXPECT_TRUE(brought);
+    EXPECT_NE(active, window);
+    EXPECT_EQ(activeOwner, window) << "not the window's message";
+  }
+  {
+    SCOPED_TRACE("closing");
+    SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SetForegroundWindow(other.get());
+    EXPECT_FALSE(askFromAnotherCopy(window));
+    EXPECT_EQ(GetForegroundWindow(), other.get());
+    SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+  }
 }
 
 }  // namespace
