@@ -43,7 +43,7 @@ class KeyboardTest : public WindowTest {
   // A key as the message loop passes it to the focused control.
   void press(WPARAM key) {
     for (const UINT message : {WM_KEYDOWN, WM_KEYUP}) {
-      MSG m{GetFocus(), message, key, message == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
+      MSG m{GetFocus(), message, key, MAKELPARAM(1, message == WM_KEYUP ? KF_UP | KF_REPEAT : 0), 0, {}};
       if (handleDialogKeys(form().handle(), m)) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);

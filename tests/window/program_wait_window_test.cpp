@@ -536,7 +536,7 @@ TEST_F(ProgramWaitTest, ShiftF10AndTheMenuKeyOpenTheMenuFromAnyControlAndAltAlon
     keys[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(keys);
     for (const UINT message : {down, up}) {
-      MSG m{target, message, key, message == up ? 0xC0000001 : 1, 0, {}};
+      MSG m{target, message, key, MAKELPARAM(1, message == up ? KF_UP | KF_REPEAT : 0), 0, {}};
       if (handleDialogKeys(window, m)) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);
