@@ -25,6 +25,7 @@ struct Search {
   DWORD session = 0;
   ULONGLONG deadline = 0;
   AskWindow ask = nullptr;
+  MillisecondClock clock = nullptr;
   RunningCopy found;
 };
 
@@ -48,7 +49,7 @@ BOOL CALLBACK findTimer(HWND window, LPARAM param) {
   if (process == search.skippedProcess || lstrcmpW(className, L"TForm1") != 0 ||
       !inSession(process, search.session))
     return TRUE;
-  const ULONGLONG now = GetTickCount64();
+  const ULONGLONG now = search.clock();
   if (now >= search.deadline) return FALSE;
   LRESULT answer = 0;
   DWORD error = 0;
@@ -87,12 +88,13 @@ bool askWindow(HWND window, UINT timeoutMs, LRESULT& answer, DWORD& error) {
   return true;
 }
 
-RunningCopy findRunningCopy(DWORD skippedProcess, AskWindow ask) {
+RunningCopy findRunningCopy(DWORD skippedProcess, AskWindow ask, MillisecondClock clock) {
   Search search;
   search.skippedProcess = skippedProcess;
   search.ask = ask;
+  search.clock = clock;
   if (!ProcessIdToSessionId(GetCurrentProcessId(), &search.session)) return {};
-  search.deadline = GetTickCount64() + kQuestionsTimeoutMs;
+  search.deadline = clock() + kQuestionsTimeoutMs;
   EnumWindows(findTimer, reinterpret_cast<LPARAM>(&search));
   // A copy that answered is the one; one that could not be asked counts only without it.
   if (search.found.window) search.found.unreachable = false;

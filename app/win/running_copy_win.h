@@ -27,10 +27,14 @@ struct RunningCopy {
   bool unreachable = false;
 };
 
+// The clock the questions' limit is kept by: the system's milliseconds; a test stands in.
+using MillisecondClock = ULONGLONG(WINAPI*)();
+
 // The timer running in another process of this session (not in the process skipped). Only
 // windows that carry the timer's mark (HandOverInbox) are asked, and the questions together
-// wait at most about a second.
-RunningCopy findRunningCopy(DWORD skippedProcess = GetCurrentProcessId(), AskWindow ask = askWindow);
+// wait at most about a second, however many of them take their time.
+RunningCopy findRunningCopy(DWORD skippedProcess = GetCurrentProcessId(), AskWindow ask = askWindow,
+                            MillisecondClock clock = GetTickCount64);
 
 // Its main window, or null.
 inline HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId()) {
