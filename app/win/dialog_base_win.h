@@ -6,8 +6,8 @@
 // font at the monitor's resolution, again when the dialog moves to a monitor of another one.
 // Tab and Shift+Tab move through it, Enter presses IDOK (or the push button that has the focus),
 // Esc and the close box press IDCANCEL. A control has the keyboard focus whenever it is active
-// (the one that had it when the dialog was left), shown once the keyboard is used. Number and clock-time fields name what is wrong in a
-// message and keep the dialog open.
+// (the one that had it when the dialog was left), shown once the keyboard is used. Number and
+// clock-time fields name what is wrong in a message and keep the dialog open.
 #include <windows.h>
 
 #include <cstddef>

@@ -49,8 +49,8 @@ void initializeKeyboardCues(HWND window) {
   // WM_UPDATEUISTATE message with a UI state based on the last input event. For example, if the
   // last input came from the mouse, the system will hide the keyboard cues. And, if the last
   // input came from the keyboard, the system will show the keyboard cues." (WM_CHANGEUISTATE)
-  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-               0);
+  SendMessageW(window, WM_CHANGEUISTATE,
+               MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
 }
 
 void showKeyboardCuesFor(HWND topLevel, const MSG& message) {

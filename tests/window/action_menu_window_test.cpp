@@ -60,32 +60,38 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
        false,
        false,
        L"Bei Ablauf: Neu starten",
-       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten*", L"A&bmelden", L"&Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten*", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::PowerOff,
        true,
        false,
        L"Status..",
-       {L"&Ausschalten*", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden", L"&Sperren"}},
+       {L"&Ausschalten*", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::Sleep,
        false,
        false,
        L"Bei Ablauf: Energie sparen",
-       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen*", L"&Neu starten", L"A&bmelden", L"&Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen*", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::Hibernate,
        false,
        true,
        L"Status..",
-       {L"&Ausschalten", L"&Hibernate*", L"&Energie sparen", L"&Neu starten", L"A&bmelden", L"&Sperren"}},
+       {L"&Ausschalten", L"&Hibernate*", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::LogOff,
        false,
        false,
        L"Bei Ablauf: Abmelden",
-       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden*", L"&Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden*",
+        L"&Sperren"}},
       {PowerActionId::Lock,
        false,
        false,
        L"Bei Ablauf: Sperren",
-       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden", L"&Sperren*"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren*"}},
   };
   createForm();
   for (const Case& c : cases) {
@@ -99,8 +105,9 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
   // A click on a radio button takes over from the menu's choice, in both places.
   click(ControlId::RadioGroup_ShutDownVariante_ShutDown);
   EXPECT_EQ(status(), L"Status..");
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"&Ausschalten*", L"&Hibernate", L"&Energie sparen",
-                                                  L"&Neu starten", L"A&bmelden", L"&Sperren"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::wstring>{L"&Ausschalten*", L"&Hibernate", L"&Energie sparen",
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
 }
 
 TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
@@ -109,8 +116,9 @@ TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
   writeSettings(
       R"(<Configuration><General RadioGroup_ShutDownVariante_ShutDown="0" RadioGroup_ShutDownVariante_Hibernate="0" BeiAblauf="sleep"/></Configuration>)");
   createForm();
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"&Ausschalten", L"&Hibernate-", L"&Energie sparen-",
-                                                  L"&Neu starten", L"A&bmelden", L"&Sperren"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::wstring>{L"&Ausschalten", L"&Hibernate-", L"&Energie sparen-",
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
   EXPECT_EQ(status(), L"Status..");
   choose(PowerActionId::Sleep);
   choose(PowerActionId::Hibernate);

@@ -43,7 +43,8 @@ class KeyboardTest : public WindowTest {
   // A key as the message loop passes it to the focused control.
   void press(WPARAM key) {
     for (const UINT message : {WM_KEYDOWN, WM_KEYUP}) {
-      MSG m{GetFocus(), message, key, MAKELPARAM(1, message == WM_KEYUP ? KF_UP | KF_REPEAT : 0), 0, {}};
+      MSG m{GetFocus(), message, key, MAKELPARAM(1, message == WM_KEYUP ? KF_UP | KF_REPEAT : 0),
+            0,          {}};
       if (handleDialogKeys(form().handle(), m)) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);
@@ -78,15 +79,17 @@ TEST_F(KeyboardTest, ComingBackTheFocusIsWhereItWasLeft) {
   createForm();
   const struct {
     const char* name;
-    ControlId left;                         // focused when the window is left
-    std::function<void()> meanwhile;        // while another window is active
-    ControlId expected;                     // focused when it comes back
+    ControlId left;                   // focused when the window is left
+    std::function<void()> meanwhile;  // while another window is active
+    ControlId expected;               // focused when it comes back
   } cases[] = {
       {"a field", ControlId::SpinEdit_Minute, [] {}, ControlId::SpinEdit_Minute},
       {"an option", ControlId::CheckBox_MitAbfrage, [] {}, ControlId::CheckBox_MitAbfrage},
       // Started by another copy meanwhile: Start is greyed, Stop is what can be pressed.
       {"Start, then a countdown from elsewhere", ControlId::Button_Start,
-       [this] { form().applyCommands(parseCommandLine({"/start", "0:05"}).commands); },
+       [this] {
+         form().applyCommands(parseCommandLine({"/start", "0:05"}).commands);
+       },
        ControlId::Button_Stop},
       {"Stop, then the countdown stopped from elsewhere", ControlId::Button_Stop,
        [this] { form().applyCommands(parseCommandLine({"/stop"}).commands); },

@@ -678,9 +678,10 @@ TEST_F(PlanDialogsTest, EveryTextFitsItsControlAtEveryResolution) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    scheduler_.task = c.planStored ? std::optional(storedTask("D:\\Alt\\ShutdownTimer.exe",
-                                                              "/at 23:00", kWeekdays, false))
-                                   : std::nullopt;
+    scheduler_.task =
+        c.planStored
+            ? std::optional(storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kWeekdays, false))
+            : std::nullopt;
     withDialog(c.command, c.className, [&](HWND dialog) {
       // The quiet dialog's live values are refreshed every second: they are stopped here, so
       // that the texts set are the ones measured.
@@ -780,7 +781,8 @@ TEST_F(PlanDialogsTest, ADialogOpensOverTheMainWindowInsideTheWorkAreaAndModal) 
     POINT mainAt;
     bool centred;  // the dialog's centre is the main window's
   } places[] = {
-      {"in the middle", {(work.left + work.right) / 2 - 160, (work.top + work.bottom) / 2 - 110},
+      {"in the middle",
+       {(work.left + work.right) / 2 - 160, (work.top + work.bottom) / 2 - 110},
        true},
       {"half past the bottom right corner", {work.right - 120, work.bottom - 80}, false},
       {"half past the top left corner", {work.left - 200, work.top - 150}, false},

@@ -550,10 +550,10 @@ TEST_F(ProgramWaitTest, ShiftF10AndTheMenuKeyOpenTheMenuFromAnyControlAndAltAlon
   } ways[] = {
       {"WM_CONTEXTMENU at -1, -1",
        [](HWND target) {
-         SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target),
-                      MAKELPARAM(-1, -1));
+         SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
        }},
-      {"Shift+F10", [&](HWND target) { pressKeys(target, true, WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F10); }},
+      {"Shift+F10",
+       [&](HWND target) { pressKeys(target, true, WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F10); }},
       {"the context-menu key",
        [&](HWND target) { pressKeys(target, false, WM_KEYDOWN, WM_KEYUP, VK_APPS); }},
   };

@@ -134,7 +134,7 @@ std::vector<std::string> textsThatDoNotFit(HWND window, int dpi) {
       const bool prefix = !(style & SS_NOPREFIX);
       if (prefix) measured = withoutKeyMarks(text);
       needs = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ? dc.extent(measured)
-                                                              : dc.wrapped(text, has.cx, prefix);
+                                                             : dc.wrapped(text, has.cx, prefix);
     } else if (kind == L"Edit") {
       const LRESULT margins = SendMessageW(control, EM_GETMARGINS, 0, 0);
       needs = dc.extent(text);
@@ -161,7 +161,8 @@ std::vector<std::string> textsThatDoNotFit(HWND window, int dpi) {
     } else {
       continue;
     }
-    if (needs.cx > has.cx || needs.cy > has.cy) unfit.push_back(describe(control, measured, needs, has));
+    if (needs.cx > has.cx || needs.cy > has.cy)
+      unfit.push_back(describe(control, measured, needs, has));
   }
   return unfit;
 }

@@ -99,7 +99,8 @@ TEST_F(NoticeFitTest, TheNoticesTextsFitAtEveryResolution) {
   };
   for (const int dpi : kResolutions) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
-    moveToResolution(notice, dpi, SIZE{0, 0});  // the notice takes its own size, whatever is suggested
+    moveToResolution(notice, dpi,
+                     SIZE{0, 0});  // the notice takes its own size, whatever is suggested
     for (const std::wstring& sentence : sentences) {
       SetWindowTextW(line, sentence.c_str());
       EXPECT_EQ(joined(textsThatDoNotFit(notice, dpi)), "") << narrow(sentence);
