@@ -461,7 +461,7 @@ TEST_F(NoticeTest, TheWarningLineComesAndGoesWithTheActionAndTheButtonsStayInsid
     RECT r, work;
     GetWindowRect(notice, &r);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    EXPECT_EQ(r.bottom, work.bottom - 12);
+    EXPECT_EQ(r.bottom, work.bottom - MulDiv(12, dpiForWindow(notice), 96));
   }
   click(ControlId::Button_Stop);
 }
