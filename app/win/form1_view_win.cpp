@@ -37,7 +37,10 @@ void TForm1::showProgress(Progress progress) {
 void TForm1::showCounting(bool counting) {
   EnableWindow(control(ControlId::Button_Start), counting ? FALSE : TRUE);
   EnableWindow(control(ControlId::Button_Stop), counting ? TRUE : FALSE);
-  SetFocus(control(counting ? ControlId::Button_Stop : ControlId::Button_Start));
+  // The button that can be pressed now takes the focus: at once where the window is active, and
+  // when it is activated again where the countdown was started or ended from elsewhere (another
+  // copy, the notice, the end of a wait), without taking the activation from another window.
+  focus_.focus(control(counting ? ControlId::Button_Stop : ControlId::Button_Start));
 }
 
 void TForm1::startTicks() {

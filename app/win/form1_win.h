@@ -18,6 +18,7 @@
 #include "app/task_scheduler.h"
 #include "app/win/accessibility_win.h"
 #include "app/win/action_menu_win.h"
+#include "app/win/keyboard_focus_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/quiet_sampler_win.h"
@@ -137,6 +138,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool onContextMenu(HWND clicked, LPARAM where);
   bool onSysCommand(WPARAM command, LPARAM lParam);
   void onClose();
+  // A copy started without switches gives way to this one: the window comes to the front,
+  // restored where it is minimised.
+  void comeToFront();
   // The window menu opens: "Zeitplan …" shows the plan as the Task Scheduler has it.
   void showPlanInMenu();
   TaskScheduler& scheduler();
@@ -237,6 +241,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // The system's Task Scheduler, connected on first use where the options name none.
   std::unique_ptr<TaskScheduler> systemScheduler_;
   SessionNotifications sessionNotifications_;  // the session's report of a lock
+  KeptFocus focus_;  // the control with the keyboard focus, kept while the window is inactive
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

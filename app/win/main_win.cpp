@@ -128,8 +128,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         return refuse(error.what());
       }
     }
+    const RunningCopy running = findRunningCopy();
     if (commands.any()) {
-      const RunningCopy running = findRunningCopy();
       if (running.window) return handOverCommandLine(running.window, words) ? kDone : kNothingToStop;
       if (running.unreachable) {
         // A copy run as administrator goes on as planned: whoever meant to stop or change it
@@ -139,6 +139,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         return kNothingToStop;
       }
       if (commands.stop) return kNothingToStop;  // nothing runs: silent, for scripts
+    } else if (running.window) {
+      // Started again without switches: the running copy's window comes to the front. A second
+      // window would count down on its own, write the same settings file, and could power the
+      // PC off by itself. (A copy that is closing meanwhile does not answer, and this one opens
+      // its window.)
+      if (bringToFront(running.window)) return kDone;
+    } else if (running.unreachable) {
+      // The copy run as administrator cannot be asked to come forward: the user is told where
+      // the timer is, and no second timer opens.
+      MessageBoxW(nullptr, wideText(IDS_RUNNING_COPY_UNREACHABLE_WINDOW).c_str(),
+                  applicationTitle().c_str(), MB_OK | MB_ICONINFORMATION);
+      return kNothingToStop;
     }
     SystemTaskbarProgress taskbar;
     TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar, userSettingsFolder()});

@@ -109,6 +109,15 @@ int wmain(int argc, wchar_t** argv) {
     EnumChildWindows(window, printChild, 0);
     return 0;
   }
+  if (command == L"count") {
+    // How many main windows of the timer there are, shown or not.
+    int count = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"TForm1", kTitle); w;
+         w = FindWindowExW(nullptr, w, L"TForm1", kTitle))
+      ++count;
+    std::printf("%d\n", count);
+    return 0;
+  }
   if (command == L"notice") {
     const HWND notice = FindWindowW(L"TNotice", nullptr);
     if (!notice) return 2;
