@@ -10,6 +10,7 @@
 #include "app/power_notice.h"
 #include "app/win/application_win.h"
 #include "app/win/message_dialog_win.h"
+#include "app/win/window_helpers_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -65,8 +66,9 @@ void TForm1::updateNotice(const std::string& text, const std::string& warning) {
 void TForm1::closeNotice() { notice_.reset(); }
 
 void TForm1::flashTaskbarButton(bool flash) {
-  if (flash && IsIconic(window_)) {
-    // The task bar button flashes until the window comes to the front.
+  if (flash && (IsIconic(window_) || !thisProgramInFront())) {
+    // Minimised or behind the program in use: the task bar button flashes until the window
+    // comes to the front.
     FLASHWINFO info{sizeof info, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
     FlashWindowEx(&info);
     flashing_ = true;

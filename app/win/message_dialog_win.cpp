@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "app/win/window_helpers_win.h"
+
 #include <string>
 #include <utility>
 
@@ -125,13 +127,6 @@ class QuestionPlacementScope {
   QuestionPlacement question_;
   QuestionPlacement* outer_;  // the question this one is asked inside, if any
 };
-
-// Whether a window of this thread (this program's windows all live on it) is the one the user
-// works in.
-bool thisProgramInFront() {
-  const HWND foreground = GetForegroundWindow();
-  return foreground && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
-}
 
 void flash(HWND window, DWORD flags) {
   FLASHWINFO info{sizeof info, window, flags, 0, 0};
