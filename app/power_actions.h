@@ -49,6 +49,10 @@ struct PowerActionEntry {
   // Whether it ends the sessions of other users signed in too, whose unsaved work is lost: the
   // question and the notice say so first.
   bool endsOtherSessions;
+  // Shown instead of carrying it out while another user works at the PC and this program's
+  // user does not (PowerControl::AnotherUserAtThePc); 0 for an action that ends no other
+  // session.
+  int heldForOtherUser;
 };
 
 constexpr std::size_t kPowerActionCount = 6;

@@ -58,6 +58,7 @@ class DetachedChangeHandler {
 class SystemLocalClock final : public LocalClock {
  public:
   Delay delayUntil(ClockTime target) const override { return delayUntilClockTime(target); }
+  ClockTimeStart startAt(ClockTime target) const override { return clockTimeStartNow(target); }
 };
 
 }  // namespace
@@ -163,6 +164,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         session_.lateReportDue();
       }
       if (wParam == kSamplingTimerId) session_.sampleQuiet();
+      if (wParam == kQuestionTimerId) {
+        KillTimer(window_, kQuestionTimerId);  // once
+        session_.questionAwakeOver();
+      }
       return 0;
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();

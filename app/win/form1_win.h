@@ -114,6 +114,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // The timer that samples the machine's load while waiting for quiet.
   static constexpr UINT_PTR kSamplingTimerId = 2;
   static constexpr UINT kSamplingIntervalMs = 2000;
+  // The timer after which the open question at expiry no longer keeps the system awake.
+  static constexpr UINT_PTR kQuestionTimerId = 4;
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -195,6 +197,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void closeWindow() override;
   void startLateReportTimer(std::int32_t seconds) override;
   void stopLateReportTimer() override;
+  void startQuestionTimer(std::int32_t seconds) override;
+  void stopQuestionTimer() override;
   ClockTime clockNow() const override;
   QuietSampler& quietSampler() override;
   void startSampling() override;

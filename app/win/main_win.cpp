@@ -12,6 +12,7 @@
 #include "app/win/command_line_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
+#include "app/win/process_priority_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/task_scheduler_win.h"
@@ -90,6 +91,9 @@ int setUpPlan(const Commands& commands) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   restrictLibrarySearchToSystem();
+  // First: the hand-over to a running copy and the window that opens are this program's too.
+  SystemProcessPriority priorities;
+  returnToNormalPriority(priorities);
   useStringTable();
   std::vector<std::string> words;
   try {

@@ -22,6 +22,7 @@ namespace {
 class NoClock : public LocalClock {
  public:
   Delay delayUntil(ClockTime) const override { return Delay{0, 0}; }
+  ClockTimeStart startAt(ClockTime) const override { return {}; }
 };
 
 TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {

@@ -383,7 +383,7 @@ TEST_F(PlanDialogsTest, ANewPlanIsSavedAsEntered) {
   expected.action = PowerActionId::Restart;
   expected.ask = AskBeforeActing::Ask;
   expected.wake = true;
-  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 22:30 /restart /ask</Arguments>"),
+  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 22:30 /late 60 /restart /ask</Arguments>"),
             std::string::npos);
   EXPECT_NE(scheduler_.xml.find("<WakeToRun>true</WakeToRun>"), std::string::npos);
   EXPECT_EQ(scheduler_.xml, planTaskXml(expected, planOwner_.programPath, planOwner_.today));
@@ -561,6 +561,39 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
                    MAKELPARAM(i, FALSE));
   }
   EXPECT_EQ(calls("findTask").size(), 2u);
+}
+
+// A plan that an earlier version saved (a later start ignored, the background priority) is
+// saved again in this version's form when the window menu shows it or the dialog opens with it,
+// without a word; one in this version's form is only read.
+TEST_F(PlanDialogsTest, AnEarlierVersionsPlanIsSavedAgainWhenShown) {
+  ScheduledTask earlier =
+      storedTask(planOwner_.programPath, "/at 23:00 /hibernate", kWeekdays, true);
+  earlier.instances = TaskInstances::IgnoreNew;
+  earlier.priority = 7;
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "the dialog opens" : "the menu opens");
+    scheduler_.task = earlier;
+    scheduler_.calls.clear();
+    scheduler_.xml.clear();
+    if (dialog)
+      withPlan([](HWND) {});
+    else
+      EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+    EXPECT_EQ(registered(), std::vector<std::string>{"registerTask " + taskName()});
+    for (const char* part :
+         {"<MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>", "<Priority>4</Priority>",
+          "<Arguments>/at 23:00 /late 60 /hibernate</Arguments>", "<WakeToRun>true</WakeToRun>"})
+      EXPECT_NE(scheduler_.xml.find(part), std::string::npos) << part << " in " << scheduler_.xml;
+  }
+  ScheduledTask current = earlier;
+  current.arguments = "/at 23:00 /late 60 /hibernate";
+  current.instances = TaskInstances::Parallel;
+  current.priority = kPlanTaskPriority;
+  scheduler_.task = current;
+  scheduler_.calls.clear();
+  EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+  EXPECT_TRUE(registered().empty());
 }
 
 // Moved to a monitor of 144 dpi, each dialog places its controls and sizes its font half as

@@ -35,6 +35,7 @@ class RecordingPower : public PowerControl {
   bool noticeOpenAtAction = false;           // a notice window existed at the power action
   std::function<void()> atAction;            // runs when a power action is called
   bool otherUsers = false;                   // other users are signed in
+  bool anotherUserAtThePc = false;           // another user works at the PC, this one does not
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
@@ -53,6 +54,7 @@ class RecordingPower : public PowerControl {
   bool LogOff() override { return record("LogOff()", shutDownAccepted); }
   bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
   bool OtherUsersSignedIn() override { return otherUsers; }
+  bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return reason_; }
   void KeepSystemAwake(bool awake) override {
     executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");
