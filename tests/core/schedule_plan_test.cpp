@@ -386,7 +386,7 @@ TEST(PlanCommand, SetsUpOrRemovesTheUsersPlanOrNamesTheRefusal) {
         "<StartBoundary>2027-01-04T22:55:00</StartBoundary>"}},
       {"without /days: every day",
        {"/plan", "23:00"},
-       {"<Arguments>/at 23:00</Arguments>", "<WakeToRun>false</WakeToRun>",
+       {"<Arguments>/at 23:00 /late 60</Arguments>", "<WakeToRun>false</WakeToRun>",
         "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /><Saturday />"
         "<Sunday /></DaysOfWeek>"}},
   };
@@ -414,15 +414,16 @@ TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
     const char* menu;
     int dialogNote;
   } cases[] = {
-      {"none", std::nullopt, false, false, "Zeitplan …", 0},
+      {"none", std::nullopt, false, false, "&Zeitplan …", 0},
       {"this program",
        ScheduledTask{"\"C:\\Tools\\ShutdownTimer.exe\"", "/at 23:00", weekdays, false}, true,
-       false, "Zeitplan … (Mo–Fr 23:00)", 0},
+       false, "&Zeitplan … (Mo–Fr 23:00)", 0},
       {"moved", ScheduledTask{"D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kEveryDay, false}, true,
-       true, "Zeitplan … (Mo–So 23:00, Programm verschoben)", IDS_PLAN_NOTE_OTHER_PROGRAM},
+       true, "&Zeitplan … (Mo–So 23:00, Programm verschoben)",
+       IDS_PLAN_NOTE_OTHER_PROGRAM},
       // Wine keeps no command: nothing says the program was moved.
       {"no command kept", ScheduledTask{"", "", std::nullopt, false}, true, false,
-       "Zeitplan … (von Hand geändert)", IDS_PLAN_NOTE_NOT_A_PLAN},
+       "&Zeitplan … (von Hand geändert)", IDS_PLAN_NOTE_NOT_A_PLAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
