@@ -54,12 +54,16 @@ void CountdownSession::begin(bool unattended) {
   counting_ = true;
   delayAtStart_ = delay;
   unattended_ = unattended;
+  leadAtStart_ = noticeLead_;
+  firstTick_ = true;
+  secondsShown_ = delay;
   progress_ = Progress{delay, delay};
   view_.showProgress(progress_);
   view_.showTaskbarProgress(progress_);
   view_.showCounting(true);
   // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::missedClockTime(ClockTime planned) {
@@ -74,6 +78,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   supersede();
   cancelLateReport();
   waiting_ = true;
+  program_ = program;
   progress_.position = 0;
   view_.showProgress(progress_);
   view_.showStatus(formatText(IDS_STATUS_WAITING, {program}));
@@ -81,6 +86,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   view_.showCounting(true);
   // The program waited for would be paused by a sleep too.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::programEnded() {
@@ -118,6 +124,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   view_.showCounting(true);
   // A sleep would hold the wait (and the download it waits for) until someone wakes the PC.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::sampleQuiet() {
@@ -127,6 +134,7 @@ void CountdownSession::sampleQuiet() {
     return;
   }
   view_.showStatus(quiet_->statusText());
+  showState();
 }
 
 void CountdownSession::startAfterWait() {
@@ -153,32 +161,47 @@ void CountdownSession::tick() {
 }
 
 void CountdownSession::showTick(const TickResult& tick) {
+  const bool firstTick = firstTick_;
+  firstTick_ = false;
+  secondsShown_ = tick.secondsShown;
   view_.showStatus(tick.statusText);
   if (progress_.position > 0) --progress_.position;
   view_.showProgress(progress_);
   view_.showTaskbarProgress(progress_);
-  if (tick.lastMinuteSeconds < 0) return;
+  showNotice(tick.secondsShown, firstTick);
+  showState();
+}
+
+void CountdownSession::showNotice(std::int64_t seconds, bool firstTick) {
+  if (!noticeOpen_ && !noticeOpensAt(seconds, leadAtStart_, firstTick)) return;
   // The options count as they stand now: the notice comes only where no question will, and
   // says what will happen as the options stand at each tick.
   const std::optional<PowerActionId> action = view_.chosenAction();
-  if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
-      noticeWanted(delayAtStart_, unattended_, view_.mitAbfrage(), action.has_value())) {
+  if (!noticeOpen_) {
+    if (!noticeWanted(delayAtStart_, unattended_, view_.mitAbfrage(), action.has_value(),
+                      leadAtStart_))
+      return;
     // Asked once: the sessions of others do not change by the second, and asking is a call to
     // the terminal services.
     otherUsersAtNotice_ = power_.OtherUsersSignedIn();
     noticeAction_ = *action;
-    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
+    const std::string line = noticeText(noticeAction_, seconds);
     view_.openNotice(line, noticeWarning());
     noticeOpen_ = true;
     view_.flashTaskbarButton(true);
-    view_.announceNotice(line, noticeWarning());
-  } else if (noticeOpen_) {
-    if (action) noticeAction_ = *action;
-    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
-    view_.updateNotice(line, noticeWarning());
-    // The warning was said as the notice opened; the seconds left are what matter now.
-    if (tick.lastMinuteSeconds == kNoticeSpokenAgainSeconds) view_.announceNotice(line, {});
+    announce(line, noticeWarning());
+    return;
   }
+  if (action) noticeAction_ = *action;
+  const std::string line = noticeText(noticeAction_, seconds);
+  view_.updateNotice(line, noticeWarning());
+  // The warning was said as the notice opened; the seconds left are what matter now.
+  if (seconds == kNoticeSpokenAgainSeconds) announce(line, {});
+}
+
+void CountdownSession::announce(const std::string& line, const std::string& warning) {
+  view_.announceNotice(line, warning);
+  if (noticeSound_) view_.soundNotice();
 }
 
 std::string CountdownSession::noticeWarning() const {
@@ -314,21 +337,31 @@ void CountdownSession::stop() {
   progress_.position = 0;
   view_.showProgress(progress_);
   view_.showStatus(idleStatusText(view_.chosenAction()));
+  showState();
 }
 
 void CountdownSession::extend() {
   if (!counting_) return;  // the countdown ended before the command arrived
   countdown_.extendByMinutes(kNoticeExtensionMinutes);
+  secondsShown_ += kNoticeExtensionMinutes * 60;
   progress_ = extendedProgress(progress_, kNoticeExtensionMinutes * 60);
   view_.showProgress(progress_);
   view_.showTaskbarProgress(progress_);
-  closeNotice();
+  if (noticeOpen_ && secondsShown_ <= std::int64_t{leadAtStart_} * 60) {
+    // Still inside the lead time (a lead of more than ten minutes): the notice stays open with
+    // the new time, so that it does not go without a word until the next countdown.
+    view_.updateNotice(noticeText(noticeAction_, secondsShown_), noticeWarning());
+  } else {
+    closeNotice();  // it comes again when the lead time is reached
+  }
+  showState();
 }
 
 void CountdownSession::end() {
   endCountdown();
   supersede();
   cancelLateReport();
+  showState();
 }
 
 void CountdownSession::close() {
@@ -351,6 +384,29 @@ void CountdownSession::taskbarButtonCreated() {
 
 void CountdownSession::resetCounters() {
   if (!counting_) countdown_.reset();
+}
+
+void CountdownSession::setNoticeOptions(std::int32_t leadMinutes, bool sound) {
+  noticeLead_ = leadMinutes < kNoticeLeadMinutesMin   ? kNoticeLeadMinutesMin
+                : leadMinutes > kNoticeLeadMinutesMax ? kNoticeLeadMinutesMax
+                                                      : leadMinutes;
+  noticeSound_ = sound;
+}
+
+SessionState CountdownSession::state() const {
+  SessionState state;
+  if (counting_) {
+    state.activity = SessionActivity::Counting;
+    state.secondsLeft = secondsShown_;
+  } else if (waiting_) {
+    state.activity = SessionActivity::WaitingForProgram;
+    state.program = program_;
+  } else if (quiet_) {
+    state.activity = SessionActivity::WaitingForQuiet;
+    state.quietMs = quiet_->quietMs();
+    state.quietMinutes = quiet_->settings().minutes;
+  }
+  return state;
 }
 
 void CountdownSession::endCountdown() {

@@ -6,6 +6,8 @@
 
 #include "app/power_actions.h"
 #include "app/quiet_wait.h"
+#include "app/recent_starts.h"
+#include "app/window_options.h"
 
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
 // does: checking one option unchecks the other and any action chosen in the window menu,
@@ -34,6 +36,12 @@ class SettingsWindow {
   // The thresholds of the wait for quiet.
   virtual QuietSettings quietSettings() const = 0;
   virtual void setQuietSettings(const QuietSettings& value) = 0;
+  // The choices of "Einstellungen …".
+  virtual WindowOptions windowOptions() const = 0;
+  virtual void setWindowOptions(const WindowOptions& value) = 0;
+  // The delays and clock times started lately.
+  virtual RecentStarts recentStarts() const = 0;
+  virtual void setRecentStarts(const RecentStarts& value) = 0;
 };
 
 // Lesen true reads the file Setup_Pfad + Setup_File into the window, false writes the window's

@@ -1,0 +1,47 @@
+#include "app/notification_icon.h"
+
+#include "app/quiet_wait.h"
+#include "common/digits.h"
+#include "common/texts.h"
+
+bool trayIconShown(TrayIconMode mode, bool active, bool hiddenInTray) {
+  if (hiddenInTray || mode == TrayIconMode::Always) return true;
+  return mode == TrayIconMode::WhileActive && active;
+}
+
+TrayPicture trayPicture(const SessionState& state) {
+  switch (state.activity) {
+    case SessionActivity::Counting:
+      return TrayPicture::Counting;
+    case SessionActivity::WaitingForProgram:
+    case SessionActivity::WaitingForQuiet:
+      return TrayPicture::Waiting;
+    case SessionActivity::Idle:
+      break;
+  }
+  return TrayPicture::Idle;
+}
+
+std::string hoursMinutesSeconds(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  return std::to_string(seconds / 3600) + ":" + zeroPadded(seconds / 60 % 60, 2) + ":" +
+         zeroPadded(seconds % 60, 2);
+}
+
+std::string trayTip(const SessionState& state, std::optional<PowerActionId> action) {
+  switch (state.activity) {
+    case SessionActivity::Counting: {
+      const std::string left = hoursMinutesSeconds(state.secondsLeft);
+      if (!action) return formatText(IDS_TIP_COUNTING_NO_ACTION, {left});
+      return formatText(IDS_TIP_COUNTING, {text(powerAction(*action).menuItem), left});
+    }
+    case SessionActivity::WaitingForProgram:
+      return formatText(IDS_TIP_WAITING, {state.program});
+    case SessionActivity::WaitingForQuiet:
+      return formatText(IDS_TIP_QUIET, {durationText(state.quietMs),
+                                        durationText(std::uint64_t(state.quietMinutes) * 60000)});
+    case SessionActivity::Idle:
+      break;
+  }
+  return text(IDS_TIP_IDLE);
+}
