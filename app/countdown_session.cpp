@@ -393,16 +393,16 @@ void CountdownSession::setNoticeOptions(std::int32_t leadMinutes, bool sound) {
   noticeSound_ = sound;
 }
 
-SessionState CountdownSession::state() const {
-  SessionState state;
+CountdownState CountdownSession::state() const {
+  CountdownState state;
   if (counting_) {
-    state.activity = SessionActivity::Counting;
+    state.activity = CountdownActivity::Counting;
     state.secondsLeft = secondsShown_;
   } else if (waiting_) {
-    state.activity = SessionActivity::WaitingForProgram;
+    state.activity = CountdownActivity::WaitingForProgram;
     state.program = program_;
   } else if (quiet_) {
-    state.activity = SessionActivity::WaitingForQuiet;
+    state.activity = CountdownActivity::WaitingForQuiet;
     state.quietMs = quiet_->quietMs();
     state.quietMinutes = quiet_->settings().minutes;
   }

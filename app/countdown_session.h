@@ -34,16 +34,16 @@ class CountdownFields : public DelayFields {
 
 // Where the session stands, for what shows it beyond the window's own controls (the icon in
 // the notification area).
-enum class SessionActivity { Idle, Counting, WaitingForProgram, WaitingForQuiet };
-struct SessionState {
-  SessionActivity activity = SessionActivity::Idle;
+enum class CountdownActivity { Idle, Counting, WaitingForProgram, WaitingForQuiet };
+struct CountdownState {
+  CountdownActivity activity = CountdownActivity::Idle;
   // While counting: the time the status line shows, in seconds (after Start the whole delay,
   // after "+10 Min" ten minutes more at once).
   std::int64_t secondsLeft = 0;
   std::string program;            // while waiting for a program: its name as the status shows it
   std::uint64_t quietMs = 0;      // while waiting for quiet: how long the PC has been quiet
   std::int32_t quietMinutes = 0;  // and how long it must be
-  bool operator==(const SessionState& other) const {
+  bool operator==(const CountdownState& other) const {
     return activity == other.activity && secondsLeft == other.secondsLeft &&
            program == other.program && quietMs == other.quietMs &&
            quietMinutes == other.quietMinutes;
@@ -72,7 +72,7 @@ class CountdownView : public CountdownFields {
   // The system's exclamation sound, where the user asked for a sound with the notice.
   virtual void soundNotice() = 0;
   // Where the session stands now; after every change of it (each tick too).
-  virtual void showState(const SessionState& state) = 0;
+  virtual void showState(const CountdownState& state) = 0;
   // Draws the user's eye to the program while the notice is open (where the window is out of
   // sight); false ends that.
   virtual void flashTaskbarButton(bool flash) = 0;
@@ -177,7 +177,7 @@ class CountdownSession {
   // The notice's lead time in minutes (from the next Start on; a countdown keeps the one it
   // started with) and whether it sounds as it opens and at ten seconds.
   void setNoticeOptions(std::int32_t leadMinutes, bool sound);
-  SessionState state() const;
+  CountdownState state() const;
 
   bool counting() const { return counting_; }
   bool waiting() const { return waiting_; }

@@ -9,14 +9,14 @@ bool trayIconShown(TrayIconMode mode, bool active, bool hiddenInTray) {
   return mode == TrayIconMode::WhileActive && active;
 }
 
-TrayPicture trayPicture(const SessionState& state) {
+TrayPicture trayPicture(const CountdownState& state) {
   switch (state.activity) {
-    case SessionActivity::Counting:
+    case CountdownActivity::Counting:
       return TrayPicture::Counting;
-    case SessionActivity::WaitingForProgram:
-    case SessionActivity::WaitingForQuiet:
+    case CountdownActivity::WaitingForProgram:
+    case CountdownActivity::WaitingForQuiet:
       return TrayPicture::Waiting;
-    case SessionActivity::Idle:
+    case CountdownActivity::Idle:
       break;
   }
   return TrayPicture::Idle;
@@ -28,19 +28,19 @@ std::string hoursMinutesSeconds(std::int64_t seconds) {
          zeroPadded(seconds % 60, 2);
 }
 
-std::string trayTip(const SessionState& state, std::optional<PowerActionId> action) {
+std::string trayTip(const CountdownState& state, std::optional<PowerActionId> action) {
   switch (state.activity) {
-    case SessionActivity::Counting: {
+    case CountdownActivity::Counting: {
       const std::string left = hoursMinutesSeconds(state.secondsLeft);
       if (!action) return formatText(IDS_TIP_COUNTING_NO_ACTION, {left});
       return formatText(IDS_TIP_COUNTING, {text(powerAction(*action).menuItem), left});
     }
-    case SessionActivity::WaitingForProgram:
+    case CountdownActivity::WaitingForProgram:
       return formatText(IDS_TIP_WAITING, {state.program});
-    case SessionActivity::WaitingForQuiet:
+    case CountdownActivity::WaitingForQuiet:
       return formatText(IDS_TIP_QUIET, {durationText(state.quietMs),
                                         durationText(std::uint64_t(state.quietMinutes) * 60000)});
-    case SessionActivity::Idle:
+    case CountdownActivity::Idle:
       break;
   }
   return text(IDS_TIP_IDLE);

@@ -17,12 +17,12 @@ enum class TrayPicture { Idle, Counting, Waiting };
 // otherwise leave nothing to bring it back by.
 bool trayIconShown(TrayIconMode mode, bool active, bool hiddenInTray);
 
-TrayPicture trayPicture(const SessionState& state);
+TrayPicture trayPicture(const CountdownState& state);
 
 // What will happen and when: "Ausschalten in 1:23:45" (the action as the idle status line names
 // it, now), "Wartet auf ffmpeg.exe", "Wartet auf Ruhe (0:04 von 1:00)"; while idle, the
 // program's name and that it is ready.
-std::string trayTip(const SessionState& state, std::optional<PowerActionId> action);
+std::string trayTip(const CountdownState& state, std::optional<PowerActionId> action);
 
 // "1:23:45", "123:04:05", "0:00:01": hours (days counted in), minutes and seconds.
 std::string hoursMinutesSeconds(std::int64_t seconds);

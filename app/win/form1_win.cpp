@@ -15,6 +15,7 @@
 #include "app/win/plan_dialog_win.h"
 #include "app/win/quiet_dialog_win.h"
 #include "app/win/running_copy_win.h"
+#include "app/win/settings_dialog_win.h"
 #include "app/win/start_at_dialog_win.h"
 #include "app/win/system_colours_win.h"
 #include "app/win/task_scheduler_win.h"
@@ -116,6 +117,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       try {
         Timer1.setOwner(window_);
         watch_.setOwner(window_);
+        trayIcon_.attach(window_, kNotifyIconMessage);
         focus_.attach(window_);
         dpi_ = dpiForWindow(window_);
         createControls();
@@ -187,6 +189,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       focus_.onSize(wParam);
+      onSizeForTray(wParam);
       break;
     case WM_CONTEXTMENU:
       if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
@@ -201,6 +204,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                    counting() && chosenAction().has_value());
       }
       menu_.opening(reinterpret_cast<HMENU>(wParam));
+      if (reinterpret_cast<HMENU>(wParam) == menu_.recentMenu())
+        recentMenu_.fill(menu_.recentMenu(), recent_);
       actionMenu_.opening(reinterpret_cast<HMENU>(wParam), chosenAction(), notOffered_);
       break;
     case kControlMouseMove:
@@ -226,8 +231,15 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       layoutControls();
+      trayIcon_.resolutionChanged();
       return 0;
     }
+    case WM_DISPLAYCHANGE:
+      trayIcon_.resolutionChanged();
+      break;
+    case kNotifyIconMessage:
+      onNotifyIcon(wParam, lParam);
+      return 0;
     case WM_CLOSE:
       onClose();
       return 0;
@@ -250,6 +262,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       sessionNotifications_.stop();  // before the window goes, as the system asks
       session_.end();
+      trayIcon_.remove();  // with the window, which the shell knows it by
       for (const ControlSpec& entry : mainWindowControls())
         if (entry.kind == ControlKind::PushButton && entry.spokenName != kNoCaption)
           accessibility().clearAnnotations(control(entry.id));
@@ -285,6 +298,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
         session_.taskbarButtonCreated();
+        return 0;
+      }
+      if (message == trayIcon_.taskbarCreatedMessage()) {
+        trayIcon_.taskbarCreated();  // Explorer started again, without the icons it had
         return 0;
       }
       break;
@@ -426,6 +443,22 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     editPlan();
     return true;
   }
+  if (id == WindowMenu::kSettingsCommand) {
+    editSettings();
+    return true;
+  }
+  if (id == WindowMenu::kShowWindowCommand) {
+    comeToFront();
+    return true;
+  }
+  if (id == WindowMenu::kStopCommand) {
+    Button_StopClick();
+    return true;
+  }
+  if (const std::optional<RecentChoice> choice = recentMenu_.chosen(id)) {
+    startRecent(*choice);
+    return true;
+  }
   if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
     session_.waitFor(entry->target());
     return true;
@@ -538,6 +571,7 @@ SettingsFolders TForm1::settingsFolders() const {
 
 void TForm1::applyCommands(const Commands& commands) {
   ::applyCommands(commands, session_, *this, SystemLocalClock());
+  if (session_.counting()) noteStarted(recentStartOf(commands));
 }
 
 void TForm1::startWhenQuiet() {
@@ -634,7 +668,10 @@ void TForm1::SpinEdit_MinuteChange() {
   applyDelayRule(*this);
 }
 
-void TForm1::Button_StartClick() { session_.start(); }
+void TForm1::Button_StartClick() {
+  session_.start();
+  noteStarted(RecentStart{Delay{stunde(), minute()}, std::nullopt});
+}
 
 void TForm1::Timer1Timer() { session_.tick(); }
 

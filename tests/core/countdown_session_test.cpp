@@ -1112,7 +1112,7 @@ TEST_F(CountdownSessionTest, TheStateFollowsEveryChangeAsTheStatusLineShowsIt) {
   view_.hours = 1;
   session_.start();
   ASSERT_FALSE(view_.states.empty());
-  EXPECT_EQ(view_.states.back().activity, SessionActivity::Counting);
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Counting);
   EXPECT_EQ(view_.states.back().secondsLeft, 3600);
   session_.tick();
   EXPECT_EQ(view_.status, "Stunden: 1 .. Sekunden: 00");
@@ -1127,15 +1127,15 @@ TEST_F(CountdownSessionTest, TheStateFollowsEveryChangeAsTheStatusLineShowsIt) {
   session_.tick();
   EXPECT_EQ(view_.states.back().secondsLeft, 3598 + 600);
   session_.stop();
-  EXPECT_EQ(view_.states.back().activity, SessionActivity::Idle);
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Idle);
   session_.waitFor(ProgramTarget{"ffmpeg.exe", 0});
-  EXPECT_EQ(view_.states.back().activity, SessionActivity::WaitingForProgram);
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::WaitingForProgram);
   EXPECT_EQ(view_.states.back().program, "ffmpeg.exe");
   EXPECT_EQ(session_.state(), view_.states.back());
   session_.programEnded();
-  EXPECT_EQ(view_.states.back().activity, SessionActivity::Counting);
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Counting);
   session_.end();
-  EXPECT_EQ(view_.states.back().activity, SessionActivity::Idle);
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Idle);
 }
 
 }  // namespace

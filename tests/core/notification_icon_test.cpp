@@ -9,31 +9,31 @@
 
 namespace {
 
-SessionState counting(std::int64_t seconds) {
-  SessionState state;
-  state.activity = SessionActivity::Counting;
+CountdownState counting(std::int64_t seconds) {
+  CountdownState state;
+  state.activity = CountdownActivity::Counting;
   state.secondsLeft = seconds;
   return state;
 }
 
 TEST(NotificationIcon, TheTooltipSaysWhatWillHappenAndWhen) {
-  SessionState program;
-  program.activity = SessionActivity::WaitingForProgram;
+  CountdownState program;
+  program.activity = CountdownActivity::WaitingForProgram;
   program.program = "ffmpeg.exe";
-  SessionState quiet;
-  quiet.activity = SessionActivity::WaitingForQuiet;
+  CountdownState quiet;
+  quiet.activity = CountdownActivity::WaitingForQuiet;
   quiet.quietMs = 4500;
   quiet.quietMinutes = 1;
-  SessionState busy = quiet;
+  CountdownState busy = quiet;
   busy.quietMs = 0;
   busy.quietMinutes = 90;
   const struct {
     const char* name;
-    SessionState state;
+    CountdownState state;
     std::optional<PowerActionId> action;
     const char* tip;
   } cases[] = {
-      {"idle", SessionState{}, PowerActionId::PowerOff, "Abschalt-Timer – bereit"},
+      {"idle", CountdownState{}, PowerActionId::PowerOff, "Abschalt-Timer – bereit"},
       {"counting", counting(5025), PowerActionId::PowerOff, "Ausschalten in 1:23:45"},
       {"hibernate", counting(5025), PowerActionId::Hibernate, "Hibernate in 1:23:45"},
       {"sleep", counting(59), PowerActionId::Sleep, "Energie sparen in 0:00:59"},
@@ -59,11 +59,11 @@ TEST(NotificationIcon, TheTooltipSaysWhatWillHappenAndWhen) {
 }
 
 TEST(NotificationIcon, ThePictureShowsTheState) {
-  SessionState program;
-  program.activity = SessionActivity::WaitingForProgram;
-  SessionState quiet;
-  quiet.activity = SessionActivity::WaitingForQuiet;
-  EXPECT_EQ(trayPicture(SessionState{}), TrayPicture::Idle);
+  CountdownState program;
+  program.activity = CountdownActivity::WaitingForProgram;
+  CountdownState quiet;
+  quiet.activity = CountdownActivity::WaitingForQuiet;
+  EXPECT_EQ(trayPicture(CountdownState{}), TrayPicture::Idle);
   EXPECT_EQ(trayPicture(counting(10)), TrayPicture::Counting);
   EXPECT_EQ(trayPicture(program), TrayPicture::Waiting);
   EXPECT_EQ(trayPicture(quiet), TrayPicture::Waiting);
