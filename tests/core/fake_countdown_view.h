@@ -59,7 +59,7 @@ class FakeCountdownView : public CountdownView {
   std::optional<std::string> notice;   // its text while it is open
   std::vector<std::string> announced;  // what screen readers were to say, in order
   std::vector<std::string> sounds;     // the notice's line at each sound
-  std::vector<CountdownState> states;    // where the session stood, at each change
+  std::vector<CountdownState> states;  // where the session stood, at each change
   bool flashing = false;
   std::optional<Progress> taskbar;  // nothing: no progress on the button
   std::vector<std::string> questions;
