@@ -60,7 +60,25 @@ UniqueIcon loadPicture(int resourceId, int size) {
                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
+// The icon the shell shows now (the program has one at a time), for the last-chance removal.
+NotificationIcon* shownIcon = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
+
+// Microsoft's documentation of SetUnhandledExceptionFilter: the filter runs on the thread that
+// failed, for an exception nothing else handled, before the process ends; EXCEPTION_CONTINUE_SEARCH
+// lets Windows go on as it would (the error report), after a filter set earlier has had its say.
+LONG WINAPI removeIconOnCrash(EXCEPTION_POINTERS* exception) {
+  removeShownIconAfterCrash();
+  return previousFilter ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
+
+void removeShownIconAfterCrash() {
+  NotificationIcon* const icon = shownIcon;
+  shownIcon = nullptr;  // once, even if the removal itself fails
+  if (icon) icon->remove();
+}
 
 bool SystemNotifyIconCalls::notify(DWORD message, const NOTIFYICONDATAW& data) {
   using ShellNotifyIconFn = BOOL(WINAPI*)(DWORD, NOTIFYICONDATAW*);
@@ -95,6 +113,11 @@ std::wstring trayTipText(const std::wstring& tip) {
 void NotificationIcon::attach(HWND window, UINT callbackMessage) {
   window_ = window;
   callbackMessage_ = callbackMessage;
+  static const bool filterSet = [] {
+    previousFilter = SetUnhandledExceptionFilter(removeIconOnCrash);
+    return true;
+  }();
+  (void)filterSet;
   // A program started as administrator takes no messages from Explorer, which runs with less,
   // unless it lets these through: the icon's own and the task bar's news that it was made
   // again. ChangeWindowMessageFilterEx is there from Windows 7 on.
@@ -151,6 +174,7 @@ bool NotificationIcon::add() {
   version.uVersion = NOTIFYICON_VERSION_4;
   calls_.notify(NIM_SETVERSION, version);
   added_ = true;
+  shownIcon = this;
   shownPicture_ = picture_;
   shownTip_ = tip_;
   return true;
@@ -183,6 +207,7 @@ void NotificationIcon::show(TrayPicture picture, const std::wstring& tip) {
 
 void NotificationIcon::remove() {
   wanted_ = false;
+  if (shownIcon == this) shownIcon = nullptr;
   if (!added_) return;
   calls_.notify(NIM_DELETE, data(0));
   added_ = false;

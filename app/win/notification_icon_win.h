@@ -1,8 +1,9 @@
 #pragma once
 // The program's icon in the notification area: added when it is to show, its tooltip and picture
 // changed only where they change, taken away when it is not to show and, at the latest, when
-// its owner goes (also on the way out of an error), and added again after Explorer restarted.
-// The shell's calls come as a table, so that window tests see every call.
+// its owner goes (also on the way out of an error, and as the process crashes), and added again
+// after Explorer restarted. The shell's calls come as a table, so that window tests see every
+// call.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -44,7 +45,8 @@ class NotificationIcon {
   NotificationIcon& operator=(const NotificationIcon&) = delete;
   ~NotificationIcon() { remove(); }
 
-  // The window that gets the icon's messages (callbackMessage) and owns it.
+  // The window that gets the icon's messages (callbackMessage) and owns it. The first call also
+  // sets the process's last-chance handler of a crash, which takes the icon away.
   void attach(HWND window, UINT callbackMessage);
   // Shows the icon with that picture and tooltip: added where it is not there yet, otherwise
   // changed in what differs, in one call.
@@ -83,3 +85,8 @@ class NotificationIcon {
 
 // The tooltip as the shell keeps it: at most 127 characters, cut with "…" at a whole character.
 std::wstring trayTipText(const std::wstring& tip);
+
+// What the process's unhandled-exception filter does before Windows ends the process: takes the
+// icon that the shell shows away. The shell never asks whether a program still runs, so an
+// icon left there would stay, as if the timer still counted, until the pointer passes over it.
+void removeShownIconAfterCrash();

@@ -1,7 +1,7 @@
 // The icon in the notification area of the real window, through a stand-in for the shell's
 // calls: when it is added, changed and taken away, what its tooltip says each second, that it
-// comes back after Explorer restarted and goes at the end, also after an error; its clicks,
-// keys and menu; minimising into the notification area; and "Zuletzt" in the window menu.
+// comes back after Explorer restarted and goes at the end, also after an error or a crash; its
+// clicks, keys and menu; minimising into the notification area; and "Zuletzt" in the window menu.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -237,6 +237,28 @@ TEST_F(TrayTest, AfterAnErrorInAHandlerTheIconStillGoesAtTheEnd) {
   EXPECT_TRUE(form().counting());
   destroyForm();
   EXPECT_EQ(messages().back(), "delete");
+}
+
+// A crash that nothing handles: the process's last-chance filter takes the icon away before
+// Windows ends the process, once; the icon of a window that goes as usual is not touched again.
+TEST_F(TrayTest, ACrashTakesTheIconAway) {
+  createForm();
+  removeShownIconAfterCrash();
+  EXPECT_TRUE(notifyIcon_.calls.empty()) << "no icon, nothing to take away";
+  start(5);
+  tick();
+  removeShownIconAfterCrash();
+  EXPECT_EQ(messages().back(), "delete");
+  EXPECT_EQ(last().window, form().handle());
+  EXPECT_EQ(last().id, NotificationIcon::kId);
+  const std::size_t atCrash = notifyIcon_.calls.size();
+  removeShownIconAfterCrash();
+  EXPECT_EQ(notifyIcon_.calls.size(), atCrash);
+  click(ControlId::Button_Stop);
+  destroyForm();
+  EXPECT_EQ(notifyIcon_.calls.size(), atCrash) << "the icon was taken away twice";
+  removeShownIconAfterCrash();
+  EXPECT_EQ(notifyIcon_.calls.size(), atCrash) << "a window that is gone";
 }
 
 // A click, Enter or Space on the icon shows the window, restored where it was minimised; the
