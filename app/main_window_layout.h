@@ -3,7 +3,7 @@
 // font, tab order and cursor. The Windows layer creates and lays out the controls from it.
 #include <array>
 
-#include "app/control_layout.h"
+#include "app/ui/control_layout.h"
 
 enum class ControlId {
   Panel_Main_Holder,

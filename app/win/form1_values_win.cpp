@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
 
 bool TForm1::checked(ControlId id) const {

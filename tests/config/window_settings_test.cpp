@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/delay_entry.h"
+#include "countdown/delay_entry.h"
 #include "app/settings_location.h"
 #include "common/program_error.h"
 #include "config/file_io.h"

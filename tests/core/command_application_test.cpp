@@ -1,6 +1,6 @@
 // Switches applied to the window as the user would set them: the options first, then Stop,
 // then the delay and Start.
-#include "app/command_application.h"
+#include "command_line/command_application.h"
 
 #include <gtest/gtest.h>
 

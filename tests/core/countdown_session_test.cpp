@@ -1,7 +1,7 @@
 // A countdown from Start to each of its ends, through a fake window and a recording power
 // control: what the user sees, whether the system may sleep again, and whether the power action
 // happened.
-#include "app/countdown_session.h"
+#include "countdown/countdown_session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_application.h"
+#include "command_line/command_application.h"
 #include "common/program_error.h"
 #include "resources/resource_ids.h"
 #include "tests/core/fake_countdown_view.h"

@@ -1,11 +1,11 @@
-#include "app/delay_entry.h"
+#include "countdown/delay_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-#include "app/countdown.h"
+#include "countdown/countdown.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the dialogs "Starten um …" and "Zeitplan …" take and show: a clock time as "/at" reads
 // it, the minute suggested, the plan the dialog opens with, and the window menu's entry.
-#include "app/dialog_entries.h"
+#include "app/dialogs/dialog_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/countdown_session.h"
-#include "app/power_notice.h"
+#include "countdown/countdown_session.h"
+#include "countdown/power_notice.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 

@@ -1,6 +1,6 @@
 // "/at HH:MM" on a local clock that changes: the wait in real seconds until the clock next shows
 // the target, and the delay it becomes (rounded up: never early, at most 59 s late).
-#include "app/local_clock_time.h"
+#include "command_line/local_clock_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which interface rows a reading asks the system for: the whole table to find the adapters,
 // each adapter's own row in between, and the table again where the set may have changed. A
 // made-up machine answers and counts what it was asked.
-#include "app/network_readings.h"
+#include "quiet_wait/network_readings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The actions' table and everything that follows from one row: its texts, switch and
 // availability, the countdown that ends in it, and the command line that chooses it.
-#include "app/power_actions.h"
+#include "countdown/power_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_application.h"
-#include "app/command_line.h"
+#include "command_line/command_application.h"
+#include "command_line/command_line.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "tests/core/fake_countdown_view.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/countdown.h"
-#include "app/power_notice.h"
+#include "countdown/countdown.h"
+#include "countdown/power_notice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which program a window or a file name means: shells, console hosts and terminals and what runs
 // in them, a Store app inside its frame or suspended, ids that passed to a later process, and
 // sessions that cannot be read.
-#include "app/program_wait.h"
+#include "program_wait/program_wait.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_application.h"
-#include "app/countdown_session.h"
+#include "command_line/command_application.h"
+#include "countdown/countdown_session.h"
 #include "common/program_error.h"
 #include "tests/core/fake_countdown_view.h"
 #include "tests/support/quiet_samples.h"

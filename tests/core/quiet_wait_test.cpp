@@ -1,7 +1,7 @@
 // The rule for a quiet PC over series of readings taken every two seconds, as the window takes
 // them (the sound's meters four times a second in between), and the texts the status line shows
 // meanwhile.
-#include "app/quiet_wait.h"
+#include "quiet_wait/quiet_wait.h"
 
 #include <gtest/gtest.h>
 

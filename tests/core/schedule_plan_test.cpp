@@ -1,9 +1,9 @@
 // A plan that repeats: the days as users write and read them, the task it becomes (its trigger
 // five minutes before the time, across midnight too, the words it passes, its settings), and
 // what a task read back from the Task Scheduler plans.
-#include "app/dialog_entries.h"
-#include "app/schedule_plan.h"
-#include "app/task_scheduler.h"
+#include "app/dialogs/dialog_entries.h"
+#include "plan/schedule_plan.h"
+#include "plan/task_scheduler.h"
 #include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The sound's meters as the wait reads them: which device's peak counts, how the readings of a
 // quarter second add up to time heard, and the level the dialog shows.
-#include "app/sound_tally.h"
+#include "quiet_wait/sound_tally.h"
 
 #include <gtest/gtest.h>
 

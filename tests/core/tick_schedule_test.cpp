@@ -1,4 +1,4 @@
-#include "app/tick_schedule.h"
+#include "countdown/tick_schedule.h"
 
 #include <gtest/gtest.h>
 

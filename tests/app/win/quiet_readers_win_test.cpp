@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win/audio_meter_win.h"
-#include "app/win/disk_counter_win.h"
+#include "quiet_wait/win/audio_meter_win.h"
+#include "quiet_wait/win/disk_counter_win.h"
 #include "common/win/unique_resource_win.h"
 
 namespace {

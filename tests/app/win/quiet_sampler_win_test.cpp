@@ -2,7 +2,7 @@
 // system (the arithmetic that a machine's own load can never show wrong), and against the
 // system itself (Wine's view of the host): present, and plausible against each other and over
 // time.
-#include "app/win/quiet_system_calls_win.h"
+#include "quiet_wait/win/quiet_system_calls_win.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/win/quiet_sampler_win.h"
+#include "quiet_wait/win/quiet_sampler_win.h"
 
 namespace {
 

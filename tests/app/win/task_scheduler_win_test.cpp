@@ -5,7 +5,7 @@
 // words and the days are left to the native tests of the task's XML; where the definition keeps
 // them (Windows), they are read back here too. (Wine's own Task Scheduler service cannot be
 // relied on in tests: its start fails again and again while other Wine sessions start theirs.)
-#include "app/win/task_scheduler_win.h"
+#include "plan/win/task_scheduler_win.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_entries.h"
+#include "app/dialogs/dialog_entries.h"
 #include "common/win/ole_values_win.h"
 #include "common/win/unique_resource_win.h"
 

@@ -1,6 +1,6 @@
 // The countdown's timer against the real system timer and clock: the clock it schedules by,
 // and the ticks after the window's thread was held up.
-#include "app/win/tick_timer_win.h"
+#include "countdown/win/tick_timer_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command line's Windows layer against the real system: the delay until a clock time read
 // from the system's clock and time zone, and the sentences that explain a faulty command line
 // (from the program's string table; this file is UTF-8, as the texts are).
-#include "app/win/command_line_win.h"
+#include "command_line/win/command_line_win.h"
 
 #include <windows.h>
 

@@ -1,0 +1,220 @@
+#pragma once
+// One countdown from Start to its end: the counters, the ticks with their status texts and
+// progress, the notice before an unasked power action and its "+10 Min", keeping the system
+// awake while counting, and the expiry with its question and power action; before it, where
+// asked for, the wait for a program to end. It shows everything through a CountdownView, which
+// the main window implements, and acts through PowerControl, so every way a countdown can end
+// is decided here, without a window.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "command_line/command_line.h"
+#include "countdown/countdown.h"
+#include "countdown/delay_entry.h"
+#include "countdown/power_actions.h"
+#include "program_wait/program_wait.h"
+#include "quiet_wait/quiet_wait.h"
+#include "power/power_control.h"
+
+// The options and delay fields of the window, as the countdown and the command line use them.
+// Getters read the controls as they stand; setters act as the user's input would.
+class CountdownFields : public DelayFields {
+ public:
+  virtual bool mitAbfrage() const = 0;
+  virtual void setMitAbfrage(bool value) = 0;
+  // The checked power option; the first in the actions' table when several are.
+  virtual std::optional<PowerActionId> chosenAction() const = 0;
+  // Whether the window offers the action (its option is enabled).
+  virtual bool actionOffered(PowerActionId action) const = 0;
+  virtual void chooseAction(PowerActionId action) = 0;
+  // The thresholds of the wait for quiet as stored.
+  virtual QuietSettings quietSettings() const = 0;
+};
+
+// What a countdown shows and asks. The window implements it with its controls.
+class CountdownView : public CountdownFields {
+ public:
+  virtual void showStatus(const std::string& text) = 0;
+  // The progress bar's range (0 .. maximum) and position.
+  virtual void showProgress(Progress progress) = 0;
+  // Counting: Start disabled, Stop enabled and focused; idle: the other way round.
+  virtual void showCounting(bool counting) = 0;
+  // The one-second timer that calls CountdownSession::tick.
+  virtual void startTicks() = 0;
+  virtual void stopTicks() = 0;
+  // The notice before an unasked power action, counting the last minute: its text, and a
+  // warning below it (empty: none).
+  virtual void openNotice(const std::string& text, const std::string& warning) = 0;
+  virtual void updateNotice(const std::string& text, const std::string& warning) = 0;
+  // Has screen readers say the open notice's line, and the warning where one is given,
+  // whatever the user is working in.
+  virtual void announceNotice(const std::string& text, const std::string& warning) = 0;
+  virtual void closeNotice() = 0;
+  // Draws the user's eye to the program while the notice is open (where the window is out of
+  // sight); false ends that.
+  virtual void flashTaskbarButton(bool flash) = 0;
+  // A question with the buttons Yes and No; true for Yes.
+  virtual bool ask(const std::string& question) = 0;
+  // The progress on the task bar button; hidden while idle.
+  virtual void showTaskbarProgress(Progress progress) = 0;
+  virtual void hideTaskbarProgress() = 0;
+  // A progress of unknown length on the task bar button, while waiting for a program.
+  virtual void showTaskbarBusy() = 0;
+  // Watches the program until it has ended, then calls CountdownSession::programEnded; an
+  // earlier watch is replaced, but only once the new one stands. Answers the name to show.
+  // Throws ProgramError, with a message for the user, when it cannot be watched.
+  virtual std::string watchProgram(const ProgramTarget& target) = 0;
+  virtual void stopWatching() = 0;
+  // The machine's load, read when a wait for quiet starts and at each sampling.
+  virtual QuietSampler& quietSampler() = 0;
+  // A timer that calls CountdownSession::sampleQuiet every two seconds.
+  virtual void startSampling() = 0;
+  virtual void stopSampling() = 0;
+  // Saves the settings as closing the window does (only what changed): a forced power-off
+  // closes the program without asking it, and a crash while hibernated would lose them too.
+  // The error's message when the save failed.
+  virtual std::optional<std::string> saveSettings() = 0;
+  // The standard error report.
+  virtual void report(const std::string& message) = 0;
+  // Closes the window for good; the program ends with it.
+  virtual void closeWindow() = 0;
+  // A timer that calls CountdownSession::lateReportDue once, that many seconds from now; a
+  // second start replaces the first. Also the time the lock may take to be reported.
+  virtual void startLateReportTimer(std::int32_t seconds) = 0;
+  virtual void stopLateReportTimer() = 0;
+  // The time the local clock shows now.
+  virtual ClockTime clockNow() const = 0;
+  // A timer that calls CountdownSession::questionAwakeOver once, that many seconds from now,
+  // while the expiry's question is open; a second start replaces the first.
+  virtual void startQuestionTimer(std::int32_t seconds) = 0;
+  virtual void stopQuestionTimer() = 0;
+};
+
+// While the expiry's question waits for an answer, the system does not fall into idle sleep for
+// this long at most (a PC woken for a plan would otherwise sleep again within minutes, the
+// question still open); then it may sleep as it would on its own, and the question stays open.
+constexpr std::int32_t kQuestionAwakeSeconds = 10 * 60;
+
+class CountdownSession {
+ public:
+  CountdownSession(CountdownView& view, PowerControl& power) : view_(view), power_(power) {}
+  CountdownSession(const CountdownSession&) = delete;
+  CountdownSession& operator=(const CountdownSession&) = delete;
+
+  // Start: the counters from the delay fields as they stand now. A running countdown or wait
+  // ends first. Throws DelayTooLong for a delay beyond the progress bar's range, changing
+  // nothing.
+  void start() { begin(false); }
+  // As start, for a countdown that nobody started by hand (a plan's start at its clock time):
+  // the notice comes before an unasked action whatever the delay.
+  void startUnattended() { begin(true); }
+  // A clock time came too late to start ("/late"): the idle status line names it and the time
+  // now. A countdown or wait that runs goes on as it was.
+  void missedClockTime(ClockTime planned);
+  // Waits for the program to end, then starts as Start would, with the fields' delay as it
+  // stands then. A running countdown or wait ends, once the program is watched; when it cannot
+  // be watched, the view's error passes and nothing changes.
+  void waitFor(const ProgramTarget& target);
+  // The program waited for has ended.
+  void programEnded();
+  // Waits until the PC has been quiet for the settings' period, then starts as Start would,
+  // with the fields' delay as it stands then. Throws ProgramError, changing nothing, when the
+  // settings name no measure or a chosen measure cannot be read; a running countdown or wait
+  // ends only once the wait can start.
+  void waitForQuiet(const QuietSettings& settings);
+  // The sampling timer: one more reading of the machine's load.
+  void sampleQuiet();
+  // One tick of the timer; at expiry the window goes idle, asks if it is to, and acts.
+  void tick();
+  // Stop, and "Abbrechen" on the notice: back to idle, no power action; ends a wait too.
+  void stop();
+  // "+10 Min" on the notice; nothing once the countdown has ended.
+  void extend();
+  // The window is destroyed: the countdown ends without a word or an action.
+  void end();
+  // The user closes the window (its X, Alt+F4, WM_CLOSE): the countdown and any wait end
+  // first, so that nothing can act while a box is open; then the settings are saved, a failed
+  // save is reported, and the window closes.
+  void close();
+  // The session ends for certain (the window has saved the settings without a word): the
+  // countdown ends without a word. closeApp (an installer needs the program's files) closes the
+  // window too.
+  void endSession(bool closeApp);
+  // The timer of the report after an accepted power action that did not come.
+  void lateReportDue();
+  // The system reports that this session was locked: a lock asked for has come.
+  void sessionLocked();
+  // The expiry's question has kept the system awake for kQuestionAwakeSeconds: it may sleep
+  // again; the question stays open.
+  void questionAwakeOver();
+  // The task bar has (re)made the window's button: it shows the progress again.
+  void taskbarButtonCreated();
+  // Zeroes the counters, as window creation does; never those of a running countdown.
+  void resetCounters();
+
+  bool counting() const { return counting_; }
+  bool waiting() const { return waiting_; }
+  bool waitingForQuiet() const { return quiet_.has_value(); }
+  // Counting or waiting: Stop has something to stop.
+  bool active() const { return counting_ || waiting_ || quiet_; }
+  // The question at expiry is open: its Yes acts only if nothing newer happened meanwhile.
+  bool asking() const { return asking_; }
+  const Countdown& countdown() const { return countdown_; }
+
+ private:
+  void begin(bool unattended);
+  void expire();
+  // The expiry's question opens or closes: while one is open, the system stays awake for
+  // kQuestionAwakeSeconds at most.
+  void openQuestion();
+  void closeQuestion();
+  // Holds the system awake while a countdown or wait runs or a question keeps it, and lets it
+  // sleep otherwise.
+  void updateAwake();
+  // Every way a countdown or wait ends passes here: the timer stops, the watch ends, the system
+  // may sleep again, the notice closes and the task bar button shows no progress.
+  void endCountdown();
+  // Starts the countdown at the end of a wait; a delay that cannot start leaves the window idle.
+  void startAfterWait();
+  // As endCountdown, for a wait whose watch the view has already replaced.
+  void release();
+  void closeNotice();
+  // One tick that does not expire, while the tick guard is held.
+  void showTick(const TickResult& tick);
+  // Makes every earlier wish stale: a question still open for it then does not act.
+  void supersede() { ++wish_; }
+  // After an accepted power action, the window says so if it has not come some time later: the
+  // program still runs (a program held the end of the session up), or no lock was reported.
+  void expectEffect(const PowerActionEntry& entry);
+  // The line the question and the notice add for an action that ends other users' sessions
+  // too, while they are signed in; empty otherwise.
+  std::string otherUsersWarning(PowerActionId action);
+  // That line for the open notice, as the sessions stood when it opened.
+  std::string noticeWarning() const;
+  void cancelLateReport();
+
+  CountdownView& view_;
+  PowerControl& power_;
+  Countdown countdown_;
+  bool counting_ = false;
+  bool waiting_ = false;
+  std::optional<QuietWait> quiet_;  // while waiting for a quiet PC
+  Progress progress_;
+  std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
+  bool unattended_ = false;        // nobody started it by hand: the notice comes at any length
+  bool noticeOpen_ = false;
+  PowerActionId noticeAction_ = PowerActionId::PowerOff;  // what the open notice announces
+  // Counts the user's wishes (Start, a wait, Stop, closing): an expiry acts only for the wish
+  // it was asked about.
+  std::uint64_t wish_ = 0;
+  bool asking_ = false;
+  int questionsOpen_ = 0;            // a question inside another one counts twice
+  bool questionKeepsAwake_ = false;  // until kQuestionAwakeSeconds have passed
+  bool awakeHeld_ = false;           // what KeepSystemAwake was last told
+  int lateReport_ = 0;          // the text of the pending late report; 0: none
+  PowerActionId lateAction_ = PowerActionId::PowerOff;  // the action it waits for
+  ClockTime acceptedAt_{0, 0};                          // when the system accepted the power action
+  // While the notice is open: whether other users were signed in when it opened.
+  bool otherUsersAtNotice_ = false;
+};
