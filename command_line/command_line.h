@@ -10,18 +10,12 @@
 #include "countdown/power_actions.h"
 #include "program_wait/program_wait.h"
 #include "command_line/week_days.h"
+#include "countdown/clock_time.h"
 
 // Hours and minutes of a delay; minutes are 0..59.
 struct Delay {
   std::int32_t hours;
   std::int32_t minutes;
-};
-
-// A time on the local wall clock: hour 0..23, minute 0..59, second 0..59.
-struct ClockTime {
-  int hour;
-  int minute;
-  int second = 0;
 };
 
 enum class AskBeforeActing { Unchanged, Ask, NoAsk };

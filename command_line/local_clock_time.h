@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "command_line/command_line.h"
+#include "countdown/clock_time.h"
 
 // What the local clock shows at a real instant: both counted in seconds from the same midnight,
 // the real instant in UTC, the reading as UTC seconds plus the offset in force then (so a

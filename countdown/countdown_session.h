@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "command_line/command_line.h"
+#include "countdown/clock_time.h"
 #include "countdown/countdown.h"
 #include "countdown/delay_entry.h"
 #include "countdown/power_actions.h"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "command_line/command_line.h"
+
 namespace {
 
 constexpr std::int64_t kHour = 3600;
