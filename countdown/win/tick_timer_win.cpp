@@ -3,19 +3,6 @@
 #include "common/texts.h"
 #include "common/win/win_error_win.h"
 
-namespace {
-using QueryUnbiasedInterruptTimeFn = BOOL(WINAPI*)(PULONGLONG);
-}
-
-std::uint64_t unbiasedMilliseconds() {
-  // Present from Windows 7 on; Vista falls back to the tick count, which also counts sleep.
-  static const auto query = reinterpret_cast<QueryUnbiasedInterruptTimeFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryUnbiasedInterruptTime")));
-  ULONGLONG hundredNanoseconds = 0;
-  if (query && query(&hundredNanoseconds)) return hundredNanoseconds / 10000;
-  return GetTickCount64();
-}
-
 static_assert(PeriodicTickTimer::kMinimumPeriodMs == USER_TIMER_MINIMUM);
 
 void TickTimer::setEnabled(bool enabled) {

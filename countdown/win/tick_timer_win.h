@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/win/unbiased_clock_win.h"  // the clock the ticks are scheduled against
 #include "countdown/tick_schedule.h"
 
 class TickTimer {
@@ -31,6 +32,3 @@ class TickTimer {
   bool enabled_ = false;
   PeriodicTickTimer ticks_;
 };
-
-// Milliseconds of a monotonic clock that does not advance during system sleep.
-std::uint64_t unbiasedMilliseconds();

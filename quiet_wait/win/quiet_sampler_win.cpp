@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "quiet_wait/win/quiet_sampler_win.h"
-#include "countdown/win/tick_timer_win.h"
 #include "common/win/system_library_win.h"
+#include "common/win/unbiased_clock_win.h"
 
 static_assert(kInterfaceTypeLoopback == IF_TYPE_SOFTWARE_LOOPBACK);
 static_assert(kInterfaceTypeTunnel == IF_TYPE_TUNNEL);
