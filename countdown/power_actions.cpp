@@ -20,15 +20,13 @@ constexpr std::int32_t kLockSeconds = 10;
 
 const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
     {PowerActionId::PowerOff,
-     PowerActionOption{ControlId::RadioGroup_ShutDownVariante_ShutDown,
-                       "RadioGroup_ShutDownVariante_ShutDown", true},
+     PowerActionOption{OptionButton::ShutDown, "RadioGroup_ShutDownVariante_ShutDown", true},
      "poweroff", IDS_ACTION_POWER_OFF, IDS_MENU_ACTION_POWER_OFF, IDS_ASK_SHUTDOWN,
      IDS_NOTICE_SHUTDOWN_SECONDS, IDS_NOTICE_SHUTDOWN_ONE_SECOND, IDS_POWER_OFF_REFUSED, always, 0,
      [](PowerControl& power) { return power.ShutDownWindows(kPowerOffForced); },
      IDS_POWER_OFF_NOT_CARRIED_OUT, kSessionEndSeconds, true, IDS_POWER_OFF_HELD_FOR_OTHER_USER},
     {PowerActionId::Hibernate,
-     PowerActionOption{ControlId::RadioGroup_ShutDownVariante_Hibernate,
-                       "RadioGroup_ShutDownVariante_Hibernate", false},
+     PowerActionOption{OptionButton::Hibernate, "RadioGroup_ShutDownVariante_Hibernate", false},
      "hibernate", IDS_ACTION_HIBERNATE, IDS_MENU_ACTION_HIBERNATE, IDS_ASK_HIBERNATE,
      IDS_NOTICE_HIBERNATE_SECONDS, IDS_NOTICE_HIBERNATE_ONE_SECOND, IDS_HIBERNATE_REFUSED,
      [](PowerControl& power) { return power.HibernateAvailable(); }, IDS_CMD_NO_HIBERNATION,
@@ -58,12 +56,6 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 }  // namespace
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions() { return kActions; }
-
-bool isPowerActionOption(ControlId id) {
-  return std::any_of(kActions.begin(), kActions.end(), [id](const PowerActionEntry& entry) {
-    return entry.option && entry.option->control == id;
-  });
-}
 
 std::size_t powerActionIndex(PowerActionId id) {
   return static_cast<std::size_t>(

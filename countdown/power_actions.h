@@ -11,14 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_window_layout.h"
 #include "power/power_control.h"
 
 enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock };
 
+// The window's radio buttons for power actions, as the actions' table names them; which control
+// each one is, the window's layout says (optionControl in app/main_window_layout.h).
+enum class OptionButton { ShutDown, Hibernate };
+
 // One of the window's radio buttons, and the settings key that remembers whether it is checked.
 struct PowerActionOption {
-  ControlId control;
+  OptionButton button;
   const char* settingsKey;
   bool checkedByDefault;  // when the settings file lacks the key
 };
@@ -59,8 +62,6 @@ constexpr std::size_t kPowerActionCount = 6;
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
 const PowerActionEntry& powerAction(PowerActionId id);
-// Whether the control is the radio button of an action.
-bool isPowerActionOption(ControlId id);
 // The row's place in the table.
 std::size_t powerActionIndex(PowerActionId id);
 // The action a switch name or settings value names (any case); none for an unknown name.

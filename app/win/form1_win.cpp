@@ -488,8 +488,8 @@ void TForm1::FormCreate() {
     if (entry.available(power_)) continue;
     notOffered_[powerActionIndex(entry.id)] = true;
     if (entry.option) {
-      EnableWindow(control(entry.option->control), FALSE);
-      setChecked(entry.option->control, false);
+      EnableWindow(control(optionControl(entry.option->button)), FALSE);
+      setChecked(optionControl(entry.option->button), false);
     } else if (menuChoice_ == entry.id) {
       menuChoice_.reset();
     }
