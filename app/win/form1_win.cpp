@@ -29,6 +29,12 @@
 
 TForm1* Form1 = nullptr;
 
+// The hand-over's message has a number of its own among the window's (window_messages_win.h
+// leaves WM_APP + 4 to it).
+static_assert(kApplyHandedOver != kControlMouseMove && kApplyHandedOver != kNoticeCancel &&
+              kApplyHandedOver != kNoticeExtend && kApplyHandedOver != kProgramEnded &&
+              kApplyHandedOver != kAfterCreate);
+
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm1";

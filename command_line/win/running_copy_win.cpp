@@ -1,7 +1,6 @@
 #include "command_line/win/running_copy_win.h"
 
 #include "program_wait/win/program_watch_win.h"
-#include "app/win/window_messages_win.h"
 #include "common/win/wide_string_win.h"
 
 namespace {

@@ -10,6 +10,11 @@
 
 #include "command_line/command_line.h"
 
+// Posted by the main window's inbox to the window to apply switches that another copy handed
+// over, after the sender got its answer. Its number is one of the program's own window messages
+// (app/win/window_messages_win.h leaves it to the hand-over).
+constexpr UINT kApplyHandedOver = WM_APP + 4;
+
 // The question "are you a running timer?" that a main window answers with kRunningTimerAnswer;
 // it tells the timer's window from other programs' windows of the same class and title.
 UINT runningTimerQuestion();
