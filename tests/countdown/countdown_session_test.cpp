@@ -14,7 +14,7 @@
 #include "command_line/command_application.h"
 #include "common/program_error.h"
 #include "resources/resource_ids.h"
-#include "tests/core/fake_countdown_view.h"
+#include "tests/countdown/fake_countdown_view.h"
 #include "tests/support/quiet_samples.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "command_line/command_line.h"
 #include "common/program_error.h"
 #include "common/texts.h"
-#include "tests/core/fake_countdown_view.h"
+#include "tests/countdown/fake_countdown_view.h"
 
 namespace {
 

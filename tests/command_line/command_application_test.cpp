@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/program_error.h"
-#include "tests/core/fake_countdown_view.h"
+#include "tests/countdown/fake_countdown_view.h"
 
 namespace {
 
