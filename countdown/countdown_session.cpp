@@ -41,12 +41,12 @@ class OnExit {
 }  // namespace
 
 void CountdownSession::begin(bool unattended) {
-  const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
+  const std::int32_t delay = countdown_.start(view_.fields.stunde(), view_.fields.minute());
   if (active()) endCountdown();
   supersede();
   cancelLateReport();
   try {
-    view_.startTicks();
+    view_.timers.startTicks();
   } catch (...) {
     stop();  // a timer that cannot be set leaves the window idle
     throw;
@@ -55,30 +55,30 @@ void CountdownSession::begin(bool unattended) {
   delayAtStart_ = delay;
   unattended_ = unattended;
   progress_ = Progress{delay, delay};
-  view_.showProgress(progress_);
-  view_.showTaskbarProgress(progress_);
-  view_.showCounting(true);
+  view_.display.showProgress(progress_);
+  view_.display.showTaskbarProgress(progress_);
+  view_.display.showCounting(true);
   // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
   updateAwake();
 }
 
 void CountdownSession::missedClockTime(ClockTime planned) {
   if (active()) return;  // what runs keeps the status line
-  view_.showStatus(formatText(IDS_STATUS_PLAN_MISSED,
-                              {hoursAndMinutes(planned), hoursAndMinutes(view_.clockNow())}));
+  view_.display.showStatus(formatText(IDS_STATUS_PLAN_MISSED,
+                              {hoursAndMinutes(planned), hoursAndMinutes(view_.timers.clockNow())}));
 }
 
 void CountdownSession::waitFor(const ProgramTarget& target) {
-  const std::string program = view_.watchProgram(target);
+  const std::string program = view_.program.watchProgram(target);
   release();
   supersede();
   cancelLateReport();
   waiting_ = true;
   progress_.position = 0;
-  view_.showProgress(progress_);
-  view_.showStatus(formatText(IDS_STATUS_WAITING, {program}));
-  view_.showTaskbarBusy();
-  view_.showCounting(true);
+  view_.display.showProgress(progress_);
+  view_.display.showStatus(formatText(IDS_STATUS_WAITING, {program}));
+  view_.display.showTaskbarBusy();
+  view_.display.showCounting(true);
   // The program waited for would be paused by a sleep too.
   updateAwake();
 }
@@ -91,7 +91,7 @@ void CountdownSession::programEnded() {
 void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   if (!settings.anyMeasure()) throw ProgramError(text(IDS_QUIET_NO_MEASURE));
   // Only the chosen measures are read: the others would cost the machine for nothing.
-  QuietSampler& sampler = view_.quietSampler();
+  QuietSampler& sampler = view_.quiet.quietSampler();
   sampler.startOver();
   const QuietSample first = sampler.sample(settings);
   const std::vector<QuietMeasure> unreadable = unreadableMeasures(settings, first);
@@ -105,28 +105,28 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   supersede();
   cancelLateReport();
   try {
-    view_.startSampling();
+    view_.quiet.startSampling();
   } catch (...) {
     stop();  // a timer that cannot be set leaves the window idle
     throw;
   }
   quiet_.emplace(settings, first);
   progress_.position = 0;
-  view_.showProgress(progress_);
-  view_.showStatus(quiet_->statusText());
-  view_.showTaskbarBusy();
-  view_.showCounting(true);
+  view_.display.showProgress(progress_);
+  view_.display.showStatus(quiet_->statusText());
+  view_.display.showTaskbarBusy();
+  view_.display.showCounting(true);
   // A sleep would hold the wait (and the download it waits for) until someone wakes the PC.
   updateAwake();
 }
 
 void CountdownSession::sampleQuiet() {
   if (!quiet_) return;
-  if (quiet_->add(view_.quietSampler().sample(quiet_->settings()))) {
+  if (quiet_->add(view_.quiet.quietSampler().sample(quiet_->settings()))) {
     startAfterWait();
     return;
   }
-  view_.showStatus(quiet_->statusText());
+  view_.display.showStatus(quiet_->statusText());
 }
 
 void CountdownSession::startAfterWait() {
@@ -153,31 +153,31 @@ void CountdownSession::tick() {
 }
 
 void CountdownSession::showTick(const TickResult& tick) {
-  view_.showStatus(tick.statusText);
+  view_.display.showStatus(tick.statusText);
   if (progress_.position > 0) --progress_.position;
-  view_.showProgress(progress_);
-  view_.showTaskbarProgress(progress_);
+  view_.display.showProgress(progress_);
+  view_.display.showTaskbarProgress(progress_);
   if (tick.lastMinuteSeconds < 0) return;
   // The options count as they stand now: the notice comes only where no question will, and
   // says what will happen as the options stand at each tick.
-  const std::optional<PowerActionId> action = view_.chosenAction();
+  const std::optional<PowerActionId> action = view_.fields.chosenAction();
   if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
-      noticeWanted(delayAtStart_, unattended_, view_.mitAbfrage(), action.has_value())) {
+      noticeWanted(delayAtStart_, unattended_, view_.fields.mitAbfrage(), action.has_value())) {
     // Asked once: the sessions of others do not change by the second, and asking is a call to
     // the terminal services.
     otherUsersAtNotice_ = power_.OtherUsersSignedIn();
     noticeAction_ = *action;
     const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
-    view_.openNotice(line, noticeWarning());
+    view_.prompts.openNotice(line, noticeWarning());
     noticeOpen_ = true;
-    view_.flashTaskbarButton(true);
-    view_.announceNotice(line, noticeWarning());
+    view_.prompts.flashTaskbarButton(true);
+    view_.prompts.announceNotice(line, noticeWarning());
   } else if (noticeOpen_) {
     if (action) noticeAction_ = *action;
     const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
-    view_.updateNotice(line, noticeWarning());
+    view_.prompts.updateNotice(line, noticeWarning());
     // The warning was said as the notice opened; the seconds left are what matter now.
-    if (tick.lastMinuteSeconds == kNoticeSpokenAgainSeconds) view_.announceNotice(line, {});
+    if (tick.lastMinuteSeconds == kNoticeSpokenAgainSeconds) view_.prompts.announceNotice(line, {});
   }
 }
 
@@ -192,8 +192,8 @@ std::string CountdownSession::otherUsersWarning(PowerActionId action) {
 }
 
 void CountdownSession::expire() {
-  const std::optional<PowerActionId> asked = view_.chosenAction();
-  const bool asks = asked && view_.mitAbfrage();
+  const std::optional<PowerActionId> asked = view_.fields.chosenAction();
+  const bool asks = asked && view_.fields.mitAbfrage();
   // The PC stays awake from the countdown into the question: with the question open it would
   // otherwise sleep again (a PC woken for a plan within minutes) before anyone saw it.
   bool questionOpen = false;
@@ -216,7 +216,7 @@ void CountdownSession::expire() {
     bool yes = false;
     {
       FlagScope asking(asking_);
-      yes = view_.ask(question);
+      yes = view_.prompts.ask(question);
     }
     // No answer is never a Yes: the question waits for one, awake or not.
     if (!yes || wish != wish_) return;
@@ -224,7 +224,7 @@ void CountdownSession::expire() {
     closeQuestion();  // before the action: it need not keep the system awake
   }
   // The options count as they stand after the question, not as they stood at Start.
-  const std::optional<PowerActionId> action = view_.chosenAction();
+  const std::optional<PowerActionId> action = view_.fields.chosenAction();
   if (!action) return;
   const PowerActionEntry& entry = powerAction(*action);
   // A power-off or restart in a session its user has left (or reaches from elsewhere) while
@@ -232,18 +232,18 @@ void CountdownSession::expire() {
   // screen: it is not carried out, and the report waits in this session for its user. Sleep and
   // hibernation end no session and are not held back.
   if (entry.heldForOtherUser != 0 && power_.AnotherUserAtThePc()) {
-    view_.report(text(entry.heldForOtherUser));
+    view_.reports.report(text(entry.heldForOtherUser));
     return;
   }
   // A save that fails must not hold the action up; it matters only if the PC stays on.
-  const std::optional<std::string> saveError = view_.saveSettings();
+  const std::optional<std::string> saveError = view_.reports.saveSettings();
   if (entry.carryOut(power_)) {
     expectEffect(entry);
     return;
   }
   // The system refused: the user who comes back must see that nothing happened, and why.
-  view_.report(formatText(entry.refused, {power_.refusalReason()}));
-  if (saveError) view_.report(*saveError);
+  view_.reports.report(formatText(entry.refused, {power_.refusalReason()}));
+  if (saveError) view_.reports.report(*saveError);
 }
 
 void CountdownSession::expectEffect(const PowerActionEntry& entry) {
@@ -256,15 +256,15 @@ void CountdownSession::expectEffect(const PowerActionEntry& entry) {
   if (entry.notCarriedOut == 0) return;
   lateReport_ = entry.notCarriedOut;
   lateAction_ = entry.id;
-  acceptedAt_ = view_.clockNow();
-  view_.startLateReportTimer(entry.notCarriedOutAfter);
+  acceptedAt_ = view_.timers.clockNow();
+  view_.timers.startLateReportTimer(entry.notCarriedOutAfter);
 }
 
 void CountdownSession::openQuestion() {
   ++questionsOpen_;
   questionKeepsAwake_ = true;
   // A question inside another one keeps the system awake for its own full time.
-  view_.startQuestionTimer(kQuestionAwakeSeconds);
+  view_.timers.startQuestionTimer(kQuestionAwakeSeconds);
   updateAwake();
 }
 
@@ -272,7 +272,7 @@ void CountdownSession::closeQuestion() {
   if (questionsOpen_ == 0) return;
   if (--questionsOpen_ == 0) {
     questionKeepsAwake_ = false;
-    view_.stopQuestionTimer();
+    view_.timers.stopQuestionTimer();
   }
   updateAwake();
 }
@@ -297,31 +297,31 @@ void CountdownSession::lateReportDue() {
   if (lateReport_ == 0) return;
   const int report = lateReport_;
   cancelLateReport();
-  view_.report(formatText(report, {hoursAndMinutes(acceptedAt_)}));
+  view_.reports.report(formatText(report, {hoursAndMinutes(acceptedAt_)}));
 }
 
 void CountdownSession::cancelLateReport() {
   if (lateReport_ == 0) return;
   lateReport_ = 0;
-  view_.stopLateReportTimer();
+  view_.timers.stopLateReportTimer();
 }
 
 void CountdownSession::stop() {
   endCountdown();
   supersede();
   cancelLateReport();
-  view_.showCounting(false);
+  view_.display.showCounting(false);
   progress_.position = 0;
-  view_.showProgress(progress_);
-  view_.showStatus(idleStatusText(view_.chosenAction()));
+  view_.display.showProgress(progress_);
+  view_.display.showStatus(idleStatusText(view_.fields.chosenAction()));
 }
 
 void CountdownSession::extend() {
   if (!counting_) return;  // the countdown ended before the command arrived
   countdown_.extendByMinutes(kNoticeExtensionMinutes);
   progress_ = extendedProgress(progress_, kNoticeExtensionMinutes * 60);
-  view_.showProgress(progress_);
-  view_.showTaskbarProgress(progress_);
+  view_.display.showProgress(progress_);
+  view_.display.showTaskbarProgress(progress_);
   closeNotice();
 }
 
@@ -335,18 +335,18 @@ void CountdownSession::close() {
   // Nothing may act while a box is open: the save's error report below, say, can stay open
   // past the countdown's end. The window under it shows that nothing counts any more.
   stop();
-  if (const std::optional<std::string> error = view_.saveSettings()) view_.report(*error);
-  view_.closeWindow();
+  if (const std::optional<std::string> error = view_.reports.saveSettings()) view_.reports.report(*error);
+  view_.reports.closeWindow();
 }
 
 void CountdownSession::endSession(bool closeApp) {
   end();
-  if (closeApp) view_.closeWindow();
+  if (closeApp) view_.reports.closeWindow();
 }
 
 void CountdownSession::taskbarButtonCreated() {
-  if (counting_) view_.showTaskbarProgress(progress_);
-  if (waiting_ || quiet_) view_.showTaskbarBusy();
+  if (counting_) view_.display.showTaskbarProgress(progress_);
+  if (waiting_ || quiet_) view_.display.showTaskbarBusy();
 }
 
 void CountdownSession::resetCounters() {
@@ -354,24 +354,24 @@ void CountdownSession::resetCounters() {
 }
 
 void CountdownSession::endCountdown() {
-  if (waiting_) view_.stopWatching();
+  if (waiting_) view_.program.stopWatching();
   release();
 }
 
 void CountdownSession::release() {
-  if (quiet_) view_.stopSampling();
+  if (quiet_) view_.quiet.stopSampling();
   counting_ = false;
   waiting_ = false;
   quiet_.reset();
   updateAwake();
-  view_.stopTicks();
+  view_.timers.stopTicks();
   closeNotice();
-  view_.hideTaskbarProgress();
+  view_.display.hideTaskbarProgress();
 }
 
 void CountdownSession::closeNotice() {
   if (!noticeOpen_) return;
   noticeOpen_ = false;
-  view_.closeNotice();
-  view_.flashTaskbarButton(false);
+  view_.prompts.closeNotice();
+  view_.prompts.flashTaskbarButton(false);
 }

@@ -2,94 +2,20 @@
 // One countdown from Start to its end: the counters, the ticks with their status texts and
 // progress, the notice before an unasked power action and its "+10 Min", keeping the system
 // awake while counting, and the expiry with its question and power action; before it, where
-// asked for, the wait for a program to end. It shows everything through a CountdownView, which
-// the main window implements, and acts through PowerControl, so every way a countdown can end
-// is decided here, without a window.
+// asked for, the wait for a program to end. It shows everything through the window's views
+// (countdown/countdown_view.h), which the main window implements, and acts through PowerControl,
+// so every way a countdown can end is decided here, without a window.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "countdown/clock_time.h"
 #include "countdown/countdown.h"
-#include "countdown/delay_entry.h"
+#include "countdown/countdown_view.h"
 #include "countdown/power_actions.h"
+#include "power/power_control.h"
 #include "program_wait/program_wait.h"
 #include "quiet_wait/quiet_wait.h"
-#include "power/power_control.h"
-
-// The options and delay fields of the window, as the countdown and the command line use them.
-// Getters read the controls as they stand; setters act as the user's input would.
-class CountdownFields : public DelayFields {
- public:
-  virtual bool mitAbfrage() const = 0;
-  virtual void setMitAbfrage(bool value) = 0;
-  // The checked power option; the first in the actions' table when several are.
-  virtual std::optional<PowerActionId> chosenAction() const = 0;
-  // Whether the window offers the action (its option is enabled).
-  virtual bool actionOffered(PowerActionId action) const = 0;
-  virtual void chooseAction(PowerActionId action) = 0;
-  // The thresholds of the wait for quiet as stored.
-  virtual QuietSettings quietSettings() const = 0;
-};
-
-// What a countdown shows and asks. The window implements it with its controls.
-class CountdownView : public CountdownFields {
- public:
-  virtual void showStatus(const std::string& text) = 0;
-  // The progress bar's range (0 .. maximum) and position.
-  virtual void showProgress(Progress progress) = 0;
-  // Counting: Start disabled, Stop enabled and focused; idle: the other way round.
-  virtual void showCounting(bool counting) = 0;
-  // The one-second timer that calls CountdownSession::tick.
-  virtual void startTicks() = 0;
-  virtual void stopTicks() = 0;
-  // The notice before an unasked power action, counting the last minute: its text, and a
-  // warning below it (empty: none).
-  virtual void openNotice(const std::string& text, const std::string& warning) = 0;
-  virtual void updateNotice(const std::string& text, const std::string& warning) = 0;
-  // Has screen readers say the open notice's line, and the warning where one is given,
-  // whatever the user is working in.
-  virtual void announceNotice(const std::string& text, const std::string& warning) = 0;
-  virtual void closeNotice() = 0;
-  // Draws the user's eye to the program while the notice is open (where the window is out of
-  // sight); false ends that.
-  virtual void flashTaskbarButton(bool flash) = 0;
-  // A question with the buttons Yes and No; true for Yes.
-  virtual bool ask(const std::string& question) = 0;
-  // The progress on the task bar button; hidden while idle.
-  virtual void showTaskbarProgress(Progress progress) = 0;
-  virtual void hideTaskbarProgress() = 0;
-  // A progress of unknown length on the task bar button, while waiting for a program.
-  virtual void showTaskbarBusy() = 0;
-  // Watches the program until it has ended, then calls CountdownSession::programEnded; an
-  // earlier watch is replaced, but only once the new one stands. Answers the name to show.
-  // Throws ProgramError, with a message for the user, when it cannot be watched.
-  virtual std::string watchProgram(const ProgramTarget& target) = 0;
-  virtual void stopWatching() = 0;
-  // The machine's load, read when a wait for quiet starts and at each sampling.
-  virtual QuietSampler& quietSampler() = 0;
-  // A timer that calls CountdownSession::sampleQuiet every two seconds.
-  virtual void startSampling() = 0;
-  virtual void stopSampling() = 0;
-  // Saves the settings as closing the window does (only what changed): a forced power-off
-  // closes the program without asking it, and a crash while hibernated would lose them too.
-  // The error's message when the save failed.
-  virtual std::optional<std::string> saveSettings() = 0;
-  // The standard error report.
-  virtual void report(const std::string& message) = 0;
-  // Closes the window for good; the program ends with it.
-  virtual void closeWindow() = 0;
-  // A timer that calls CountdownSession::lateReportDue once, that many seconds from now; a
-  // second start replaces the first. Also the time the lock may take to be reported.
-  virtual void startLateReportTimer(std::int32_t seconds) = 0;
-  virtual void stopLateReportTimer() = 0;
-  // The time the local clock shows now.
-  virtual ClockTime clockNow() const = 0;
-  // A timer that calls CountdownSession::questionAwakeOver once, that many seconds from now,
-  // while the expiry's question is open; a second start replaces the first.
-  virtual void startQuestionTimer(std::int32_t seconds) = 0;
-  virtual void stopQuestionTimer() = 0;
-};
 
 // While the expiry's question waits for an answer, the system does not fall into idle sleep for
 // this long at most (a PC woken for a plan would otherwise sleep again within minutes, the
@@ -98,7 +24,7 @@ constexpr std::int32_t kQuestionAwakeSeconds = 10 * 60;
 
 class CountdownSession {
  public:
-  CountdownSession(CountdownView& view, PowerControl& power) : view_(view), power_(power) {}
+  CountdownSession(const CountdownViews& view, PowerControl& power) : view_(view), power_(power) {}
   CountdownSession(const CountdownSession&) = delete;
   CountdownSession& operator=(const CountdownSession&) = delete;
 
@@ -194,7 +120,7 @@ class CountdownSession {
   std::string noticeWarning() const;
   void cancelLateReport();
 
-  CountdownView& view_;
+  CountdownViews view_;
   PowerControl& power_;
   Countdown countdown_;
   bool counting_ = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window and the power routines as the countdown session sees them: a view that keeps
-// what it was told to show and logs the calls that matter for their order, and a power control
+// The main window and the power routines as the countdown session sees them: views that keep
+// what they were told to show and log the calls that matter for their order, and a power control
 // that records the actions and the keep-awake requests.
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +38,17 @@ class ScriptedSampler : public QuietSampler {
   void startOver() override { ++startedOver; }
 };
 
-class FakeCountdownView : public CountdownView {
+// Every concern of the window in one fake, which a session takes as its views.
+class FakeCountdownView : public CountdownFields,
+                          public CountdownDisplay,
+                          public CountdownPrompts,
+                          public CountdownTimers,
+                          public ProgramWatching,
+                          public QuietSampling,
+                          public CountdownReports {
  public:
+  operator CountdownViews() { return {*this, *this, *this, *this, *this, *this, *this}; }
+
   // The fields and options, as the user left them.
   std::int32_t hours = 0;
   std::int32_t minutes = 0;
