@@ -1,7 +1,7 @@
 #pragma once
 // The program's switches, read from the words of its command line, and the rounding that turns
-// a wait in seconds into a delay. (When "/at HH:MM" comes is app/local_clock_time.h.) Errors come
-// back as kinds plus the words involved; the Windows layer turns them into texts.
+// a wait in seconds into a delay. (When "/at HH:MM" comes is command_line/local_clock_time.h.)
+// Errors come back as kinds plus the words involved; the Windows layer turns them into texts.
 #include <cstdint>
 #include <optional>
 #include <string>

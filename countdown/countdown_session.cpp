@@ -64,8 +64,9 @@ void CountdownSession::begin(bool unattended) {
 
 void CountdownSession::missedClockTime(ClockTime planned) {
   if (active()) return;  // what runs keeps the status line
-  view_.display.showStatus(formatText(IDS_STATUS_PLAN_MISSED,
-                              {hoursAndMinutes(planned), hoursAndMinutes(view_.timers.clockNow())}));
+  view_.display.showStatus(
+      formatText(IDS_STATUS_PLAN_MISSED,
+                 {hoursAndMinutes(planned), hoursAndMinutes(view_.timers.clockNow())}));
 }
 
 void CountdownSession::waitFor(const ProgramTarget& target) {
@@ -335,7 +336,8 @@ void CountdownSession::close() {
   // Nothing may act while a box is open: the save's error report below, say, can stay open
   // past the countdown's end. The window under it shows that nothing counts any more.
   stop();
-  if (const std::optional<std::string> error = view_.reports.saveSettings()) view_.reports.report(*error);
+  if (const std::optional<std::string> error = view_.reports.saveSettings())
+    view_.reports.report(*error);
   view_.reports.closeWindow();
 }
 

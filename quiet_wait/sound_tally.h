@@ -1,7 +1,7 @@
 #pragma once
 // Whether sound plays, from the peak meters of the playback devices read several times a
 // second: how long sound was heard in all, and how loud it was lately. The Windows layer reads
-// the meters (app/win/audio_meter_win.*); what a reading means is decided here.
+// the meters (quiet_wait/win/audio_meter_win.*); what a reading means is decided here.
 #include <cstdint>
 #include <deque>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
-// The running processes as the system lists them, for the rules of app/program_processes.h.
+// The running processes as the system lists them, for the rules of
+// program_wait/program_processes.h.
 #include <windows.h>
 
 #include <cstdint>

@@ -204,7 +204,7 @@ void SoundWatch::want() {
   auto meters = std::make_unique<AudioMeters>(source_);
   const std::optional<MeterReading> first = meters->read();
   // Sound that cannot be read at the start is named when the wait starts; once they run, a
-  // reading that fails counts its time as sound (app/sound_tally.h).
+  // reading that fails counts its time as sound (quiet_wait/sound_tally.h).
   if (!first || std::any_of(first->begin(), first->end(),
                             [](const std::optional<float>& peak) { return !peak; }))
     return;

@@ -1,7 +1,7 @@
 #pragma once
 // Whether sound plays: the peak meters of the active playback devices (Core Audio's endpoint
 // meters), read four times a second on a timer of their own while the wait for quiet or its
-// dialog asks for the sound. What a reading means is app/sound_tally.h's.
+// dialog asks for the sound. What a reading means is quiet_wait/sound_tally.h's.
 //
 // What the meters cannot see, as Microsoft documents them ("IAudioMeterInformation interface"):
 // a stream in exclusive mode passes the audio engine by, and the engine's software meter then
@@ -48,7 +48,7 @@ class AudioMeters {
 // called it for kWantedMs. The peak a meter holds covers one period of the audio engine, 10 ms
 // by default ("IAudioMeterInformation::GetPeakValue": the peak of the previous device period),
 // so a reading is a sample, not a summary: four a second never miss a sound of a quarter second
-// or more, and add up a notification of a second to about a second (app/sound_tally.h). The
+// or more, and add up a notification of a second to about a second (quiet_wait/sound_tally.h). The
 // readings run on this thread's messages, as the wait's other readings do, and cost a call per
 // device each. Where nothing can play (no playback device, and the system reports one that
 // comes), the timer slows to kNothingCanPlayIntervalMs: each reading is a wake-up of the

@@ -9,7 +9,7 @@
 #include "quiet_wait/win/audio_meter_win.h"
 #include "quiet_wait/win/disk_counter_win.h"
 
-struct QuietSystemCalls;  // app/win/quiet_system_calls_win.h
+struct QuietSystemCalls;  // quiet_wait/win/quiet_system_calls_win.h
 
 class SystemQuietSampler final : public QuietSampler {
  public:

@@ -68,8 +68,9 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
     ASSERT_LT(mark + 1, entry.size()) << entry;
     EXPECT_TRUE(menuKeys.insert(static_cast<char>(std::toupper(entry[mark + 1]))).second) << entry;
     EXPECT_EQ(entry.erase(mark, 1), e.menuItem);
-    EXPECT_EQ(row.option ? std::optional<ControlId>(optionControl(row.option->button)) : std::nullopt,
-              e.option);
+    EXPECT_EQ(
+        row.option ? std::optional<ControlId>(optionControl(row.option->button)) : std::nullopt,
+        e.option);
     // Each text is the row's own: a row that borrowed another's would say the wrong thing.
     for (int id : {row.question, row.noticeSeconds, row.noticeOneSecond, row.refused}) {
       EXPECT_FALSE(text(id).empty()) << id;
