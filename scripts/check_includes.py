@@ -4,6 +4,7 @@
 Every folder of the program is one part: its portable code at the top, its Windows code in win/
 (and config's other platforms in posix/ and pugi/), which belongs to the same part. The check
 fails, naming the file and the line, where
+- Windows code lies outside a win/ folder or a file in win/ lacks the _win suffix,
 - portable code includes Windows code (<windows.h>, a header in a win/ folder or named *_win.h),
 - a part includes a part it lies in (app/dialogs/ includes app/),
 - anything outside app/ includes app/ (the program's top, which nothing else may use),
@@ -56,21 +57,40 @@ def program_folders(root):
     return sorted(set(added) - NOT_PROGRAM)
 
 
-def read_includes(root):
-    """(file, line number, included path, quoted) for every include of the program's files."""
-    found = []
+def program_files(root):
+    """The program's source files, as paths relative to the source folder, with /."""
     for folder in program_folders(root):
         for directory, _, names in os.walk(os.path.join(root, folder)):
             for name in sorted(names):
-                if not name.endswith(SOURCE_SUFFIXES):
-                    continue
-                full = os.path.join(directory, name)
-                path = os.path.relpath(full, root).replace(os.sep, "/")
-                with open(full, encoding="utf-8", errors="replace") as source:
-                    for number, line in enumerate(source, 1):
-                        match = INCLUDE.match(line)
-                        if match:
-                            found.append((path, number, match.group(2), match.group(1) == '"'))
+                if name.endswith(SOURCE_SUFFIXES):
+                    full = os.path.join(directory, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def misplaced_files(root):
+    """Windows files outside win/, and files in win/ without the _win suffix."""
+    faults = []
+    for path in program_files(root):
+        if path.endswith(".rc"):
+            continue  # a resource script: Windows by its kind, wherever it is
+        in_win = "win" in path.split("/")[:-1]
+        suffixed = os.path.splitext(os.path.basename(path))[0].endswith("_win")
+        if in_win and not suffixed:
+            faults.append(f"{path}: a file in win/ without the _win suffix")
+        if suffixed and not in_win:
+            faults.append(f"{path}: Windows code outside a win/ folder")
+    return faults
+
+
+def read_includes(root):
+    """(file, line number, included path, quoted) for every include of the program's files."""
+    found = []
+    for path in program_files(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if match:
+                    found.append((path, number, match.group(2), match.group(1) == '"'))
     return found
 
 
@@ -202,7 +222,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     root = os.path.abspath(root)
     faults, edges = check(root)
-    faults += check_libraries(root, read_includes(root))
+    faults += misplaced_files(root) + check_libraries(root, read_includes(root))
     for fault in faults:
         print(fault)
     if faults:
