@@ -54,14 +54,50 @@ lane_open() {
     WINEPREFIX="$dir/prefix" timeout 120 "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' \
       /v LogPixels /t REG_DWORD /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
   fi
+  # wineboot leaves its session running, with the new registry only in the server's memory:
+  # ended now, the registry is on disk, and the first test starts the way every later one does.
+  stop_wine_session "$dir/prefix"
 }
 
-# lane_close DIR: stops the lane's Wine server and its programs, then its Xvfb (by the process
-# id it was started with), and removes the folder.
+# lane_reset DIR: ends every program that a test of the lane started and left running: those of
+# the lane's own prefix and those of prefixes that a test made for itself (the end-to-end suites
+# do). in-lane.sh marks a test and everything it starts with WINE_LANE=DIR in the environment.
+lane_reset() {
+  local dir=$1 environ pid prefix
+  local -A prefixes=()
+  stop_wine_session "$dir/prefix"
+  local marked=()
+  mapfile -t marked < <(grep -lzxF "WINE_LANE=$dir" /proc/[0-9]*/environ 2>/dev/null || true)
+  for environ in "${marked[@]}"; do
+    prefix=$(grep -azx 'WINEPREFIX=.*' "$environ" 2>/dev/null | tr -d '\0' || true)
+    [ -n "$prefix" ] && prefixes[${prefix#WINEPREFIX=}]=1
+  done
+  for prefix in "${!prefixes[@]}"; do stop_wine_session "$prefix"; done
+  # What is left of them (a helper such as xdotool, a stray process) is stopped by its id.
+  for environ in "${marked[@]}"; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    if grep -qzxF "WINE_LANE=$dir" "$environ" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  done
+  return 0
+}
+
+# stop_wine_session PREFIX: ends the prefix's server, which saves the registry and ends every
+# program of the prefix, and waits (at most 30 s) until the server is gone. Wine finds a
+# prefix's server through TMPDIR, which must therefore be the same for every Wine process of a
+# prefix (Debian's Wine keeps the server's folder there).
+stop_wine_session() {
+  [ -d "$1/dosdevices" ] || return 0
+  WINEPREFIX=$1 wineserver -k 2>/dev/null || true
+  WINEPREFIX=$1 timeout 30 wineserver -w 2>/dev/null || true
+}
+
+# lane_close DIR: stops the lane's Wine sessions and their programs, then its Xvfb (by the
+# process id it was started with), and removes the folder.
 lane_close() {
   local dir=$1 pid tries
   [ -d "$dir" ] || return 0
-  if [ -d "$dir/prefix" ]; then WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null || true; fi
+  lane_reset "$dir"
   if [ -s "$dir/xvfb.pid" ]; then
     pid=$(cat "$dir/xvfb.pid")
     # Only the server this lane started: a process id can be taken by another program later.
