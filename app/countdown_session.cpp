@@ -147,12 +147,17 @@ void CountdownSession::showTick(const TickResult& tick) {
     // the terminal services.
     otherUsersAtNotice_ = power_.OtherUsersSignedIn();
     noticeAction_ = *action;
-    view_.openNotice(noticeText(noticeAction_, tick.lastMinuteSeconds), noticeWarning());
+    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
+    view_.openNotice(line, noticeWarning());
     noticeOpen_ = true;
     view_.flashTaskbarButton(true);
+    view_.announceNotice(line, noticeWarning());
   } else if (noticeOpen_) {
     if (action) noticeAction_ = *action;
-    view_.updateNotice(noticeText(noticeAction_, tick.lastMinuteSeconds), noticeWarning());
+    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
+    view_.updateNotice(line, noticeWarning());
+    // The warning was said as the notice opened; the seconds left are what matter now.
+    if (tick.lastMinuteSeconds == kNoticeSpokenAgainSeconds) view_.announceNotice(line, {});
   }
 }
 

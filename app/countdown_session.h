@@ -47,6 +47,9 @@ class CountdownView : public CountdownFields {
   // warning below it (empty: none).
   virtual void openNotice(const std::string& text, const std::string& warning) = 0;
   virtual void updateNotice(const std::string& text, const std::string& warning) = 0;
+  // Has screen readers say the open notice's line, and the warning where one is given,
+  // whatever the user is working in.
+  virtual void announceNotice(const std::string& text, const std::string& warning) = 0;
   virtual void closeNotice() = 0;
   // Draws the user's eye to the program while the notice is open (where the window is out of
   // sight); false ends that.
@@ -179,9 +182,9 @@ class CountdownSession {
   // it was asked about.
   std::uint64_t wish_ = 0;
   bool asking_ = false;
-  int lateReport_ = 0;          // the text of the pending late report; 0: none
+  int lateReport_ = 0;  // the text of the pending late report; 0: none
   PowerActionId lateAction_ = PowerActionId::PowerOff;  // the action it waits for
-  ClockTime acceptedAt_{0, 0};  // when the system accepted the power action
+  ClockTime acceptedAt_{0, 0};                          // when the system accepted the power action
   // While the notice is open: whether other users were signed in when it opened.
   bool otherUsersAtNotice_ = false;
 };

@@ -40,6 +40,8 @@ enum class ControlKind {
 enum class FontKind { Window, Large, LargeBold };
 enum class CursorKind { Arrow, Hand, MoveArrows };
 
+constexpr int kNoCaption = 0;
+
 struct ControlSpec {
   ControlId id;
   const char* name;
@@ -52,9 +54,10 @@ struct ControlSpec {
   CursorKind cursor;
   bool dragsWindow;   // pressing the left button on it and moving drags the window
   int spinValue = 0;  // a spin edit's value before the settings are read
+  // What a screen reader says for a control whose caption is a glyph, or that has none of its
+  // own (a field: the label beside it); kNoCaption where the caption says it.
+  int spokenName = kNoCaption;
 };
-
-constexpr int kNoCaption = 0;
 
 constexpr int kControlCount = static_cast<int>(ControlId::None);
 

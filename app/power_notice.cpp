@@ -12,6 +12,10 @@ std::string noticeText(PowerActionId action, std::int32_t seconds) {
                     {std::to_string(seconds)});
 }
 
+std::string noticeAnnouncement(const std::string& text, const std::string& warning) {
+  return warning.empty() ? text : text + " " + warning;
+}
+
 Rect noticePlace(const Rect& workArea, Size size, int margin) {
   return rectAt(workArea.right - margin - size.width, workArea.bottom - margin - size.height,
                 size.width, size.height);

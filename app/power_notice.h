@@ -12,6 +12,10 @@
 // started it.
 constexpr std::int32_t kNoticeMinimumDelaySeconds = 5 * 60;
 constexpr std::int32_t kNoticeExtensionMinutes = 10;
+// Screen readers say the notice when it opens and again when this many seconds are left, never
+// at every second: a reader that spoke each second would drown out everything else the user
+// hears, and would still be speaking "57" when "55" is shown.
+constexpr std::int32_t kNoticeSpokenAgainSeconds = 10;
 
 // Whether a countdown started with that delay gets the notice, with the options as they stand
 // when its last minute begins: only when a power action is chosen and will run without a
@@ -20,6 +24,9 @@ bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen)
 
 // What the notice says: the action and the seconds until it.
 std::string noticeText(PowerActionId action, std::int32_t seconds);
+
+// What screen readers hear of the notice: its line, then the warning where one is given.
+std::string noticeAnnouncement(const std::string& text, const std::string& warning);
 
 // Where the notice stands: at the bottom right of the work area (the monitor without its task
 // bars) of the monitor it is on, margin pixels from the work area's edges.

@@ -279,3 +279,10 @@
 #define IDS_QUIET_DISK_CHECK 1311
 #define IDS_QUIET_DISK_UNIT 1312
 #define IDS_QUIET_NOT_MEASURABLE 1313
+// What screen readers say where the window shows a glyph or a field follows no label of its
+// own, and "+10 Min" in the window menu.
+#define IDS_NAME_ABOUT 1470
+#define IDS_NAME_MINIMIZE 1471
+#define IDS_NAME_CLOSE 1472
+#define IDS_DIALOG_FIELD_NAME 1473
+#define IDS_MENU_EXTEND 1474

@@ -56,6 +56,24 @@ void ActionMenu::attach(HMENU systemMenu) {
   actions_ = actions.release();
 }
 
+void ActionMenu::offerExtension(HMENU systemMenu, bool offered) const {
+  const bool shown =
+      GetMenuState(systemMenu, kExtendCommand, MF_BYCOMMAND) != static_cast<UINT>(-1);
+  if (shown == offered || !actions_) return;
+  if (!offered) {
+    DeleteMenu(systemMenu, kExtendCommand, MF_BYCOMMAND);
+    return;
+  }
+  const int count = GetMenuItemCount(systemMenu);
+  for (int i = 0; i < count; ++i) {
+    if (GetSubMenu(systemMenu, i) != actions_) continue;
+    // A menu that cannot take the entry stays as it is: the notice's button still offers it.
+    InsertMenuW(systemMenu, static_cast<UINT>(i + 1), MF_BYPOSITION | MF_STRING, kExtendCommand,
+                wideText(IDS_MENU_EXTEND).c_str());
+    return;
+  }
+}
+
 void ActionMenu::opening(HMENU menu, std::optional<PowerActionId> chosen,
                          const std::array<bool, kPowerActionCount>& notOffered) const {
   if (!actions_ || menu != actions_) return;

@@ -7,6 +7,7 @@
 #include "app/dialog_entries.h"
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
+#include "app/win/system_colours_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_procedure_win.h"
 #include "common/texts.h"
@@ -166,6 +167,22 @@ std::optional<ClockTime> DialogBase::clockTimeIn(int editId) {
 
 void DialogBase::createControls() {
   for (const DialogControl& place : places_) {
+    if (place.nameId) {
+      // Named by a static text right before it in z-order, as Active Accessibility names a
+      // field (GW_HWNDPREV), that is never shown: Microsoft's guidance for Win32 names says this
+      // works "even when ... the label is defined with NOT WS_VISIBLE", and no screen reader
+      // meets the label itself. Otherwise the field would take its name from whatever static
+      // text came before it, a neighbour's live value, say.
+      const std::wstring name = place.nameUnitId
+                                    ? wideFormat(IDS_DIALOG_FIELD_NAME,
+                                                 {labelOf(place.nameId), labelOf(place.nameUnitId)})
+                                    : widen(labelOf(place.nameId));
+      const HWND label =
+          CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                          window_, nullptr, moduleInstance(), nullptr);
+      if (!label) throwLastError(frame_.failedId);
+      names_.push_back(label);
+    }
     const std::wstring caption = place.textId ? wideText(place.textId) : std::wstring();
     const HWND control = CreateWindowExW(
         place.className == std::wstring(L"EDIT") ? WS_EX_CLIENTEDGE : 0, place.className,
@@ -185,6 +202,8 @@ void DialogBase::applyDpi(int dpi) {
                scaleToDpi(r.right - r.left, dpi), scaleToDpi(r.bottom - r.top, dpi), TRUE);
     SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
   }
+  for (const HWND label : names_)
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   font_ = std::move(font);  // the old font goes once no control uses it
 }
 
@@ -216,8 +235,12 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       onCommand(IDCANCEL, BN_CLICKED);  // the close box and Alt+F4, as Abbrechen
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CTLCOLORBTN:
+      return faceColours(reinterpret_cast<HDC>(wParam));
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      followColourChange(window_, message);
+      return 0;
     case WM_DPICHANGED: {
       const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
       applyDpi(LOWORD(wParam));

@@ -26,6 +26,11 @@ struct DialogControl {
   int textId;   // its caption; 0 for none
   DWORD style;  // besides WS_CHILD | WS_VISIBLE
   RECT rect;    // left, top, right, bottom
+  // What a screen reader says for a field whose label is not the static text right before it
+  // (a number field after its check box): the caption nameId, and the unit nameUnitId in
+  // brackets where given; 0 for none.
+  int nameId = 0;
+  int nameUnitId = 0;
 };
 
 inline constexpr int kDialogStatic = -1;
@@ -101,6 +106,7 @@ class DialogBase {
   std::vector<DialogControl> places_;
   HWND window_ = nullptr;
   std::vector<HWND> controls_;
+  std::vector<HWND> names_;  // the labels that are never shown, which name fields
   int dpi_ = 96;
   UniqueFont font_;
   bool done_ = false;

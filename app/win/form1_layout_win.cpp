@@ -126,6 +126,19 @@ void TForm1::createControls() {
         className = PROGRESS_CLASSW;
         break;
     }
+    if (entry.kind == ControlKind::SpinEdit && entry.spokenName != kNoCaption) {
+      // A field is named by the static text right before it in z-order: "Active Accessibility
+      // searches for a static text control by calling GetWindow with the GW_HWNDPREV flag"
+      // (Microsoft's "Providing the Name Property"); Wine's MSAA does the same. The field's
+      // visible label is a panel elsewhere in the order, so the name comes from a label of its
+      // own that is never shown: Microsoft's guidance for Win32 names says this works "even
+      // when ... the label is defined with NOT WS_VISIBLE", and such a label is neither seen
+      // nor met by a screen reader itself. It takes no part in the tab order.
+      if (!CreateWindowExW(0, L"STATIC", wideText(entry.spokenName).c_str(),
+                           WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent, nullptr,
+                           moduleInstance(), nullptr))
+        throwLastError(IDS_CONTROL_FAILED, {entry.name});
+    }
     const HWND child = CreateWindowExW(
         exStyle, className, caption.c_str(), style, r.left, r.top, r.width(), r.height(), parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(entry.id))),
@@ -160,6 +173,14 @@ void TForm1::createControls() {
       spinButtons_[static_cast<size_t>(index)] = arrows;
     }
   }
+  // The title bar's buttons show glyphs ("?", "_", "X"), which a screen reader would read out as
+  // their names: their names are given by annotation, Microsoft's way for a Win32 control whose
+  // text is not its name, which both Active Accessibility and UI Automation honour. Where there
+  // is no such service (Wine answers E_NOTIMPL), the glyph stays the name and nothing else
+  // changes.
+  for (const ControlSpec& entry : mainWindowControls())
+    if (entry.kind == ControlKind::PushButton && entry.spokenName != kNoCaption)
+      accessibility().annotateName(control(entry.id), wideText(entry.spokenName));
   // The options as the layout has them before the settings are read: "Hibernate" checked.
   setChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate, true);
   SendMessageW(control(ControlId::ProgressBar1), PBM_SETRANGE32, 0, 0);

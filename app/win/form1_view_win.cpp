@@ -52,13 +52,18 @@ void TForm1::startTicks() {
 void TForm1::stopTicks() { Timer1.setEnabled(false); }
 
 void TForm1::openNotice(const std::string& text, const std::string& warning) {
-  notice_ = std::make_unique<NoticeWindow>(window_, applicationTitle(), widen(text), widen(warning));
+  notice_ = std::make_unique<NoticeWindow>(window_, accessibility(), applicationTitle(),
+                                           widen(text), widen(warning));
 }
 
 void TForm1::updateNotice(const std::string& text, const std::string& warning) {
   if (!notice_) return;
   notice_->setText(widen(text), widen(warning));
   notice_->keepOnTop();
+}
+
+void TForm1::announceNotice(const std::string& text, const std::string& warning) {
+  if (notice_) notice_->announce(widen(noticeAnnouncement(text, warning)), !warning.empty());
 }
 
 void TForm1::closeNotice() { notice_.reset(); }

@@ -16,6 +16,7 @@
 #include "app/win/quiet_dialog_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/start_at_dialog_win.h"
+#include "app/win/system_colours_win.h"
 #include "app/win/task_scheduler_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_messages_win.h"
@@ -176,7 +177,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onSysCommand(wParam, lParam)) return 0;
       break;
     case WM_INITMENUPOPUP:
-      if (menu_.isWindowMenu(reinterpret_cast<HMENU>(wParam), lParam)) showPlanInMenu();
+      if (menu_.isWindowMenu(reinterpret_cast<HMENU>(wParam), lParam)) {
+        showPlanInMenu();
+        actionMenu_.offerExtension(GetSystemMenu(window_, FALSE),
+                                   counting() && chosenAction().has_value());
+      }
       menu_.opening(reinterpret_cast<HMENU>(wParam));
       actionMenu_.opening(reinterpret_cast<HMENU>(wParam), chosenAction(), notOffered_);
       break;
@@ -188,8 +193,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return faceColours(reinterpret_cast<HDC>(wParam));
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      followColourChange(window_, message);
+      break;
     case WM_WINDOWPOSCHANGING:
       onWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
       break;
@@ -224,6 +232,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       sessionNotifications_.stop();  // before the window goes, as the system asks
       session_.end();
+      for (const ControlSpec& entry : mainWindowControls())
+        if (entry.kind == ControlKind::PushButton && entry.spokenName != kNoCaption)
+          accessibility().clearAnnotations(control(entry.id));
       // A window that never opened leaves the message loop alone: the error that stopped it is
       // still to be reported, and a quit message would close that report at once.
       if (options_.quitOnDestroy && created_) PostQuitMessage(0);
@@ -367,6 +378,10 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
   }
   if (const std::optional<PowerActionId> action = ActionMenu::chosenAction(id)) {
     if (actionOffered(*action)) chooseAction(*action);
+    return true;
+  }
+  if (id == ActionMenu::kExtendCommand) {
+    session_.extend();  // nothing where the countdown ended while the menu was open
     return true;
   }
   if (id == WindowMenu::kAboutCommand) {
@@ -549,6 +564,10 @@ TaskScheduler& TForm1::scheduler() {
   if (options_.scheduler) return *options_.scheduler;
   if (!systemScheduler_) systemScheduler_ = std::make_unique<SystemTaskScheduler>();
   return *systemScheduler_;
+}
+
+AccessibilityCalls& TForm1::accessibility() {
+  return options_.accessibility ? *options_.accessibility : systemAccessibility_;
 }
 
 PlanOwner TForm1::planOwner() const {

@@ -16,6 +16,7 @@
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
 #include "app/task_scheduler.h"
+#include "app/win/accessibility_win.h"
 #include "app/win/action_menu_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
@@ -50,6 +51,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
     // Whose plan it is and the program it starts; the signed-in user's and this program's when
     // empty.
     std::optional<PlanOwner> planOwner = std::nullopt;
+    // What screen readers are told beyond the controls' own texts; the system's when null.
+    AccessibilityCalls* accessibility = nullptr;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -138,6 +141,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void showPlanInMenu();
   TaskScheduler& scheduler();
   PlanOwner planOwner() const;
+  AccessibilityCalls& accessibility();
   // The actions the window offers, in the table's order.
   std::vector<PowerActionId> offeredActions() const;
   // The session may end: true (it ends for certain) or false (it goes on after all); closeApp
@@ -173,6 +177,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void stopTicks() override;
   void openNotice(const std::string& text, const std::string& warning) override;
   void updateNotice(const std::string& text, const std::string& warning) override;
+  void announceNotice(const std::string& text, const std::string& warning) override;
   void closeNotice() override;
   void flashTaskbarButton(bool flash) override;
   bool ask(const std::string& question) override;
@@ -212,6 +217,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   UniqueIcon appIconLarge_, appIconSmall_;
   TickTimer Timer1{1};
   CountdownSession session_{*this, power_};
+  SystemAccessibility systemAccessibility_;  // outlives the notice, which uses it
   std::unique_ptr<NoticeWindow> notice_;
   bool flashing_ = false;           // the task bar button flashes for the notice
   std::int32_t barMaximum_ = 0;     // the progress bar's range, as last set

@@ -1,17 +1,20 @@
 #include "app/win/notice_window_win.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/control_layout.h"
 #include "app/power_notice.h"
 #include "app/win/application_win.h"
 #include "app/win/dpi_win.h"
+#include "app/win/system_colours_win.h"
 #include "app/win/window_messages_win.h"
 #include "app/win/window_helpers_win.h"
 #include "app/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/win_error_win.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -31,9 +34,10 @@ constexpr int kWarningId = 102;
 int clientHeight(bool warned) { return kClientSize.cy + (warned ? kWarningHeight : 0); }
 
 // A caption without a close box (closing would leave it open what happens to the countdown),
-// no task bar button (WS_EX_TOOLWINDOW), above every window that is not topmost itself.
+// above every window that is not topmost itself. Not a tool window: Alt+Tab offers it, with a
+// task bar button of its own, so that a keyboard can reach "Abbrechen" and "+10 Min".
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 void registerNoticeClass(WNDPROC procedure) {
   WNDCLASSEXW wc{};
@@ -41,6 +45,7 @@ void registerNoticeClass(WNDPROC procedure) {
   wc.lpfnWndProc = procedure;
   wc.hInstance = moduleInstance();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(IDI_APP_ICON));  // in Alt+Tab
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kNoticeClass;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -66,9 +71,11 @@ RECT workAreaOf(HMONITOR monitor) {
 
 }  // namespace
 
-NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text,
+NoticeWindow::NoticeWindow(HWND mainWindow, AccessibilityCalls& accessibility,
+                           const std::wstring& title, const std::wstring& text,
                            const std::wstring& warning)
     : mainWindow_(mainWindow),
+      announcer_(accessibility),
       initialText_(text),
       initialWarning_(warning),
       warned_(!warning.empty()),
@@ -87,9 +94,9 @@ NoticeWindow::NoticeWindow(HWND mainWindow, const std::wstring& title, const std
   // Shown without activation: the user's keystrokes keep going where they went.
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  // Never activated, it would not be read out: screen readers announce alerts, as they do
-  // message boxes. (OBJID_ALERT is the system's own message boxes' identifier; a program's
-  // window names its client area.)
+  // Not activated, it would not be read out: screen readers that follow WinEvents announce
+  // alerts, as they do message boxes. (OBJID_ALERT is the system's own message boxes'
+  // identifier; a program's window names its client area.) The words come with announce().
   NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -104,6 +111,10 @@ void NoticeWindow::setText(const std::wstring& text, const std::wstring& warning
   warned_ = !warning.empty();
   placeOnMonitor(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
   layoutControls();
+}
+
+void NoticeWindow::announce(const std::wstring& words, bool withWarning) {
+  announcer_.announce(words, withWarning);
 }
 
 void NoticeWindow::placeOnMonitor(HMONITOR monitor) {
@@ -157,14 +168,15 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // the error on.
       try {
         textLine_ = createChild(L"STATIC", initialText_.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
-        warningLine_ = createChild(L"STATIC", initialWarning_.c_str(), SS_LEFT | SS_NOPREFIX,
-                                   kWarningId);
+        warningLine_ =
+            createChild(L"STATIC", initialWarning_.c_str(), SS_LEFT | SS_NOPREFIX, kWarningId);
         cancel_ = createChild(L"BUTTON", wideText(IDS_NOTICE_CANCEL).c_str(),
                               BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, IDCANCEL);
         extend_ = createChild(L"BUTTON", wideText(IDS_NOTICE_EXTEND).c_str(),
                               BS_PUSHBUTTON | WS_TABSTOP, kExtendId);
         focused_ = cancel_;
         applyDpi(dpi_);
+        announcer_.attach(window_, textLine_, warningLine_);
       } catch (...) {
         creationError_ = std::current_exception();
         return -1;
@@ -189,8 +201,19 @@ LRESULT NoticeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CTLCOLORBTN:
+      return faceColours(reinterpret_cast<HDC>(wParam));
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      followColourChange(window_, message);
+      return 0;
+    case WM_GETOBJECT:
+      if (const std::optional<LRESULT> answer = announcer_.answerGetObject(wParam, lParam))
+        return *answer;
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_DESTROY:
+      announcer_.detach();
+      return 0;
     case WM_DPICHANGED: {
       // The suggested rectangle tells the monitor; the place is the notice's own rule there, so
       // that its size is never scaled twice and it never reaches past the work area.

@@ -1,14 +1,17 @@
 #pragma once
 // The notice before a power action that runs without a question: a small window of its own at
 // the bottom right of the main window's work area, above all others, shown without taking the
-// focus. It counts down the last minute and offers to stop ("Abbrechen", also Esc) or to add
-// ten minutes ("+10 Min"). Its buttons post their command to the main window (kNoticeCancel,
-// kNoticeExtend of window_messages_win.h), which may then close the notice in response.
+// focus but offered by Alt+Tab. It counts down the last minute and offers to stop ("Abbrechen",
+// also Esc and Alt+F4) or to add ten minutes ("+10 Min"). Its buttons post their command to the
+// main window (kNoticeCancel, kNoticeExtend of window_messages_win.h), which may then close the
+// notice in response. Screen readers say it through NoticeAnnouncer.
 #include <windows.h>
 
 #include <exception>
 #include <string>
 
+#include "app/win/accessibility_win.h"
+#include "app/win/notice_announcer_win.h"
 #include "common/win/unique_resource_win.h"
 
 inline constexpr wchar_t kNoticeClass[] = L"TNotice";
@@ -17,8 +20,8 @@ class NoticeWindow {
  public:
   // Opens the notice on the monitor of mainWindow, captioned with title, saying text, and below
   // it a warning where one is given (the notice is taller then).
-  NoticeWindow(HWND mainWindow, const std::wstring& title, const std::wstring& text,
-               const std::wstring& warning = {});
+  NoticeWindow(HWND mainWindow, AccessibilityCalls& accessibility, const std::wstring& title,
+               const std::wstring& text, const std::wstring& warning = {});
   NoticeWindow(const NoticeWindow&) = delete;
   NoticeWindow& operator=(const NoticeWindow&) = delete;
   ~NoticeWindow();
@@ -29,6 +32,8 @@ class NoticeWindow {
   void setText(const std::wstring& text, const std::wstring& warning = {});
   // Back above every other topmost window.
   void keepOnTop();
+  // Screen readers say the words: the line as it stands, with the warning where withWarning.
+  void announce(const std::wstring& words, bool withWarning);
 
  private:
   template <typename Owner>
@@ -41,6 +46,7 @@ class NoticeWindow {
   HWND createChild(const wchar_t* className, const wchar_t* caption, DWORD style, int id);
 
   HWND mainWindow_;
+  NoticeAnnouncer announcer_;
   std::wstring initialText_;  // the text line's first text
   std::wstring initialWarning_;
   bool warned_ = false;  // the warning line is shown

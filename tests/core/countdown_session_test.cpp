@@ -154,6 +154,38 @@ TEST_F(CountdownSessionTest, TheNoticeSaysWhatWillHappenAsTheOptionsStandAtEachT
   EXPECT_EQ(power_.actions, std::vector<std::string>{"EnterSleepState(false)"});
 }
 
+// Screen readers say the notice as it opens (with its warning) and again at ten seconds, never
+// at every second; after "+10 Min" the next notice is said afresh.
+TEST_F(CountdownSessionTest, TheNoticeIsSpokenAsItOpensAndAtTenSecondsOnly) {
+  const std::string warning = text(IDS_OTHER_USERS_WARNING);
+  const std::string opens = noticeText(PowerActionId::PowerOff, 60);
+  const std::string tenLeft = noticeText(PowerActionId::PowerOff, 10);
+  for (const bool otherUsers : {false, true}) {
+    SCOPED_TRACE(otherUsers ? "other users signed in" : "alone");
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    power_.otherUsers = otherUsers;
+    startAndTickToTheLastMinute(5);
+    const std::string first = otherUsers ? opens + " " + warning : opens;
+    EXPECT_EQ(view_.announced, std::vector<std::string>{first});
+    ticks(49);
+    EXPECT_EQ(view_.announced, std::vector<std::string>{first}) << "spoken before ten seconds";
+    session_.tick();
+    ASSERT_EQ(view_.status, "10");
+    EXPECT_EQ(view_.announced, (std::vector<std::string>{first, tenLeft}));
+    ticks(10);  // the last seconds, up to the empty status
+    EXPECT_EQ(view_.announced.size(), 2u);
+    session_.stop();
+  }
+  view_ = FakeCountdownView();
+  power_ = RecordingPowerControl();
+  startAndTickToTheLastMinute(5);
+  session_.extend();
+  ticks(600);  // the next last minute begins
+  ASSERT_TRUE(view_.notice);
+  EXPECT_EQ(view_.announced, (std::vector<std::string>{opens, opens}));
+}
+
 TEST_F(CountdownSessionTest, TheNoticeClosesBeforeThePowerAction) {
   startAndTickToTheLastMinute(5);
   ticks(61);
@@ -514,15 +546,26 @@ TEST_F(CountdownSessionTest, ClosingAndTheEndOfTheSessionStopSaveReportAndCloseI
     std::vector<std::string> log;
     bool countsOn;
   } cases[] = {
-      {"closing", [this] { session_.close(); }, std::nullopt,
-       {"notice closes", "shows idle", "saves settings", "closes window"}, false},
-      {"closing, the save fails", [this] { session_.close(); }, "Datei voll",
+      {"closing",
+       [this] { session_.close(); },
+       std::nullopt,
+       {"notice closes", "shows idle", "saves settings", "closes window"},
+       false},
+      {"closing, the save fails",
+       [this] { session_.close(); },
+       "Datei voll",
        {"notice closes", "shows idle", "saves settings", "reports Datei voll", "closes window"},
        false},
-      {"the session ends", [this] { session_.endSession(false); }, "Datei voll",
-       {"notice closes"}, false},
-      {"an installer needs the program's files", [this] { session_.endSession(true); },
-       "Datei voll", {"notice closes", "closes window"}, false},
+      {"the session ends",
+       [this] { session_.endSession(false); },
+       "Datei voll",
+       {"notice closes"},
+       false},
+      {"an installer needs the program's files",
+       [this] { session_.endSession(true); },
+       "Datei voll",
+       {"notice closes", "closes window"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -626,7 +669,9 @@ TEST_F(CountdownSessionTest, ALockThatTheSessionDoesNotReportIsReported) {
   } cases[] = {
       {"the session reports the lock", false, [this] { session_.sessionLocked(); }, {}},
       {"no lock reported", false, [] {}, {notLocked}},
-      {"refused at once: its own report, no second one", true, [] {},
+      {"refused at once: its own report, no second one",
+       true,
+       [] {},
        {formatText(IDS_LOCK_REFUSED, {"Richtlinie"})}},
       {"Stop meanwhile", false, [this] { session_.stop(); }, {}},
   };
@@ -641,8 +686,7 @@ TEST_F(CountdownSessionTest, ALockThatTheSessionDoesNotReportIsReported) {
     session_.start();
     ticks(2);
     ASSERT_EQ(power_.actions, std::vector<std::string>{"LockWorkStation()"});
-    EXPECT_EQ(view_.lateReportTimer,
-              c.refuses ? std::nullopt : std::optional<std::int32_t>(10));
+    EXPECT_EQ(view_.lateReportTimer, c.refuses ? std::nullopt : std::optional<std::int32_t>(10));
     c.meanwhile();
     session_.lateReportDue();
     EXPECT_EQ(view_.reports, c.reports);

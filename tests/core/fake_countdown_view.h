@@ -56,7 +56,8 @@ class FakeCountdownView : public CountdownView {
   Progress progress;
   bool countingShown = false;
   bool ticking = false;
-  std::optional<std::string> notice;  // its text while it is open
+  std::optional<std::string> notice;   // its text while it is open
+  std::vector<std::string> announced;  // what screen readers were to say, in order
   bool flashing = false;
   std::optional<Progress> taskbar;  // nothing: no progress on the button
   std::vector<std::string> questions;
@@ -105,6 +106,9 @@ class FakeCountdownView : public CountdownView {
   // The notice as one text: its line, and the warning on a line of its own below.
   static std::string shownNotice(const std::string& text, const std::string& warning) {
     return warning.empty() ? text : text + "\n" + warning;
+  }
+  void announceNotice(const std::string& text, const std::string& warning) override {
+    announced.push_back(noticeAnnouncement(text, warning));
   }
   void closeNotice() override {
     notice.reset();

@@ -57,7 +57,10 @@ TEST_F(NoticeTest, AppearsAtTheLastMinuteWithoutTakingTheFocusAndCountsDown) {
   EXPECT_EQ(GetWindow(notice, GW_OWNER), nullptr);
   const LONG exStyle = GetWindowLongW(notice, GWL_EXSTYLE);
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
-  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);  // no task bar button of its own
+  // Alt+Tab offers it (an unowned window with a title that is no tool window and can be
+  // activated), so that the keyboard reaches its buttons.
+  EXPECT_FALSE(exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
+  EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
   EXPECT_EQ(text(noticeChild(L"Static")), L"Der PC wird in 60 Sekunden ausgeschaltet.");
   EXPECT_NE(noticeChild(L"Button", L"Abbrechen"), nullptr);
   EXPECT_NE(noticeChild(L"Button", L"+10 Min"), nullptr);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include "app/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "common/win/wide_string_win.h"
+#include "tests/window/assistive_view_win.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {
@@ -607,6 +609,47 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
         EXPECT_EQ(at96[i].fontHeight, 13);
         EXPECT_EQ(at144[i].fontHeight, 20);
       }
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a screen reader and a contrast theme's user get of both dialogs: each field named by its
+// label (under Wine's Active Accessibility, asked from the driving thread as another program
+// would), and every label and check box drawn in the dark scheme's text colour. (The action's
+// list follows its label too, but Wine names a combo box by its choice, where Windows names it
+// by the label and gives the choice as its value.)
+TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours) {
+  DarkScheme dark;
+  const struct {
+    const char* name;
+    UINT command;
+    const wchar_t* className;
+    std::vector<std::pair<int, std::wstring>> names;
+  } cases[] = {
+      {"Starten um",
+       WindowMenu::kStartAtCommand,
+       kStartAtDialogClass,
+       {{kStartAtTimeEdit, L"Starten um"}}},
+      {"Zeitplan",
+       WindowMenu::kPlanCommand,
+       kPlanDialogClass,
+       {{kPlanFirstDayCheck, L"Mo"}, {kPlanTimeEdit, L"um"}, {kPlanAskCheck, L"Mit Abfrage"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      const ComApartment apartment;
+      for (const auto& [id, name] : c.names) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(accessibleName(GetDlgItem(dialog, id)), name);
+      }
+      Sleep(200);  // painted
+      EXPECT_THAT(captionsNotIn(dialog, DarkScheme::kText), ::testing::IsEmpty());
+      EXPECT_GE(captionsNotIn(dialog, RGB(255, 0, 255)).size(), 2u) << "labels looked at";
     });
   }
 }

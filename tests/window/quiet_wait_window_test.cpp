@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "app/win/quiet_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "tests/support/quiet_samples.h"
+#include "tests/window/assistive_view_win.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {
@@ -35,9 +37,8 @@ class SteppingSampler : public QuietSampler {
   int taken = 0;
   bool askedForEverything = false;  // a reading asked for the sound and the disks too
   QuietSample sample(const QuietSettings& chosen) override {
-    askedForEverything =
-        askedForEverything || (chosen.networkOn && chosen.cpuOn && chosen.inputOn &&
-                               chosen.soundOn && chosen.diskOn);
+    askedForEverything = askedForEverything || (chosen.networkOn && chosen.cpuOn &&
+                                                chosen.inputOn && chosen.soundOn && chosen.diskOn);
     ++taken;
     now_.awakeMs += 20000;
     now_.runningMs += 20000;
@@ -334,6 +335,35 @@ TEST_F(QuietWaitWindowTest, ABusyPcKeepsWaitingUntilStop) {
   const int taken = sampler.taken;
   sample();  // a late timer message reads nothing
   EXPECT_EQ(sampler.taken, taken);
+}
+
+}  // namespace
+
+namespace {
+
+// The number fields follow their check boxes, and a static text before a field names it for a
+// screen reader: each is named by its own label and unit, never by the neighbouring live value.
+// Every label, unit, live value and check box is drawn in the dark scheme's text colour.
+TEST_F(QuietWaitWindowTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours) {
+  DarkScheme dark;
+  withDialog([&](HWND dialog) {
+    const ComApartment apartment;
+    const struct {
+      int id;
+      const wchar_t* name;
+    } cases[] = {
+        {kQuietNetworkCheck, L"Netzwerk unter"},   {kQuietNetworkEdit, L"Netzwerk unter (KB/s)"},
+        {kQuietCpuEdit, L"Prozessor unter (%)"},   {kQuietDiskEdit, L"Datenträger unter (MB/s)"},
+        {kQuietMinutesEdit, L"… seit mindestens"}, {kQuietSoundCheck, L"Keine Tonwiedergabe"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(accessibleName(GetDlgItem(dialog, c.id)), c.name);
+    }
+    std::this_thread::sleep_for(milliseconds(1500));  // painted, with its live values
+    EXPECT_THAT(captionsNotIn(dialog, DarkScheme::kText), ::testing::IsEmpty());
+    EXPECT_GE(captionsNotIn(dialog, RGB(255, 0, 255)).size(), 10u) << "the texts looked at";
+  });
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ void WindowTest::TearDown() {
 void WindowTest::createForm() {
   std::wstring folder = folder_.wstring();
   if (folder.back() != L'\\') folder += L'\\';
-  form_ = std::make_unique<TForm1>(
-      power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_, &scheduler_, planOwner_});
+  form_ =
+      std::make_unique<TForm1>(power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_,
+                                                       &scheduler_, planOwner_, accessibility_});
   form_->show(SW_SHOWNORMAL);
   pump(std::chrono::milliseconds(50));
 }

@@ -194,6 +194,8 @@ class WindowTest : public ::testing::Test {
   // The plan's Task Scheduler and owner: never the system's in a window test.
   FakeTaskScheduler scheduler_;
   PlanOwner planOwner_{"tester", "C:\\Tools\\Abschalt-Timer\\ShutdownTimer.exe", {2027, 1, 4}};
+  // What screen readers are told beyond the controls' texts; the system's when null.
+  AccessibilityCalls* accessibility_ = nullptr;
   std::filesystem::path folder_;
   std::unique_ptr<TForm1> form_;
 };
