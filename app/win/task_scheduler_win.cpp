@@ -110,13 +110,16 @@ void readWeeklyTrigger(ITaskDefinition& definition, ScheduledTask& task) {
 
 }  // namespace
 
+HRESULT systemTaskService(ITaskService** service) {
+  return CoCreateInstance(kClsidTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, kIidTaskService,
+                          reinterpret_cast<void**>(service));
+}
+
 ITaskFolder& SystemTaskScheduler::rootFolder(int textId) {
   if (root_) return *root_.get();
   if (!service_) {
     ComPtr<ITaskService> service;
-    check(CoCreateInstance(kClsidTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, kIidTaskService,
-                           reinterpret_cast<void**>(service.put())),
-          textId);
+    check(source_(service.put()), textId);
     // The local computer, as the user who runs this program.
     check(service->Connect(empty(), empty(), empty(), empty()), textId);
     service_ = std::move(service);

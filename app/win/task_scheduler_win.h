@@ -10,9 +10,14 @@
 #include "app/task_scheduler.h"
 #include "common/win/unique_resource_win.h"
 
+// Makes the Task Scheduler's service object: the program asks COM for the system's, tests pass
+// one of their own.
+using TaskServiceSource = HRESULT (*)(ITaskService** service);
+HRESULT systemTaskService(ITaskService** service);
+
 class SystemTaskScheduler final : public TaskScheduler {
  public:
-  SystemTaskScheduler() = default;
+  explicit SystemTaskScheduler(TaskServiceSource source = systemTaskService) : source_(source) {}
   SystemTaskScheduler(const SystemTaskScheduler&) = delete;
   SystemTaskScheduler& operator=(const SystemTaskScheduler&) = delete;
 
@@ -25,6 +30,7 @@ class SystemTaskScheduler final : public TaskScheduler {
   // TaskSchedulerError with what was to be done (textId) and the scheduler's reason.
   ITaskFolder& rootFolder(int textId);
 
+  TaskServiceSource source_;
   ComPtr<ITaskService> service_;
   ComPtr<ITaskFolder> root_;
 };

@@ -103,6 +103,62 @@ const ProcessTable kNothingInside = {
     process(400, 100, 4000, "conhost.exe"),
 };
 
+// Shells inside shells, each in a classic console window: a PowerShell typed into a command
+// prompt, running a script; a terminal started from a command prompt ("wt"), showing an idle
+// PowerShell; and a build that scripts run through "cmd /c" calls five shells deep.
+const ProcessTable kNested = {
+    process(100, 50, 1000, "explorer.exe"),
+    process(200, 100, 2000, "cmd.exe"),
+    process(204, 200, 2001, "conhost.exe"),
+    process(208, 200, 2100, "powershell.exe"),
+    process(212, 208, 2200, "python.exe"),
+    process(300, 100, 3000, "cmd.exe"),
+    process(304, 300, 3001, "conhost.exe"),
+    process(308, 300, 3100, "WindowsTerminal.exe"),
+    process(312, 308, 3101, "OpenConsole.exe"),
+    process(316, 308, 3102, "pwsh.exe"),
+    process(400, 100, 4000, "cmd.exe"),
+    process(404, 400, 4001, "conhost.exe"),
+    process(408, 400, 4100, "cmd.exe"),
+    process(412, 408, 4200, "cmd.exe"),
+    process(416, 412, 4300, "cmd.exe"),
+    process(420, 416, 4400, "cmd.exe"),
+    process(424, 420, 4500, "msbuild.exe"),
+};
+
+// Console hosts that show a window of their own, each with a program they run without a shell.
+const ProcessTable kHostsOwnWindows = {
+    process(100, 50, 1000, "explorer.exe"),
+    process(500, 100, 5000, "OpenConsole.exe"),
+    process(504, 500, 5001, "ssh.exe"),
+    process(600, 100, 6000, "conhost.exe"),
+    process(604, 600, 6001, "ping.exe"),
+};
+
+// Ids reused in a loop among processes whose creation times cannot be read: each of two shells,
+// and each of two console hosts, names the other as its parent.
+const ProcessTable kParentLoops = {
+    process(100, 50, 1000, "explorer.exe"),
+    process(700, 710, 0, "cmd.exe"),
+    process(710, 700, 0, "cmd.exe"),
+    process(720, 710, 0, "robocopy.exe"),
+    process(800, 810, 0, "OpenConsole.exe"),
+    process(810, 800, 0, "OpenConsole.exe"),
+    process(820, 810, 0, "ssh.exe"),
+};
+
+ProcessTable withSession(ProcessTable processes, std::uint32_t id,
+                         std::optional<std::uint32_t> session) {
+  for (ProcessEntry& entry : processes)
+    if (entry.processId == id) entry.session = session;
+  return processes;
+}
+
+// The terminal's own session cannot be read (it was started as administrator, and the system
+// does not list its session).
+const ProcessTable kHandedOverTerminalSessionUnknown =
+    withSession(kHandedOver, 1500, std::nullopt);
+
 struct EntryCase {
   const char* name;
   std::vector<ProgramWindow> windows;
@@ -152,6 +208,32 @@ TEST(ProgramMenuEntries, EachWindowOffersTheProgramTheUserMeans) {
        {{300, "Einstellungen", {}}, {304, "OpenConsole", {}}, {400, "Konsole", {}}},
        {},
        &kNothingInside},
+      {"the terminal's session unknown: every shell handed over is offered under its window",
+       {{1500, "Windows PowerShell", {}}},
+       {"1208: ffmpeg.exe – in PowerShell", "1300: Windows PowerShell – cmd.exe",
+        "1600: Windows PowerShell – cmd.exe", "1708: backup.exe – in Eingabeaufforderung",
+        "1800: Windows PowerShell – pwsh.exe"},
+       &kHandedOverTerminalSessionUnknown},
+      {"a program is named by its innermost shell: a PowerShell typed into a command prompt",
+       {{200, "Eingabeaufforderung", {}}},
+       {"212: python.exe – in PowerShell"},
+       &kNested},
+      {"a terminal started from a command prompt is not what runs in it",
+       {{300, "Eingabeaufforderung", {}}},
+       {"300: Eingabeaufforderung – cmd.exe"},
+       &kNested},
+      {"a program five shells deep is still offered",
+       {{400, "Build", {}}},
+       {"424: msbuild.exe – in Eingabeaufforderung"},
+       &kNested},
+      {"a console host's own window: what it runs without a shell, named by the host",
+       {{500, "OpenConsole", {}}, {600, "Konsole", {}}},
+       {"504: ssh.exe – in Terminal", "604: ping.exe – in Eingabeaufforderung"},
+       &kHostsOwnWindows},
+      {"a loop of parent ids stops at the depth limit",
+       {{700, "Kopie", {}}, {800, "Konsole", {}}},
+       {"720: robocopy.exe – in Eingabeaufforderung", "820: ssh.exe – in Terminal"},
+       &kParentLoops},
       {"a Store app: the app inside the frame",
        {{500, "Rechner", {500, 504}}},
        {"504: Rechner – CalculatorApp.exe"}},

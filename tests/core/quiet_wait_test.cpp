@@ -330,6 +330,11 @@ TEST(QuietWait, SoundIsSilenceWithAFewSecondsHeardInTheLastMinuteAtMost) {
         {400, 0, 0}},
        300,
        300},
+      {"five seconds of sound in a minute, exactly what is allowed, still pass",
+       sound,
+       {{100, 0, 0}, playing(speakers, {5, 0, 0}), {400, 0, 0}},
+       300,
+       300},
       {"six seconds of sound in a minute restart it",
        sound,
        {{100, 0, 0}, playing(speakers, {6, 0, 0}), {600, 0, 0}},
@@ -503,6 +508,60 @@ TEST(QuietWait, TheStatusLineSaysWhatItWaitsForAndHowFarItIs) {
   unread.diskBytes.reset();
   EXPECT_FALSE(loud.add(unread));
   EXPECT_EQ(loud.statusText(), "Wartet auf Ruhe: Ton nicht messbar, Datenträger nicht messbar");
+
+  // The minute's sound to the nearest second.
+  const struct {
+    std::uint64_t heardMs;
+    const char* status;
+  } rounded[] = {
+      {1400, "Wartet auf Ruhe: Ton 1 s/min, Datenträger 12,3 MB/s"},
+      {1600, "Wartet auf Ruhe: Ton 2 s/min, Datenträger 12,3 MB/s"},
+  };
+  for (const auto& c : rounded) {
+    SCOPED_TRACE(c.heardMs);
+    QuietWait wait(soundAndDisks, first);
+    QuietSample next = heard;
+    next.sound = SoundReading{c.heardMs, 0, 0.25};
+    EXPECT_FALSE(wait.add(next));
+    EXPECT_EQ(wait.statusText(), c.status);
+  }
+}
+
+// The sound's meters start afresh during a wait (the watch stopped and started again): their
+// totals go back, and what played in between is not known. That interval is no silence, and
+// the minute it is part of is not counted as quiet.
+TEST(QuietWait, MetersThatStartedAfreshLeaveTheirMinuteUnknown) {
+  const struct {
+    const char* name;
+    SoundReading before;
+    SoundReading after;
+  } cases[] = {
+      {"after time that could not be read", {0, 3000, 0.0}, {0, 0, 0.0}},
+      {"after sound was heard", {4000, 0, 0.0}, {0, 0, 0.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietSample sample;
+    sample.awakeMs = sample.runningMs = 10000;
+    sample.sound = c.before;
+    QuietWait wait(soundOnly(), sample);
+    sample.sound = c.after;
+    // A minute of readings in which nothing more is heard: the interval of the restart is in it
+    // until the others cover a minute by themselves.
+    for (int step = 1; step <= 30; ++step) {
+      sample.awakeMs += kStepMs;
+      sample.runningMs += kStepMs;
+      wait.add(sample);
+      if (wait.quietMs() != 0 || wait.statusText() != "Wartet auf Ruhe: Ton nicht messbar") {
+        ADD_FAILURE() << step * kStepMs / 1000 << " s after the restart: " << wait.statusText();
+        break;
+      }
+    }
+    sample.awakeMs += kStepMs;
+    sample.runningMs += kStepMs;
+    wait.add(sample);
+    EXPECT_EQ(wait.quietMs(), kStepMs) << "quiet once the restart is a minute back";
+  }
 }
 
 TEST(QuietWait, FormatsRatesAndDurationsTheGermanWay) {
@@ -547,6 +606,10 @@ TEST(QuietWait, LiveLoadBetweenTwoReadings) {
   EXPECT_EQ(load.inputIdleMs, 42u);
   EXPECT_EQ(load.diskBytesPerSecond, 3.0 * 1024 * 1024);
   EXPECT_EQ(load.soundPeak, 0.125) << "the later reading's level";
+  // A disk left the total (a USB disk removed): no spike, and no rate below zero either.
+  QuietSample diskGone = later;
+  diskGone.diskBytes = *earlier.diskBytes - 2000000;
+  EXPECT_EQ(loadBetween(earlier, diskGone).diskBytesPerSecond, 0.0);
 
   later.interfaces.reset();
   later.processor.reset();

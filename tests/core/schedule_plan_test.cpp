@@ -1,8 +1,10 @@
 // A plan that repeats: the days as users write and read them, the task it becomes (its trigger
 // five minutes before the time, across midnight too, the words it passes, its settings), and
 // what a task read back from the Task Scheduler plans.
+#include "app/dialog_entries.h"
 #include "app/schedule_plan.h"
 #include "app/task_scheduler.h"
+#include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,56 @@ TEST(SchedulePlan, TheTaskRunsOnlyWhileSignedInOnBatteryWithoutCatchingUpOrATime
   EXPECT_EQ(planTaskName("anna"), "Abschalt-Timer Zeitplan (anna)");
 }
 
+// The content of the first element of that name, its opening tag's attributes in front (up to
+// the '>'); empty where there is none.
+std::string elementOf(const std::string& xml, const std::string& name) {
+  std::size_t open = xml.find("<" + name + ">");
+  if (open == std::string::npos) open = xml.find("<" + name + " ");
+  const std::size_t close = xml.find("</" + name + ">", open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return xml.substr(open + name.size() + 1, close - open - name.size() - 1);
+}
+
+// The value of an attribute in an element's opening tag, as elementOf gives it.
+std::string attributeOf(const std::string& element, const std::string& attribute) {
+  const std::string tag = element.substr(0, element.find('>'));
+  const std::size_t start = tag.find(" " + attribute + "=\"");
+  if (start == std::string::npos) return {};
+  const std::size_t value = start + attribute.size() + 3;
+  return tag.substr(value, tag.find('"', value) - value);
+}
+
+// What the Task Scheduler reads the task by, each in the element it belongs to: the schema and its
+// namespace (another version or none, and the definition is refused or read otherwise), the
+// action run as the principal the task names, the trigger and the task enabled, and a start that
+// waits neither for an idle PC nor for a network.
+TEST(SchedulePlan, TheTaskIsOneTheSchedulerRunsOnItsDaysWhateverThePCDoes) {
+  SchedulePlan plan;
+  plan.days = days("MDMDF--");
+  const std::string xml = planTaskXml(plan, "C:\\T\\ShutdownTimer.exe", CalendarDate{2027, 1, 4});
+  const std::string task = elementOf(xml, "Task");
+  EXPECT_EQ(attributeOf(task, "version"), "1.2");
+  EXPECT_EQ(attributeOf(task, "xmlns"), "http://schemas.microsoft.com/windows/2004/02/mit/task");
+  const std::string principal = attributeOf(elementOf(xml, "Principal"), "id");
+  EXPECT_FALSE(principal.empty()) << xml;
+  EXPECT_EQ(attributeOf(elementOf(xml, "Actions"), "Context"), principal) << xml;
+  const struct {
+    const char* element;
+    const char* part;
+  } parts[] = {
+      {"CalendarTrigger", "<Enabled>true</Enabled>"},
+      {"CalendarTrigger", "<WeeksInterval>1</WeeksInterval>"},
+      {"Settings", "<Enabled>true</Enabled>"},
+      {"Settings", "<RunOnlyIfIdle>false</RunOnlyIfIdle>"},
+      {"Settings", "<RunOnlyIfNetworkAvailable>false</RunOnlyIfNetworkAvailable>"},
+  };
+  for (const auto& p : parts) {
+    const std::string element = elementOf(xml, p.element);
+    EXPECT_NE(element.find(p.part), std::string::npos)
+        << p.part << " in " << p.element << ":\n" << element;
+  }
+}
+
 TEST(SchedulePlan, ATaskReadBackSaysWhatItPlans) {
   const struct {
     const char* name;
@@ -170,6 +222,10 @@ TEST(SchedulePlan, ATaskReadBackSaysWhatItPlans) {
       {"a plan for 00:02: the trigger's days shifted back",
        {"C:\\T\\ShutdownTimer.exe", "/at 00:02 /hibernate", days("------S"), false},
        "Mo 00:02", PowerActionId::Hibernate, AskBeforeActing::Unchanged, true, false},
+      // Someone edited the task's words and left a blank too many: still the plan.
+      {"words with a leading and a doubled blank",
+       {"C:\\T\\ShutdownTimer.exe", " /at 23:00  /poweroff  /noask ", days("MDMDF--"), false},
+       "Mo–Fr 23:00", PowerActionId::PowerOff, AskBeforeActing::NoAsk, true, false},
       {"no trigger to read (Wine drops it): every day, not known",
        {"C:\\T\\ShutdownTimer.exe", "/at 22:15 /ask", std::nullopt, false}, "Mo–So 22:15",
        std::nullopt, AskBeforeActing::Ask, false, false},
@@ -300,34 +356,58 @@ TEST(PlanCommand, SetsUpOrRemovesTheUsersPlanOrNamesTheRefusal) {
     EXPECT_EQ(outcome.refusal, c.done ? "" : "Zugriff verweigert");
     EXPECT_EQ(scheduler.calls, c.calls);
   }
-  // What the save registered: this program, the plan's words and its waking.
-  FakeScheduler scheduler;
-  const ParsedCommandLine parsed =
-      parseCommandLine({"/plan", "23:00", "/days", "Mo-Fr", "/poweroff", "/noask", "/wake"});
-  ASSERT_TRUE(runPlanCommand(parsed.commands, scheduler, kOwner).done);
-  for (const std::string part :
+  // What the save registered: this program, the plan's words, its days (every day without
+  // /days: a task with no day never starts) and its waking.
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    std::vector<std::string> parts;
+  } saves[] = {
+      {"all switches",
+       {"/plan", "23:00", "/days", "Mo-Fr", "/poweroff", "/noask", "/wake"},
        {R"(<Command>"C:\Tools\ShutdownTimer.exe"</Command>)",
         "<Arguments>/at 23:00 /poweroff /noask</Arguments>", "<WakeToRun>true</WakeToRun>",
         "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /></DaysOfWeek>",
-        "<StartBoundary>2027-01-04T22:55:00</StartBoundary>"})
-    EXPECT_NE(scheduler.lastXml.find(part), std::string::npos) << part;
+        "<StartBoundary>2027-01-04T22:55:00</StartBoundary>"}},
+      {"without /days: every day",
+       {"/plan", "23:00"},
+       {"<Arguments>/at 23:00</Arguments>", "<WakeToRun>false</WakeToRun>",
+        "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /><Saturday />"
+        "<Sunday /></DaysOfWeek>"}},
+  };
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.name);
+    FakeScheduler scheduler;
+    const ParsedCommandLine parsed = parseCommandLine(c.words);
+    ASSERT_FALSE(parsed.error);
+    ASSERT_TRUE(runPlanCommand(parsed.commands, scheduler, kOwner).done);
+    for (const std::string& part : c.parts)
+      EXPECT_NE(scheduler.lastXml.find(part), std::string::npos) << part << "\nin\n"
+                                                                 << scheduler.lastXml;
+  }
 }
 
+// The stored plan as the menu entry and the dialog show it: the plan the task's words and trigger
+// say, or "von Hand geändert" only where they are no plan's.
 TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
+  const WeekDays weekdays = days("MDMDF--");
   const struct {
     const char* name;
     std::optional<ScheduledTask> task;
     bool exists;
     bool otherProgram;
+    const char* menu;
+    int dialogNote;
   } cases[] = {
-      {"none", std::nullopt, false, false},
-      {"this program", ScheduledTask{"\"C:\\Tools\\ShutdownTimer.exe\"", "/at 23:00", kEveryDay,
-                                     false},
-       true, false},
+      {"none", std::nullopt, false, false, "Zeitplan …", 0},
+      {"this program",
+       ScheduledTask{"\"C:\\Tools\\ShutdownTimer.exe\"", "/at 23:00", weekdays, false}, true,
+       false, "Zeitplan … (Mo–Fr 23:00)", 0},
       {"moved", ScheduledTask{"D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kEveryDay, false}, true,
-       true},
+       true, "Zeitplan … (Mo–So 23:00, Programm verschoben)", IDS_PLAN_NOTE_OTHER_PROGRAM},
       // Wine keeps no command: nothing says the program was moved.
-      {"no command kept", ScheduledTask{"", "", std::nullopt, false}, true, false},
+      {"no command kept", ScheduledTask{"", "", std::nullopt, false}, true, false,
+       "Zeitplan … (von Hand geändert)", IDS_PLAN_NOTE_NOT_A_PLAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,6 +417,13 @@ TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
     ASSERT_EQ(stored.has_value(), c.exists);
     if (stored) {
       EXPECT_EQ(stored->otherProgram, c.otherProgram);
+    }
+    EXPECT_EQ(planMenuText(stored), c.menu);
+    const PlanEntry entry = planEntryFor(stored, {PowerActionId::PowerOff}, std::nullopt, false);
+    EXPECT_EQ(entry.exists, c.exists);
+    EXPECT_EQ(entry.note, c.dialogNote);
+    if (c.task && c.dialogNote != IDS_PLAN_NOTE_NOT_A_PLAN) {
+      EXPECT_EQ(entry.plan.days, c.task->triggerDays);
     }
   }
 }

@@ -391,9 +391,17 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
   power_.suspendAvailable = false;
   createForm();
   std::vector<std::wstring> names;
-  withPlan([&](HWND dialog) { names = actionList(dialog); });
+  withPlan([&](HWND dialog) {
+    names = actionList(dialog);
+    // The action chosen is saved, not the one at its place in the table of all actions.
+    chooseAction(dialog, L"Neu starten");
+    EXPECT_TRUE(pressClosing(dialog, IDOK));
+  });
   EXPECT_EQ(names,
             (std::vector<std::wstring>{L"Ausschalten", L"Neu starten", L"Abmelden", L"Sperren"}));
+  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /restart /noask</Arguments>"),
+            std::string::npos)
+      << scheduler_.xml;
 }
 
 TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {

@@ -376,6 +376,11 @@ TEST_F(ProgramWaitTest, AProcessThatTookOverAListedIdIsNotWaitedFor) {
       {"an earlier copy",
        {"waitee.exe", listed->createdAt - 1},
        "Es läuft kein Programm „waitee.exe“."},
+      // The low 32 bits of a creation time come round in about seven minutes: a copy of minutes
+      // before differs from this one in them only.
+      {"an earlier copy, minutes before",
+       {"waitee.exe", listed->createdAt & ~std::uint64_t{0xFFFFFFFF}},
+       "Es läuft kein Programm „waitee.exe“."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -341,6 +342,66 @@ TEST_F(AudioMetersWin, TheWatchSlowsWhereNothingCanPlay) {
   EXPECT_EQ(watch.reading()->heardMs, heard + SoundWatch::kIntervalMs);
 }
 
+// The timer messages of this thread, pumped until the test's own timer (reference) has come
+// referenceCount times, or until the first message of the timer stopAt; the others are
+// dispatched, so that the watch's timer reads, and their ids are given in order. Waits 30 s at
+// most.
+struct PumpedTimers {
+  int reference = 0;
+  std::vector<UINT_PTR> others;
+};
+PumpedTimers pumpTimers(UINT_PTR reference, int referenceCount, UINT_PTR stopAt = 0) {
+  PumpedTimers pumped;
+  const ULONGLONG limit = GetTickCount64() + 30000;
+  while (pumped.reference < referenceCount && GetTickCount64() < limit) {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_TIMER);
+      continue;
+    }
+    if (message.wParam == reference) {
+      ++pumped.reference;
+      continue;
+    }
+    pumped.others.push_back(message.wParam);
+    DispatchMessageW(&message);
+    if (stopAt && message.wParam == stopAt) break;
+  }
+  return pumped;
+}
+
+// The watch's timer itself, counted against a timer of the test's at the watch's quick pace:
+// where nothing can play, it comes about once in eight of them (every two seconds, not four
+// times a second); once a device comes and the pace changes, the new timer comes and the old one
+// never again.
+TEST_F(AudioMetersWin, TheWatchsTimerRunsAtItsPaceAndTheOldOneStops) {
+  SoundWatch watch(fakeEnumerator, fakeClock);
+  watch.want();
+  ASSERT_EQ(watch.intervalMs(), SoundWatch::kNothingCanPlayIntervalMs);
+  const UINT_PTR reference = SetTimer(nullptr, 0, SoundWatch::kIntervalMs, nullptr);
+  ASSERT_NE(reference, 0u);
+  const PumpedTimers slow = pumpTimers(reference, 16);
+  EXPECT_EQ(slow.reference, 16) << "the test's timer stopped";
+  ASSERT_FALSE(slow.others.empty()) << "the watch's timer never came";
+  EXPECT_LE(slow.others.size(), 4u)
+      << "the watch woke " << slow.others.size() << " times in 16 quarter seconds";
+  const UINT_PTR old = slow.others.front();
+  for (const UINT_PTR id : slow.others) EXPECT_EQ(id, old);
+
+  // Right after the old timer came (its next time two seconds away), a headset comes.
+  pumpTimers(reference, 1000, old);
+  audio.devices = {{1, 0.5f}};
+  audio.client->OnDeviceAdded(L"headset");
+  watch.tick();
+  ASSERT_EQ(watch.intervalMs(), SoundWatch::kIntervalMs);
+  const PumpedTimers quick = pumpTimers(reference, 16);
+  EXPECT_EQ(quick.reference, 16) << "the test's timer stopped";
+  EXPECT_GE(quick.others.size(), 4u) << "the new timer does not read four times a second";
+  EXPECT_EQ(std::count(quick.others.begin(), quick.others.end(), old), 0)
+      << "the old timer still runs";
+  KillTimer(nullptr, reference);
+}
+
 TEST_F(AudioMetersWin, SoundThatCannotBeReadAtTheStartIsNoReading) {
   const struct {
     const char* name;
@@ -484,8 +545,16 @@ TEST_F(DiskCounterWin, TheRawCountOfTheEnglishNamedTotalIsTheBytesSoFar) {
   disks.want();
   // Counter names are translated on a German Windows; the English one is looked up for it.
   EXPECT_EQ(pdh.path, L"\\PhysicalDisk(_Total)\\Disk Bytes/sec");
+  // Both statuses of a value that was read: the same as at the last collection, or changed
+  // since ("Checking Counter Data Status Codes": PDH_CSTATUS_NEW_DATA is the counter's data
+  // returned successfully and different from the last read, which a count of bytes is whenever
+  // a disk did anything in between).
   pdh.bytes = 123456789012;
-  EXPECT_EQ(disks.read(), 123456789012u);
+  for (const DWORD status : {PDH_CSTATUS_VALID_DATA, PDH_CSTATUS_NEW_DATA}) {
+    SCOPED_TRACE(status);
+    pdh.status = status;
+    EXPECT_EQ(disks.read(), 123456789012u);
+  }
 
   const struct {
     const char* name;
