@@ -79,9 +79,10 @@ else
   lanes_i686=1
 fi
 declare -A lanes_of=([mingw-i686]=$lanes_i686 [mingw-x86_64]=$((lanes - lanes_i686)))
+in_lanes() { if (($1 == 1)); then echo "in 1 lane"; else echo "in $1 lanes"; fi; }
 step "Windows and end-to-end tests under Wine, both builds side by side:" \
-     "mingw-i686 (the program we ship) in ${lanes_of[mingw-i686]} lanes," \
-     "mingw-x86_64 in ${lanes_of[mingw-x86_64]}"
+     "mingw-i686 (the program we ship) $(in_lanes "${lanes_of[mingw-i686]}")," \
+     "mingw-x86_64 $(in_lanes "${lanes_of[mingw-x86_64]}")"
 echo "Each line is marked with its build; each build's report follows at the end."
 windows_start=$SECONDS
 suites=()
