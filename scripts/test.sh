@@ -36,8 +36,8 @@ elif ! [[ $lanes =~ ^[0-9]+$ ]] || ((lanes < 2)); then
   exit 2
 fi
 
-# Both Windows builds first among the builds: each build's hand-over check starts the other
-# build's program too.
+# Every build before any Windows suite: each build's hand-over check starts the other build's
+# program too.
 phase_begin
 for preset in native native-asan fuzz mingw-i686 mingw-x86_64; do
   step "$preset: build"
