@@ -35,6 +35,17 @@ QuietSettings quietSettingsFor(const Commands& commands, QuietSettings settings)
 
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
                    const LocalClock& clock) {
+  // A start at a clock time that may come late (a plan's): one minute when it is late, nothing
+  // at all when it is too late, and the notice whatever the delay.
+  std::optional<Delay> lateDelay;
+  if (commands.at && commands.lateMinutes) {
+    const ClockTimeStart due = clock.startAt(*commands.at);
+    if (due.passed && due.minutesLate > *commands.lateMinutes) {
+      session.missedClockTime(*commands.at);
+      return;
+    }
+    lateDelay = due.passed ? Delay{0, 1} : delayFromMinutes(minutesRoundedUp(due.secondsUntil));
+  }
   if (commands.action) {
     if (!fields.actionOffered(*commands.action))
       throw ProgramError(text(powerAction(*commands.action).unavailable));
@@ -46,7 +57,7 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
   if (commands.stop && (session.active() || session.asking())) session.stop();
 
   std::optional<Delay> delay = commands.start;
-  if (commands.at) delay = clock.delayUntil(*commands.at);
+  if (commands.at) delay = lateDelay ? *lateDelay : clock.delayUntil(*commands.at);
   if (commands.idleMinutes) {
     // As with /after: the wait replaces what runs once it can start, and the delay after it is
     // /start's or the fields' as they stand when the PC has gone quiet.
@@ -65,5 +76,8 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
   // A running countdown or wait stops first, as a click on Stop would stop it.
   if (session.active()) session.stop();
   setDelay(fields, *delay);
-  session.start();
+  if (lateDelay)
+    session.startUnattended();
+  else
+    session.start();
 }

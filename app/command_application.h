@@ -4,6 +4,7 @@
 // wait for a program to end.
 #include "app/command_line.h"
 #include "app/countdown_session.h"
+#include "app/local_clock_time.h"
 
 // The local clock, as "/at" needs it.
 class LocalClock {
@@ -11,10 +12,16 @@ class LocalClock {
   virtual ~LocalClock() = default;
   // The delay from now until the local clock next shows target, in whole minutes, never early.
   virtual Delay delayUntil(ClockTime target) const = 0;
+  // Whether target has passed and by how much, or how long until it comes ("/late").
+  virtual ClockTimeStart startAt(ClockTime target) const = 0;
 };
 
-// Throws ProgramError (the action's refusal text) for a power action the window does not
-// offer, before anything else is changed; a program that cannot be watched passes the view's
-// error, after the options were set; so does a wait for quiet that cannot start.
+// "/at" with "/late" for a time that has passed by at most that many minutes counts down one
+// minute, and a start at a clock time with "/late" always gets the notice before an unasked
+// action (nobody started it by hand); a time that has passed by more changes nothing but the
+// status line, which names the time missed. Throws ProgramError (the action's refusal text) for
+// a power action the window does not offer, before anything else is changed; a program that cannot
+// be watched passes the view's error, after the options were set; so does a wait for quiet that
+// cannot start.
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
                    const LocalClock& clock);

@@ -11,8 +11,9 @@
 #include "app/quiet_wait.h"
 
 bool Commands::any() const {
-  return help || stop || start || at || after || action || ask != AskBeforeActing::Unchanged ||
-         idleMinutes || net || cpu || input || sound || disk || plan || days || wake;
+  return help || stop || start || at || lateMinutes || after || action ||
+         ask != AskBeforeActing::Unchanged || idleMinutes || net || cpu || input || sound || disk ||
+         plan || days || wake;
 }
 
 namespace {
@@ -35,7 +36,8 @@ enum class Switch {
   Disk,
   Plan,
   Days,
-  Wake
+  Wake,
+  Late
 };
 
 struct SwitchName {
@@ -49,7 +51,7 @@ constexpr SwitchName kSwitches[] = {
     {"stop", Switch::Stop},   {"idle", Switch::Idle},   {"net", Switch::Net},
     {"cpu", Switch::Cpu},     {"input", Switch::Input}, {"plan", Switch::Plan},
     {"days", Switch::Days},   {"wake", Switch::Wake},   {"sound", Switch::Sound},
-    {"disk", Switch::Disk},
+    {"disk", Switch::Disk},   {"late", Switch::Late},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
@@ -208,6 +210,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       }
       continue;
     }
+    if (id == Switch::Late) {
+      if (i + 1 == words.size() || knownSwitch(words[i + 1]))
+        return failure(CommandLineErrorKind::MissingValue, word);
+      const std::string& value = words[++i];
+      commands.lateMinutes = decimal(value);
+      if (!commands.lateMinutes || *commands.lateMinutes > kMaxLateMinutes)
+        return failure(CommandLineErrorKind::BadValue, value, word);
+      continue;
+    }
     if (id == Switch::Plan || id == Switch::Days) {
       if (i + 1 == words.size() || knownSwitch(words[i + 1]))
         return failure(CommandLineErrorKind::MissingValue, word);
@@ -277,6 +288,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Disk:
       case Switch::Plan:
       case Switch::Days:
+      case Switch::Late:
         break;  // handled above
     }
   }
@@ -303,6 +315,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     if ((planOnly && !planOn) || (withPlan && commands.plan && commands.plan->off))
       return failure(CommandLineErrorKind::WithoutPlan, s.word);
   }
+  // How late a clock time may come belongs to a clock time.
+  if (commands.lateMinutes && !commands.at)
+    return failure(CommandLineErrorKind::WithoutAt, wordOf(Switch::Late));
   if (!commands.idleMinutes) {
     for (const SeenSwitch& s : seen) {
       const Switch id = s.which.id;

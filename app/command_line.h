@@ -38,11 +38,18 @@ struct PlanSwitch {
   ClockTime time;  // meaningful only when not off
 };
 
+// "/late": at most this many minutes.
+constexpr std::int32_t kMaxLateMinutes = 720;
+
 struct Commands {
   bool help = false;
   bool stop = false;
   std::optional<Delay> start;  // minutes carried into hours: "0:75" and "75" give 1 h 15 min
   std::optional<ClockTime> at;
+  // With /at: a time that has passed by at most that many minutes counts down one minute, one
+  // that has passed by more starts nothing (a plan's start that comes late); without it, a time
+  // that has passed means tomorrow.
+  std::optional<std::int32_t> lateMinutes;
   // Start when this program has ended (with the delay of /start, else the fields' delay).
   std::optional<ProgramTarget> after;
   // The switch of a power action, as the actions' table names it.
@@ -79,6 +86,7 @@ enum class CommandLineErrorKind {
   // word: /net; other: /cpu; both off, and no /input, /sound or "/disk MB": nothing to wait for
   NoMeasure,
   WithoutPlan,  // word: /days, /wake, an action or a question switch without "/plan HH:MM"
+  WithoutAt,    // word: /late without /at
 };
 
 struct CommandLineError {

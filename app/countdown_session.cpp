@@ -25,9 +25,22 @@ std::string hoursAndMinutes(ClockTime time) {
   return zeroPadded(time.hour % 100, 2) + ":" + zeroPadded(time.minute % 100, 2);
 }
 
+// Runs a function on every way out of a scope.
+template <typename Function>
+class OnExit {
+ public:
+  explicit OnExit(Function function) : function_(function) {}
+  OnExit(const OnExit&) = delete;
+  OnExit& operator=(const OnExit&) = delete;
+  ~OnExit() { function_(); }
+
+ private:
+  Function function_;
+};
+
 }  // namespace
 
-void CountdownSession::start() {
+void CountdownSession::begin(bool unattended) {
   const std::int32_t delay = countdown_.start(view_.stunde(), view_.minute());
   if (active()) endCountdown();
   supersede();
@@ -40,12 +53,19 @@ void CountdownSession::start() {
   }
   counting_ = true;
   delayAtStart_ = delay;
+  unattended_ = unattended;
   progress_ = Progress{delay, delay};
   view_.showProgress(progress_);
   view_.showTaskbarProgress(progress_);
   view_.showCounting(true);
   // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
-  power_.KeepSystemAwake(true);
+  updateAwake();
+}
+
+void CountdownSession::missedClockTime(ClockTime planned) {
+  if (active()) return;  // what runs keeps the status line
+  view_.showStatus(formatText(IDS_STATUS_PLAN_MISSED,
+                              {hoursAndMinutes(planned), hoursAndMinutes(view_.clockNow())}));
 }
 
 void CountdownSession::waitFor(const ProgramTarget& target) {
@@ -60,7 +80,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   view_.showTaskbarBusy();
   view_.showCounting(true);
   // The program waited for would be paused by a sleep too.
-  power_.KeepSystemAwake(true);
+  updateAwake();
 }
 
 void CountdownSession::programEnded() {
@@ -97,7 +117,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   view_.showTaskbarBusy();
   view_.showCounting(true);
   // A sleep would hold the wait (and the download it waits for) until someone wakes the PC.
-  power_.KeepSystemAwake(true);
+  updateAwake();
 }
 
 void CountdownSession::sampleQuiet() {
@@ -142,7 +162,7 @@ void CountdownSession::showTick(const TickResult& tick) {
   // says what will happen as the options stand at each tick.
   const std::optional<PowerActionId> action = view_.chosenAction();
   if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
-      noticeWanted(delayAtStart_, view_.mitAbfrage(), action.has_value())) {
+      noticeWanted(delayAtStart_, unattended_, view_.mitAbfrage(), action.has_value())) {
     // Asked once: the sessions of others do not change by the second, and asking is a call to
     // the terminal services.
     otherUsersAtNotice_ = power_.OtherUsersSignedIn();
@@ -172,13 +192,24 @@ std::string CountdownSession::otherUsersWarning(PowerActionId action) {
 }
 
 void CountdownSession::expire() {
+  const std::optional<PowerActionId> asked = view_.chosenAction();
+  const bool asks = asked && view_.mitAbfrage();
+  // The PC stays awake from the countdown into the question: with the question open it would
+  // otherwise sleep again (a PC woken for a plan within minutes) before anyone saw it.
+  bool questionOpen = false;
+  const OnExit closesTheQuestion([this, &questionOpen] {
+    if (questionOpen) closeQuestion();
+  });
+  if (asks) {
+    openQuestion();
+    questionOpen = true;
+  }
   stop();
   // The wish this expiry belongs to. While the question is open, another copy may hand over a
   // /start, /after or /stop, and a countdown started then may even expire and act inside it:
   // each of these is newer, and this expiry then never acts.
   const std::uint64_t wish = wish_;
-  const std::optional<PowerActionId> asked = view_.chosenAction();
-  if (asked && view_.mitAbfrage()) {
+  if (asks) {
     std::string question = text(powerAction(*asked).question);
     if (const std::string warning = otherUsersWarning(*asked); !warning.empty())
       question += "\n\n" + warning;
@@ -187,12 +218,23 @@ void CountdownSession::expire() {
       FlagScope asking(asking_);
       yes = view_.ask(question);
     }
+    // No answer is never a Yes: the question waits for one, awake or not.
     if (!yes || wish != wish_) return;
+    questionOpen = false;
+    closeQuestion();  // before the action: it need not keep the system awake
   }
   // The options count as they stand after the question, not as they stood at Start.
   const std::optional<PowerActionId> action = view_.chosenAction();
   if (!action) return;
   const PowerActionEntry& entry = powerAction(*action);
+  // A power-off or restart in a session its user has left (or reaches from elsewhere) while
+  // another user works at the PC would sign that user off by force, without a word on their
+  // screen: it is not carried out, and the report waits in this session for its user. Sleep and
+  // hibernation end no session and are not held back.
+  if (entry.heldForOtherUser != 0 && power_.AnotherUserAtThePc()) {
+    view_.report(text(entry.heldForOtherUser));
+    return;
+  }
   // A save that fails must not hold the action up; it matters only if the PC stays on.
   const std::optional<std::string> saveError = view_.saveSettings();
   if (entry.carryOut(power_)) {
@@ -216,6 +258,35 @@ void CountdownSession::expectEffect(const PowerActionEntry& entry) {
   lateAction_ = entry.id;
   acceptedAt_ = view_.clockNow();
   view_.startLateReportTimer(entry.notCarriedOutAfter);
+}
+
+void CountdownSession::openQuestion() {
+  ++questionsOpen_;
+  questionKeepsAwake_ = true;
+  // A question inside another one keeps the system awake for its own full time.
+  view_.startQuestionTimer(kQuestionAwakeSeconds);
+  updateAwake();
+}
+
+void CountdownSession::closeQuestion() {
+  if (questionsOpen_ == 0) return;
+  if (--questionsOpen_ == 0) {
+    questionKeepsAwake_ = false;
+    view_.stopQuestionTimer();
+  }
+  updateAwake();
+}
+
+void CountdownSession::questionAwakeOver() {
+  questionKeepsAwake_ = false;
+  updateAwake();
+}
+
+void CountdownSession::updateAwake() {
+  const bool wanted = active() || (questionsOpen_ > 0 && questionKeepsAwake_);
+  if (wanted == awakeHeld_) return;
+  awakeHeld_ = wanted;
+  power_.KeepSystemAwake(wanted);
 }
 
 void CountdownSession::sessionLocked() {
@@ -288,11 +359,11 @@ void CountdownSession::endCountdown() {
 }
 
 void CountdownSession::release() {
-  if (active()) power_.KeepSystemAwake(false);
   if (quiet_) view_.stopSampling();
   counting_ = false;
   waiting_ = false;
   quiet_.reset();
+  updateAwake();
   view_.stopTicks();
   closeNotice();
   view_.hideTaskbarProgress();

@@ -85,7 +85,16 @@ class CountdownView : public CountdownFields {
   virtual void stopLateReportTimer() = 0;
   // The time the local clock shows now.
   virtual ClockTime clockNow() const = 0;
+  // A timer that calls CountdownSession::questionAwakeOver once, that many seconds from now,
+  // while the expiry's question is open; a second start replaces the first.
+  virtual void startQuestionTimer(std::int32_t seconds) = 0;
+  virtual void stopQuestionTimer() = 0;
 };
+
+// While the expiry's question waits for an answer, the system does not fall into idle sleep for
+// this long at most (a PC woken for a plan would otherwise sleep again within minutes, the
+// question still open); then it may sleep as it would on its own, and the question stays open.
+constexpr std::int32_t kQuestionAwakeSeconds = 10 * 60;
 
 class CountdownSession {
  public:
@@ -96,7 +105,13 @@ class CountdownSession {
   // Start: the counters from the delay fields as they stand now. A running countdown or wait
   // ends first. Throws DelayTooLong for a delay beyond the progress bar's range, changing
   // nothing.
-  void start();
+  void start() { begin(false); }
+  // As start, for a countdown that nobody started by hand (a plan's start at its clock time):
+  // the notice comes before an unasked action whatever the delay.
+  void startUnattended() { begin(true); }
+  // A clock time came too late to start ("/late"): the idle status line names it and the time
+  // now. A countdown or wait that runs goes on as it was.
+  void missedClockTime(ClockTime planned);
   // Waits for the program to end, then starts as Start would, with the fields' delay as it
   // stands then. A running countdown or wait ends, once the program is watched; when it cannot
   // be watched, the view's error passes and nothing changes.
@@ -130,6 +145,9 @@ class CountdownSession {
   void lateReportDue();
   // The system reports that this session was locked: a lock asked for has come.
   void sessionLocked();
+  // The expiry's question has kept the system awake for kQuestionAwakeSeconds: it may sleep
+  // again; the question stays open.
+  void questionAwakeOver();
   // The task bar has (re)made the window's button: it shows the progress again.
   void taskbarButtonCreated();
   // Zeroes the counters, as window creation does; never those of a running countdown.
@@ -145,7 +163,15 @@ class CountdownSession {
   const Countdown& countdown() const { return countdown_; }
 
  private:
+  void begin(bool unattended);
   void expire();
+  // The expiry's question opens or closes: while one is open, the system stays awake for
+  // kQuestionAwakeSeconds at most.
+  void openQuestion();
+  void closeQuestion();
+  // Holds the system awake while a countdown or wait runs or a question keeps it, and lets it
+  // sleep otherwise.
+  void updateAwake();
   // Every way a countdown or wait ends passes here: the timer stops, the watch ends, the system
   // may sleep again, the notice closes and the task bar button shows no progress.
   void endCountdown();
@@ -176,13 +202,17 @@ class CountdownSession {
   std::optional<QuietWait> quiet_;  // while waiting for a quiet PC
   Progress progress_;
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
+  bool unattended_ = false;        // nobody started it by hand: the notice comes at any length
   bool noticeOpen_ = false;
   PowerActionId noticeAction_ = PowerActionId::PowerOff;  // what the open notice announces
   // Counts the user's wishes (Start, a wait, Stop, closing): an expiry acts only for the wish
   // it was asked about.
   std::uint64_t wish_ = 0;
   bool asking_ = false;
-  int lateReport_ = 0;  // the text of the pending late report; 0: none
+  int questionsOpen_ = 0;            // a question inside another one counts twice
+  bool questionKeepsAwake_ = false;  // until kQuestionAwakeSeconds have passed
+  bool awakeHeld_ = false;           // what KeepSystemAwake was last told
+  int lateReport_ = 0;          // the text of the pending late report; 0: none
   PowerActionId lateAction_ = PowerActionId::PowerOff;  // the action it waits for
   ClockTime acceptedAt_{0, 0};                          // when the system accepted the power action
   // While the notice is open: whether other users were signed in when it opened.

@@ -37,6 +37,6 @@ PlanEntry planEntryFor(const std::optional<StoredPlan>& stored,
                        const std::vector<PowerActionId>& offered,
                        std::optional<PowerActionId> chosen, bool asks);
 
-// The window menu's entry: "Zeitplan …" without a plan, "Zeitplan … (Mo–Fr 23:00)" with one,
-// noting a moved program or a task that is no plan's any more.
+// The window menu's entry: "&Zeitplan …" without a plan, "&Zeitplan … (Mo–Fr 23:00)" with one,
+// noting a moved program or a task that is no plan's any more; "&" marks the entry's key.
 std::string planMenuText(const std::optional<StoredPlan>& stored);

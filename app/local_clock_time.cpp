@@ -32,22 +32,15 @@ std::int64_t firstReadingAtLeast(std::int64_t shown, std::int64_t from, std::int
   return to;
 }
 
-}  // namespace
-
-std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
-                                    const LocalTimeAt& localAt) {
+// Every moment at which the clock shows target on the days around now (its current day, the
+// one before and the one after), or jumps past it where a change skips it; visit gets each.
+template <typename Visit>
+void forEachShowing(std::int64_t nowUtc, ClockTime target, const LocalTimeAt& localAt,
+                    Visit visit) {
   const std::int64_t localNow = localAt(nowUtc);
   const std::int64_t offsetNow = localNow - nowUtc;
   const std::int64_t targetOfDay = std::int64_t{target.hour} * 3600 + target.minute * kMinute;
   const auto offsetAt = [&localAt](std::int64_t utc) { return localAt(utc) - utc; };
-
-  // A moment counts from the start of its minute to its end: within it, the time has come.
-  const std::int64_t earliest = nowUtc - kMinute + 1;
-  std::int64_t next = std::numeric_limits<std::int64_t>::max();
-  const auto consider = [&](std::int64_t moment) {
-    if (moment >= earliest) next = std::min(next, moment);
-  };
-
   // Yesterday's reading too: where the clock goes back across midnight, it shows part of
   // yesterday again after now.
   const std::int64_t today = startOfDay(localNow);
@@ -60,15 +53,52 @@ std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
     const std::int64_t underLaterOffset = shown - offsetAt(roughly + kHalfDay);
     const bool earlierShows = localAt(underEarlierOffset) == shown;
     const bool laterShows = localAt(underLaterOffset) == shown;
-    if (earlierShows) consider(underEarlierOffset);
-    if (laterShows) consider(underLaterOffset);
+    if (earlierShows) visit(underEarlierOffset);
+    if (laterShows) visit(underLaterOffset);
     // Neither: the reading lies in the hour a change skips, between the two.
     if (!earlierShows && !laterShows) {
       const auto [from, to] = std::minmax(underEarlierOffset, underLaterOffset);
-      consider(firstReadingAtLeast(shown, from, to, localAt));
+      visit(firstReadingAtLeast(shown, from, to, localAt));
     }
   }
+}
+
+}  // namespace
+
+std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
+                                    const LocalTimeAt& localAt) {
+  // A moment counts from the start of its minute to its end: within it, the time has come.
+  const std::int64_t earliest = nowUtc - kMinute + 1;
+  std::int64_t next = std::numeric_limits<std::int64_t>::max();
+  forEachShowing(nowUtc, target, localAt, [&](std::int64_t moment) {
+    if (moment >= earliest) next = std::min(next, moment);
+  });
   // Only a clock that contradicts itself leaves nothing: then a whole day, never early.
   if (next == std::numeric_limits<std::int64_t>::max()) return kDay;
   return next - nowUtc;
+}
+
+std::int64_t secondsSinceClockShowed(std::int64_t nowUtc, ClockTime target,
+                                     const LocalTimeAt& localAt) {
+  std::int64_t last = std::numeric_limits<std::int64_t>::min();
+  forEachShowing(nowUtc, target, localAt, [&](std::int64_t moment) {
+    if (moment <= nowUtc) last = std::max(last, moment);
+  });
+  if (last == std::numeric_limits<std::int64_t>::min()) return kDay;
+  return nowUtc - last;
+}
+
+ClockTimeStart clockTimeStart(std::int64_t nowUtc, ClockTime target, const LocalTimeAt& localAt) {
+  const std::int64_t until = secondsUntilClockShows(nowUtc, target, localAt);
+  const std::int64_t since = secondsSinceClockShowed(nowUtc, target, localAt);
+  ClockTimeStart start;
+  // Within the minute it shows, the time has come and passes with it (late by 0 minutes).
+  // A tie is still to come: never a start that counts as late before its time.
+  if (until <= 0 || since < until) {
+    start.passed = true;
+    start.minutesLate = static_cast<std::int32_t>(since / kMinute);
+  } else {
+    start.secondsUntil = until;
+  }
+  return start;
 }

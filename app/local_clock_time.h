@@ -20,3 +20,23 @@ using LocalTimeAt = std::function<std::int64_t(std::int64_t utcSeconds)>;
 // the answer is then 0 down to -59 (how late it already is).
 std::int64_t secondsUntilClockShows(std::int64_t nowUtc, ClockTime target,
                                     const LocalTimeAt& localAt);
+
+// Real seconds from the most recent moment at or before nowUtc when the local clock showed
+// target (the start of that minute; for a reading the spring change skips, the moment the clock
+// jumped past it) until nowUtc: 0 to 59 within the minute it shows target. A whole day where
+// the clock contradicts itself.
+std::int64_t secondsSinceClockShowed(std::int64_t nowUtc, ClockTime target,
+                                     const LocalTimeAt& localAt);
+
+// A start at a clock time that may come late ("/at" with "/late"): the time has passed when it
+// was shown more recently than it will be shown next (within the current minute included), and
+// then by that many whole minutes of real time; otherwise it is still to come, in secondsUntil
+// (as secondsUntilClockShows answers). So a start five hours after the time is late, one five
+// hours before it is early, and where the autumn change shows the time twice, a start after the
+// first showing is late by the real time since then.
+struct ClockTimeStart {
+  bool passed = false;
+  std::int32_t minutesLate = 0;   // when passed
+  std::int64_t secondsUntil = 0;  // when not passed
+};
+ClockTimeStart clockTimeStart(std::int64_t nowUtc, ClockTime target, const LocalTimeAt& localAt);

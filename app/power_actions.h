@@ -29,7 +29,8 @@ struct PowerActionEntry {
   // alone, which the idle status line then names.
   std::optional<PowerActionOption> option;
   std::string_view switchName;  // on the command line, after "/" or "-"; also its settings value
-  int menuItem;                 // its name under "Bei Ablauf" and in the idle status line
+  int menuItem;                 // its name in the idle status line and the plan's list
+  int menuEntry;                // its entry under "Bei Ablauf", with its key marked ("&")
   int question;                 // asked at expiry when "Mit Abfrage" is checked
   int noticeSeconds;            // the notice's text for %1 seconds
   int noticeOneSecond;          // and for one second
@@ -48,6 +49,10 @@ struct PowerActionEntry {
   // Whether it ends the sessions of other users signed in too, whose unsaved work is lost: the
   // question and the notice say so first.
   bool endsOtherSessions;
+  // Shown instead of carrying it out while another user works at the PC and this program's
+  // user does not (PowerControl::AnotherUserAtThePc); 0 for an action that ends no other
+  // session.
+  int heldForOtherUser;
 };
 
 constexpr std::size_t kPowerActionCount = 6;

@@ -2,8 +2,8 @@
 
 #include "common/texts.h"
 
-bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen) {
-  return delaySeconds >= kNoticeMinimumDelaySeconds && !mitAbfrage && actionChosen;
+bool noticeWanted(std::int32_t delaySeconds, bool unattended, bool mitAbfrage, bool actionChosen) {
+  return (unattended || delaySeconds >= kNoticeMinimumDelaySeconds) && !mitAbfrage && actionChosen;
 }
 
 std::string noticeText(PowerActionId action, std::int32_t seconds) {

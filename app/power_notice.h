@@ -8,8 +8,9 @@
 #include "app/geometry.h"
 #include "app/power_actions.h"
 
-// A countdown started with a shorter delay (in seconds) gets no notice: its user has only just
-// started it.
+// A countdown started by hand with a shorter delay (in seconds) gets no notice: its user has
+// only just started it. One that nobody started by hand (a plan's start that came late, with a
+// minute left) gets it whatever its delay: nobody has seen it start.
 constexpr std::int32_t kNoticeMinimumDelaySeconds = 5 * 60;
 constexpr std::int32_t kNoticeExtensionMinutes = 10;
 // Screen readers say the notice when it opens and again when this many seconds are left, never
@@ -17,10 +18,10 @@ constexpr std::int32_t kNoticeExtensionMinutes = 10;
 // hears, and would still be speaking "57" when "55" is shown.
 constexpr std::int32_t kNoticeSpokenAgainSeconds = 10;
 
-// Whether a countdown started with that delay gets the notice, with the options as they stand
-// when its last minute begins: only when a power action is chosen and will run without a
-// question.
-bool noticeWanted(std::int32_t delaySeconds, bool mitAbfrage, bool actionChosen);
+// Whether a countdown started with that delay (unattended: not by hand) gets the notice, with
+// the options as they stand when its last minute begins: only when a power action is chosen
+// and will run without a question.
+bool noticeWanted(std::int32_t delaySeconds, bool unattended, bool mitAbfrage, bool actionChosen);
 
 // What the notice says: the action and the seconds until it.
 std::string noticeText(PowerActionId action, std::int32_t seconds);

@@ -100,7 +100,8 @@ PlanTrigger planTrigger(const SchedulePlan& plan) {
 }
 
 std::vector<std::string> planArguments(const SchedulePlan& plan) {
-  std::vector<std::string> words = {"/at", clockText(plan.time)};
+  std::vector<std::string> words = {"/at", clockText(plan.time), "/late",
+                                    std::to_string(kPlanLateMinutes)};
   if (plan.action) words.push_back("/" + std::string(powerAction(*plan.action).switchName));
   if (plan.ask == AskBeforeActing::Ask) words.emplace_back("/ask");
   if (plan.ask == AskBeforeActing::NoAsk) words.emplace_back("/noask");
@@ -151,7 +152,11 @@ std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath
          "    </Principal>\n"
          "  </Principals>\n"
          "  <Settings>\n"
-         "    <MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>\n"
+         // Each evening's start runs: the program that an earlier start left running (after a
+         // sleep, a "Nein", Stop, or a window left open) takes the new copy's switches. With
+         // IgnoreNew the scheduler "does not start new instance if an existing instance of the
+         // task is running", and the plan would come on its first evening only.
+         "    <MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>\n"
          "    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>\n"
          "    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>\n"
          "    <StartWhenAvailable>false</StartWhenAvailable>\n"
@@ -161,6 +166,9 @@ std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath
          bools[plan.wake ? 1 : 0] +
          "</WakeToRun>\n"
          "    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>\n"
+         "    <Priority>" +
+         std::to_string(kPlanTaskPriority) +
+         "</Priority>\n"
          "    <Enabled>true</Enabled>\n"
          "  </Settings>\n"
          "  <Actions Context=\"Author\">\n"
@@ -203,9 +211,18 @@ std::optional<PlanReadBack> planFromTask(const ScheduledTask& task) {
   return read;
 }
 
-bool startsProgramAt(const ScheduledTask& task, const std::string& programPath) {
-  std::string_view command = task.command;
+bool olderTaskForm(const ScheduledTask& task) {
+  return (task.instances && *task.instances != TaskInstances::Parallel) ||
+         (task.priority && *task.priority != kPlanTaskPriority);
+}
+
+std::string programOf(const ScheduledTask& task) {
+  const std::string& command = task.command;
   if (command.size() >= 2 && command.front() == '"' && command.back() == '"')
-    command = command.substr(1, command.size() - 2);
-  return sameAsciiFileName(command, programPath);
+    return command.substr(1, command.size() - 2);
+  return command;
+}
+
+bool startsProgramAt(const ScheduledTask& task, const std::string& programPath) {
+  return sameAsciiFileName(programOf(task), programPath);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -31,6 +32,17 @@ SchedulePlan planOf(const Commands& commands);
 // its notice comes before the time, as for a countdown of that length started by hand.
 constexpr int kPlanLeadMinutes = 5;
 
+// A start that comes late (the PC woke after the plan's time, the scheduler was busy after a
+// resume) still counts down one minute if the plan's time has passed by at most this many
+// minutes ("/late"); a later one starts nothing and says so.
+constexpr int kPlanLateMinutes = 60;
+
+// The task's priority: 4 runs the program at normal CPU, I/O and memory priority. The Task
+// Scheduler's default, 7, is for background work: below-normal CPU priority, low I/O and memory
+// priority, so that the countdown, the notice and the save before the action would lag behind a
+// game or an encode.
+constexpr int kPlanTaskPriority = 4;
+
 // "Mo–Fr 23:00".
 std::string planSummary(const SchedulePlan& plan);
 
@@ -43,8 +55,8 @@ struct PlanTrigger {
 };
 PlanTrigger planTrigger(const SchedulePlan& plan);
 
-// The words the task passes to the program: "/at HH:MM", the action's switch, "/ask" or
-// "/noask", each only where the plan has it.
+// The words the task passes to the program: "/at HH:MM", "/late" with kPlanLateMinutes, the
+// action's switch, "/ask" or "/noask", each only where the plan has it.
 std::vector<std::string> planArguments(const SchedulePlan& plan);
 
 // A calendar day, for the trigger's start (the first day it may come).
@@ -58,20 +70,38 @@ struct CalendarDate {
 // starting from that day: a weekly trigger, the program with planArguments, run only while the
 // user is signed in, on battery as on mains, no catching up of a missed start (a power-off
 // right after the next boot would be the worst surprise), no time limit (the timer waits with
-// its window open), woken for only where the plan says so.
+// its window open), woken for only where the plan says so, every start run even while the
+// program an earlier one started still runs (it hands its switches to that copy and ends), at
+// kPlanTaskPriority.
 std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath,
                         CalendarDate firstDay);
 
 // The task of the plan for that user, in the Task Scheduler's root folder.
 std::string planTaskName(const std::string& userName);
 
+// What the Task Scheduler does with a start while the program of an earlier start still runs
+// (MultipleInstancesPolicy, TASK_INSTANCES_POLICY in its order).
+enum class TaskInstances { Parallel, Queue, IgnoreNew, StopExisting };
+
 // The task as the Task Scheduler gives it back.
 struct ScheduledTask {
+  ScheduledTask() = default;
+  // What it starts, when and whether it wakes the PC; its settings are set apart.
+  ScheduledTask(std::string command, std::string arguments, std::optional<WeekDays> triggerDays,
+                bool wakeToRun)
+      : command(std::move(command)),
+        arguments(std::move(arguments)),
+        triggerDays(triggerDays),
+        wakeToRun(wakeToRun) {}
+
   std::string command;    // the program it starts, as stored (quotes around it removed)
   std::string arguments;  // the words it passes, as one text
   // The weekly trigger's days; nothing where the task has no weekly trigger that can be read.
   std::optional<WeekDays> triggerDays;
   bool wakeToRun = false;
+  // Its settings; nothing where they cannot be read.
+  std::optional<TaskInstances> instances;
+  std::optional<int> priority;
 };
 
 // What a task read back plans, as far as it says: the time from its "/at", the action and the
@@ -83,6 +113,15 @@ struct PlanReadBack {
   bool daysKnown = false;  // the trigger could be read; otherwise plan.days is every day
 };
 std::optional<PlanReadBack> planFromTask(const ScheduledTask& task);
+
+// Whether the task was saved by an earlier version of this program, as far as its settings
+// tell: a later start ignored while the program of an earlier one still runs (which it does
+// after a sleep, a "Nein", Stop or a window left open: the plan then came on its first evening
+// only), or a priority other than kPlanTaskPriority (the scheduler's background default).
+bool olderTaskForm(const ScheduledTask& task);
+
+// The program the task starts, without the quotes around it.
+std::string programOf(const ScheduledTask& task);
 
 // Whether the task starts the program at that path (UTF-8), as the system compares file names
 // of ASCII letters: without regard to case.

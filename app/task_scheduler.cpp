@@ -16,6 +16,18 @@ std::optional<StoredPlan> storedPlan(TaskScheduler& scheduler, const PlanOwner& 
   stored.plan = planFromTask(*task);
   // A task whose program cannot be read is not said to start another one.
   stored.otherProgram = !task->command.empty() && !startsProgramAt(*task, owner.programPath);
+  // Only a plan that can be read whole is saved again: days that cannot be read would become
+  // every day, a program that cannot be read this one.
+  if (stored.plan && stored.plan->daysKnown && !task->command.empty() && olderTaskForm(*task)) {
+    PlanOwner sameProgram = owner;
+    sameProgram.programPath = programOf(*task);
+    try {
+      savePlan(scheduler, sameProgram, stored.plan->plan);
+    } catch (const TaskSchedulerError&) {
+      // The task stays as it was and still starts on its first evening; saving the plan in the
+      // dialog names the scheduler's reason.
+    }
+  }
   return stored;
 }
 

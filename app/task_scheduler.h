@@ -47,7 +47,11 @@ struct PlanOwner {
 void savePlan(TaskScheduler& scheduler, const PlanOwner& owner, const SchedulePlan& plan);
 // Removes the user's plan; false where there was none.
 bool removePlan(TaskScheduler& scheduler, const PlanOwner& owner);
-// The user's plan; nothing where there is none.
+// The user's plan; nothing where there is none. A plan that an earlier version of this program
+// saved (olderTaskForm) is saved again in this version's form, for the program it starts, on
+// the days and at the time it has, without a word: its user saved a plan, not the scheduler's
+// settings. Where the scheduler refuses that, the plan stays as it was, and the next reading
+// tries again.
 std::optional<StoredPlan> storedPlan(TaskScheduler& scheduler, const PlanOwner& owner);
 
 // What "/plan HH:MM" or "/plan off" comes to: the plan set up or removed (also when there was

@@ -20,6 +20,9 @@ class PowerControl {
   virtual bool LockWorkStation() = 0;
   // Whether other users are signed in, whose sessions a power-off or restart ends too.
   virtual bool OtherUsersSignedIn() = 0;
+  // Whether another user works at the PC while this program's user does not (PowerRoutines::
+  // AnotherUserAtThePc): a power-off or restart would sign them off by force without a word.
+  virtual bool AnotherUserAtThePc() = 0;
   // Why the last power action that answered false did not happen, in
   // German, ready to be shown after "…: ": the system's own message for its error code, or the
   // program's text where the program itself decided (e.g. hibernation no longer allowed, the

@@ -131,6 +131,9 @@ class PowerOsCalls {
   virtual std::optional<std::vector<SessionEntry>> enumerateSessions() = 0;
   // The session the program runs in; empty when the system cannot tell.
   virtual std::optional<std::uint32_t> currentSession() = 0;
+  // The session at the PC's own screen and keyboard (WTSGetActiveConsoleSessionId); empty
+  // while none is (during a switch between sessions).
+  virtual std::optional<std::uint32_t> consoleSession() = 0;
   // The kind of hibernation file in the power capabilities (GetPwrCapabilities of the
   // power-management library, loaded when called); empty where the library or the function is
   // missing or the call fails. Systems before Windows 10 have a spare byte there, which is 0.

@@ -1,5 +1,6 @@
 #include "power/power_routines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/texts.h"
@@ -184,6 +185,23 @@ bool PowerRoutines::OtherUsersSignedIn() {
   for (const SessionEntry& session : *sessions)
     if (signedIn(session) && (!own || session.id != *own)) return true;
   return false;
+}
+
+bool PowerRoutines::AnotherUserAtThePc() {
+  const std::optional<std::vector<SessionEntry>> sessions = os_.enumerateSessions();
+  const std::optional<std::uint32_t> own = os_.currentSession();
+  if (!sessions || !own) return false;
+  const auto ownEntry =
+      std::find_if(sessions->begin(), sessions->end(),
+                   [&](const SessionEntry& session) { return session.id == *own; });
+  if (ownEntry == sessions->end()) return false;
+  // The owner at the PC has been told by the question or the notice who else is signed in,
+  // and decides. Locked, the session is still the console's and active.
+  const std::optional<std::uint32_t> console = os_.consoleSession();
+  if (ownEntry->state == SessionState::Active && console && *console == *own) return false;
+  return std::any_of(sessions->begin(), sessions->end(), [&](const SessionEntry& session) {
+    return session.id != *own && signedIn(session) && session.state == SessionState::Active;
+  });
 }
 
 void PowerRoutines::KeepSystemAwake(bool awake) {

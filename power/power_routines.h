@@ -34,6 +34,13 @@ class PowerRoutines {
   // or not; not the system's own sessions): a power-off or restart ends their sessions too,
   // and their unsaved work is lost. False when the system cannot tell.
   bool OtherUsersSignedIn();
+  // Whether another user works at this PC while the program's own user does not: the own
+  // session is not the one at the PC's screen and keyboard (its user switched away or was
+  // disconnected, or reaches it through Remote Desktop), and another user's session is active
+  // (at the screen, or connected through Remote Desktop). A power-off or restart would then
+  // end that user's session by force with no word on their screen. False where the system
+  // cannot tell (no list of sessions, the own one not in it): the action goes ahead as before.
+  bool AnotherUserAtThePc();
   // Fills HibernateAllowed and SuspendAllowed; a missing library or function leaves them as
   // they are.
   void QueryPowerCapabilities();

@@ -46,7 +46,8 @@ void ActionMenu::attach(HMENU systemMenu) {
   UniqueMenu actions(CreatePopupMenu());
   if (!actions) throwLastError(IDS_WINDOW_MENU_FAILED);
   for (const PowerActionEntry& entry : powerActions()) {
-    if (!AppendMenuW(actions.get(), MF_STRING, command(entry.id), wideText(entry.menuItem).c_str()))
+    if (!AppendMenuW(actions.get(), MF_STRING, command(entry.id),
+                     wideText(entry.menuEntry).c_str()))
       throwLastError(IDS_WINDOW_MENU_FAILED);
   }
   if (!InsertMenuW(systemMenu, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,

@@ -116,6 +116,8 @@ int errorTextId(CommandLineErrorKind kind) {
       return IDS_CMD_NO_MEASURE;
     case CommandLineErrorKind::WithoutPlan:
       return IDS_CMD_WITHOUT_PLAN;
+    case CommandLineErrorKind::WithoutAt:
+      return IDS_CMD_WITHOUT_AT;
   }
   return IDS_CMD_UNKNOWN_SWITCH;
 }
@@ -133,11 +135,22 @@ LocalTimeAt systemLocalTimeAt() {
   return [zone](std::int64_t utcSeconds) { return localSeconds(zone, utcSeconds); };
 }
 
-Delay delayUntilClockTime(ClockTime target) {
+namespace {
+
+// Whole seconds since 1 Jan 1601 (UTC), rounded down: a wait is then rounded up, never short.
+std::int64_t nowInSeconds() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  // Whole seconds rounded down: the wait is then rounded up, never short.
-  const auto nowSeconds = static_cast<std::int64_t>(ticksOf(now) / kTicksPerSecond);
-  const std::int64_t seconds = secondsUntilClockShows(nowSeconds, target, systemLocalTimeAt());
+  return static_cast<std::int64_t>(ticksOf(now) / kTicksPerSecond);
+}
+
+}  // namespace
+
+Delay delayUntilClockTime(ClockTime target) {
+  const std::int64_t seconds = secondsUntilClockShows(nowInSeconds(), target, systemLocalTimeAt());
   return delayFromMinutes(minutesRoundedUp(seconds));
+}
+
+ClockTimeStart clockTimeStartNow(ClockTime target) {
+  return clockTimeStart(nowInSeconds(), target, systemLocalTimeAt());
 }

@@ -28,3 +28,8 @@ LocalTimeAt systemLocalTimeAt();
 // time, so that a change of the clock in between does not move the action. Throws WinError when
 // the system cannot tell the local time.
 Delay delayUntilClockTime(ClockTime target);
+
+// Whether target has passed and by how much, or how long until it comes, on the system's local
+// clock (clockTimeStart), measured in real time as delayUntilClockTime is. Throws WinError when
+// the system cannot tell the local time.
+ClockTimeStart clockTimeStartNow(ClockTime target);

@@ -1,5 +1,7 @@
 #include "app/win/control_classes_win.h"
 
+#include <windowsx.h>
+
 #include "app/win/window_messages_win.h"
 
 #include "common/texts.h"
@@ -146,6 +148,11 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // progress bar gets messages on every tick of the countdown.
 LRESULT CALLBACK mouseMoveProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_MOUSEMOVE) reportMouseMove(window, wParam);
+  // "If the context menu is generated from the keyboard—for example, if the user types
+  // SHIFT+F10—then the x- and y-coordinates are -1" (WM_CONTEXTMENU). A right-click keeps the
+  // control's own menu.
+  if (message == WM_CONTEXTMENU && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1)
+    return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
   const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
   return CallWindowProcW(previous, window, message, wParam, lParam);
 }

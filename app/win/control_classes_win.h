@@ -14,7 +14,8 @@ void setPanelFrame(HWND panel, int width);
 // The picture shown by a picture control; the caller keeps the icon alive.
 void setPicture(HWND picture, HICON icon, int size);
 
-// Makes a standard control report its mouse moves to the top-level window; every message then
-// goes on to the control's previous window procedure. Uses the control's user data
-// (GWLP_USERDATA).
+// Makes a standard control report its mouse moves to the top-level window, and pass the
+// keyboard's request for a context menu (Shift+F10, the context-menu key) up to it, which an edit
+// would answer with a menu of its own; every other message goes on to the control's previous
+// window procedure. Uses the control's user data (GWLP_USERDATA).
 void forwardMouseMoves(HWND control);

@@ -33,6 +33,13 @@ void registerDialogClass(const wchar_t* className, int failedId) {
     throwLastError(failedId);
 }
 
+// The top left corner that keeps a window of that size whole inside the work area, as near to
+// the one asked for as it can be.
+POINT insideWorkArea(const RECT& work, POINT asked, SIZE size) {
+  return POINT{std::max<LONG>(work.left, std::min<LONG>(asked.x, work.right - size.cx)),
+               std::max<LONG>(work.top, std::min<LONG>(asked.y, work.bottom - size.cy))};
+}
+
 std::wstring trimmed(const std::wstring& text) {
   const std::size_t begin = text.find_first_not_of(L' ');
   if (begin == std::wstring::npos) return {};
@@ -50,19 +57,24 @@ DialogBase::~DialogBase() {
   if (window_) DestroyWindow(window_);
 }
 
+SIZE DialogBase::windowSize(int dpi) const {
+  return windowSizeForClient(
+      SIZE{scaleToDpi(frame_.clientSize.cx, dpi), scaleToDpi(frame_.clientSize.cy, dpi)}, kStyle,
+      kExStyle, dpi);
+}
+
 int DialogBase::runModal(int focusId) {
   // Centred over the main window at its monitor's resolution, so that it opens where the user
   // looks and is not scaled a second time by a move to another monitor.
-  const SIZE size = windowSizeForClient(
-      SIZE{scaleToDpi(frame_.clientSize.cx, dpi_), scaleToDpi(frame_.clientSize.cy, dpi_)}, kStyle,
-      kExStyle, dpi_);
+  const SIZE size = windowSize(dpi_);
   RECT ownerRect;
   GetWindowRect(owner_, &ownerRect);
-  const RECT work = monitorWorkArea(owner_);
-  int left = (ownerRect.left + ownerRect.right - size.cx) / 2;
-  int top = (ownerRect.top + ownerRect.bottom - size.cy) / 2;
-  left = std::max<int>(work.left, std::min<int>(left, work.right - size.cx));
-  top = std::max<int>(work.top, std::min<int>(top, work.bottom - size.cy));
+  const POINT place = insideWorkArea(monitorWorkArea(owner_),
+                                     POINT{(ownerRect.left + ownerRect.right - size.cx) / 2,
+                                           (ownerRect.top + ownerRect.bottom - size.cy) / 2},
+                                     size);
+  const int left = place.x;
+  const int top = place.y;
   CreateWindowExW(kExStyle, frame_.className, wideText(frame_.titleId).c_str(), kStyle, left, top,
                   size.cx, size.cy, owner_, nullptr, moduleInstance(),
                   static_cast<DialogBase*>(this));
@@ -71,7 +83,9 @@ int DialogBase::runModal(int focusId) {
 
   // Modal: the main window takes no input meanwhile, but its timers and messages go on.
   EnableWindow(owner_, FALSE);
+  focus_.focus(item(focusId));  // the control to take the focus as the dialog is activated
   ShowWindow(window_, SW_SHOW);
+  initializeKeyboardCues(window_);
   SetFocus(item(focusId));
   MSG message{};
   // The dialog also goes when its owner is destroyed (the session ends meanwhile).
@@ -83,6 +97,7 @@ int DialogBase::runModal(int focusId) {
       break;
     }
     // Tab, Shift+Tab, the keys of the labels, Enter and Esc, as in the system's dialogs.
+    showKeyboardCuesFor(window_, message);
     if (IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -212,6 +227,7 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       // A dialog without all its controls and their values must not open: -1 makes
       // CreateWindowExW fail, and runModal passes the error on.
+      focus_.attach(window_);
       try {
         createControls();
         applyDpi(dpi_);
@@ -231,6 +247,12 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       onTimer(wParam);
       return 0;
+    case WM_ACTIVATE:
+      focus_.onActivate(wParam);
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SETFOCUS:
+      focus_.onSetFocus();
+      return 0;
     case WM_CLOSE:
       onCommand(IDCANCEL, BN_CLICKED);  // the close box and Alt+F4, as Abbrechen
       return 0;
@@ -242,10 +264,18 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       followColourChange(window_, message);
       return 0;
     case WM_DPICHANGED: {
+      // The suggested rectangle tells where on the new monitor; the size is the dialog's own
+      // there, its client area scaled with its controls, so that they stay inside it whatever
+      // size is suggested. It stays whole inside that monitor's work area.
       const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
       applyDpi(LOWORD(wParam));
-      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+      const SIZE size = windowSize(dpi_);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor);
+      const POINT place =
+          insideWorkArea(monitor.rcWork, POINT{suggested.left, suggested.top}, size);
+      SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }

@@ -5,8 +5,9 @@
 // created in the table's order, which is the tab order, and are laid out with the program's
 // font at the monitor's resolution, again when the dialog moves to a monitor of another one.
 // Tab and Shift+Tab move through it, Enter presses IDOK (or the push button that has the focus),
-// Esc and the close box press IDCANCEL. Number and clock-time fields name what is wrong in a
-// message and keep the dialog open.
+// Esc and the close box press IDCANCEL. A control has the keyboard focus whenever it is active
+// (the one that had it when the dialog was left), shown once the keyboard is used. Number and
+// clock-time fields name what is wrong in a message and keep the dialog open.
 #include <windows.h>
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/win/keyboard_focus_win.h"
 #include "common/win/unique_resource_win.h"
 
 // A control: where it sits at 96 dpi in the client area, and what it is.
@@ -100,6 +102,8 @@ class DialogBase {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void createControls();
   void applyDpi(int dpi);
+  // The window's outer size at that resolution: the client area of the frame, scaled.
+  SIZE windowSize(int dpi) const;
 
   HWND owner_;
   DialogFrame frame_;
@@ -109,6 +113,7 @@ class DialogBase {
   std::vector<HWND> names_;  // the labels that are never shown, which name fields
   int dpi_ = 96;
   UniqueFont font_;
+  KeptFocus focus_;  // the control with the keyboard focus, kept while the dialog is inactive
   bool done_ = false;
   int result_ = IDCANCEL;
   std::exception_ptr creationError_;

@@ -9,6 +9,8 @@
 
 #include "app/power_notice.h"
 #include "app/win/application_win.h"
+#include "app/win/message_dialog_win.h"
+#include "app/win/window_helpers_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -37,7 +39,10 @@ void TForm1::showProgress(Progress progress) {
 void TForm1::showCounting(bool counting) {
   EnableWindow(control(ControlId::Button_Start), counting ? FALSE : TRUE);
   EnableWindow(control(ControlId::Button_Stop), counting ? TRUE : FALSE);
-  SetFocus(control(counting ? ControlId::Button_Stop : ControlId::Button_Start));
+  // The button that can be pressed now takes the focus: at once where the window is active, and
+  // when it is activated again where the countdown was started or ended from elsewhere (another
+  // copy, the notice, the end of a wait), without taking the activation from another window.
+  focus_.focus(control(counting ? ControlId::Button_Stop : ControlId::Button_Start));
 }
 
 void TForm1::startTicks() {
@@ -69,8 +74,9 @@ void TForm1::announceNotice(const std::string& text, const std::string& warning)
 void TForm1::closeNotice() { notice_.reset(); }
 
 void TForm1::flashTaskbarButton(bool flash) {
-  if (flash && IsIconic(window_)) {
-    // The task bar button flashes until the window comes to the front.
+  if (flash && (IsIconic(window_) || !thisProgramInFront())) {
+    // Minimised or behind the program in use: the task bar button flashes until the window
+    // comes to the front.
     FLASHWINFO info{sizeof info, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
     FlashWindowEx(&info);
     flashing_ = true;
@@ -82,8 +88,7 @@ void TForm1::flashTaskbarButton(bool flash) {
 }
 
 bool TForm1::ask(const std::string& question) {
-  return MessageBoxW(window_, widen(question).c_str(), wideText(IDS_CONFIRM_CAPTION).c_str(),
-                     MB_YESNO) == IDYES;
+  return askYesNo(window_, widen(question), wideText(IDS_CONFIRM_CAPTION));
 }
 
 void TForm1::showTaskbarProgress(Progress progress) {
@@ -113,6 +118,15 @@ void TForm1::startLateReportTimer(std::int32_t seconds) {
 }
 
 void TForm1::stopLateReportTimer() { KillTimer(window_, kLateReportTimerId); }
+
+void TForm1::startQuestionTimer(std::int32_t seconds) {
+  // Ten minutes are the most: where the timer cannot be set, the question keeps the system
+  // awake not at all (and no error box stands in its way).
+  if (!SetTimer(window_, kQuestionTimerId, static_cast<UINT>(seconds) * 1000u, nullptr))
+    session_.questionAwakeOver();
+}
+
+void TForm1::stopQuestionTimer() { KillTimer(window_, kQuestionTimerId); }
 
 ClockTime TForm1::clockNow() const {
   SYSTEMTIME now;

@@ -58,6 +58,7 @@ class DetachedChangeHandler {
 class SystemLocalClock final : public LocalClock {
  public:
   Delay delayUntil(ClockTime target) const override { return delayUntilClockTime(target); }
+  ClockTimeStart startAt(ClockTime target) const override { return clockTimeStartNow(target); }
 };
 
 }  // namespace
@@ -103,6 +104,7 @@ TForm1::~TForm1() {
 
 void TForm1::show(int showCommand) {
   ShowWindow(window_, showCommand);
+  initializeKeyboardCues(window_);
   UpdateWindow(window_);
 }
 
@@ -114,6 +116,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       try {
         Timer1.setOwner(window_);
         watch_.setOwner(window_);
+        focus_.attach(window_);
         dpi_ = dpiForWindow(window_);
         createControls();
         applyDpi(dpi_);
@@ -161,6 +164,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         session_.lateReportDue();
       }
       if (wParam == kSamplingTimerId) session_.sampleQuiet();
+      if (wParam == kQuestionTimerId) {
+        KillTimer(window_, kQuestionTimerId);  // once
+        session_.questionAwakeOver();
+      }
       return 0;
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();
@@ -170,6 +177,17 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // system's services were not ready yet (or the window started counting before this).
       sessionNotifications_.start(window_);
       return 0;
+    case WM_ACTIVATE:
+      // A control has the keyboard focus whenever the window is active: the one that had it
+      // when the window was left (Alt+Tab, a click elsewhere), at first Start.
+      focus_.onActivate(wParam);
+      break;
+    case WM_SETFOCUS:
+      focus_.onSetFocus();
+      return 0;
+    case WM_SIZE:
+      focus_.onSize(wParam);
+      break;
     case WM_CONTEXTMENU:
       if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
       break;
@@ -257,6 +275,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (message == runningTimerQuestion()) return inbox_.answerQuestion();
+      if (message == bringToFrontRequest()) {
+        // Only while the window takes hand-overs: one that is starting or closing is not the
+        // running copy that a new one should give way to.
+        if (!inbox_.isOpen()) return 0;
+        comeToFront();
+        return kBroughtToFront;
+      }
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
         session_.taskbarButtonCreated();
@@ -339,14 +364,15 @@ void TForm1::onSpin(ControlId id, int delta) {
 
 bool TForm1::onContextMenu(HWND clicked, LPARAM where) {
   // The title bar stands in for a caption: a right-click on it or on what lies on it opens the
-  // window menu at the pointer, Shift+F10 there at the title bar's left. The point tells where
-  // the click was: on its way up from a child the message may name the child nearest to this
-  // window instead of the one clicked.
+  // window menu at the pointer. From the keyboard (Shift+F10, the context-menu key; the point is
+  // -1, -1) the window menu is the one menu the window has, so it opens from any control, below
+  // the title bar's left end as with Alt+Space. The point tells where a click was: on its way up
+  // from a child the message may name the child nearest to this window instead of the one
+  // clicked.
   const HWND titleBar = control(ControlId::Panel5);
   const POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
   if (point.x == -1 && point.y == -1) {
-    const HWND focus = GetFocus();
-    if (focus != titleBar && !IsChild(titleBar, focus) && clicked != titleBar) return false;
+    if (clicked != window_ && !IsChild(window_, clicked)) return false;
     onSysCommand(SC_KEYMENU, L' ');
     return true;
   }
@@ -579,6 +605,13 @@ std::vector<PowerActionId> TForm1::offeredActions() const {
   for (const PowerActionEntry& entry : powerActions())
     if (!notOffered_[powerActionIndex(entry.id)]) offered.push_back(entry.id);
   return offered;
+}
+
+void TForm1::comeToFront() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  // Where a dialog or a message of the window is open, that is what takes the keyboard, as when
+  // the task bar button is clicked.
+  SetForegroundWindow(GetLastActivePopup(window_));
 }
 
 void TForm1::Button_CloseClick() { PostMessageW(window_, WM_CLOSE, 0, 0); }

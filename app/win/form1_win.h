@@ -18,6 +18,7 @@
 #include "app/task_scheduler.h"
 #include "app/win/accessibility_win.h"
 #include "app/win/action_menu_win.h"
+#include "app/win/keyboard_focus_win.h"
 #include "app/win/notice_window_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/quiet_sampler_win.h"
@@ -113,6 +114,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // The timer that samples the machine's load while waiting for quiet.
   static constexpr UINT_PTR kSamplingTimerId = 2;
   static constexpr UINT kSamplingIntervalMs = 2000;
+  // The timer after which the open question at expiry no longer keeps the system awake.
+  static constexpr UINT_PTR kQuestionTimerId = 4;
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
 
@@ -137,6 +140,9 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   bool onContextMenu(HWND clicked, LPARAM where);
   bool onSysCommand(WPARAM command, LPARAM lParam);
   void onClose();
+  // A copy started without switches gives way to this one: the window comes to the front,
+  // restored where it is minimised.
+  void comeToFront();
   // The window menu opens: "Zeitplan …" shows the plan as the Task Scheduler has it.
   void showPlanInMenu();
   TaskScheduler& scheduler();
@@ -191,6 +197,8 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void closeWindow() override;
   void startLateReportTimer(std::int32_t seconds) override;
   void stopLateReportTimer() override;
+  void startQuestionTimer(std::int32_t seconds) override;
+  void stopQuestionTimer() override;
   ClockTime clockNow() const override;
   QuietSampler& quietSampler() override;
   void startSampling() override;
@@ -237,6 +245,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   // The system's Task Scheduler, connected on first use where the options name none.
   std::unique_ptr<TaskScheduler> systemScheduler_;
   SessionNotifications sessionNotifications_;  // the session's report of a lock
+  KeptFocus focus_;  // the control with the keyboard focus, kept while the window is inactive
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

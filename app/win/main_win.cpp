@@ -12,6 +12,7 @@
 #include "app/win/command_line_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
+#include "app/win/process_priority_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 #include "app/win/task_scheduler_win.h"
@@ -90,6 +91,9 @@ int setUpPlan(const Commands& commands) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   restrictLibrarySearchToSystem();
+  // First: the hand-over to a running copy and the window that opens are this program's too.
+  SystemProcessPriority priorities;
+  returnToNormalPriority(priorities);
   useStringTable();
   std::vector<std::string> words;
   try {
@@ -128,8 +132,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         return refuse(error.what());
       }
     }
+    const RunningCopy running = findRunningCopy();
     if (commands.any()) {
-      const RunningCopy running = findRunningCopy();
       if (running.window) return handOverCommandLine(running.window, words) ? kDone : kNothingToStop;
       if (running.unreachable) {
         // A copy run as administrator goes on as planned: whoever meant to stop or change it
@@ -139,6 +143,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         return kNothingToStop;
       }
       if (commands.stop) return kNothingToStop;  // nothing runs: silent, for scripts
+    } else if (running.window) {
+      // Started again without switches: the running copy's window comes to the front. A second
+      // window would count down on its own, write the same settings file, and could power the
+      // PC off by itself. (A copy that is closing meanwhile does not answer, and this one opens
+      // its window.)
+      if (bringToFront(running.window)) return kDone;
+    } else if (running.unreachable) {
+      // The copy run as administrator cannot be asked to come forward: the user is told where
+      // the timer is, and no second timer opens.
+      MessageBoxW(nullptr, wideText(IDS_RUNNING_COPY_UNREACHABLE_WINDOW).c_str(),
+                  applicationTitle().c_str(), MB_OK | MB_ICONINFORMATION);
+      return kNothingToStop;
     }
     SystemTaskbarProgress taskbar;
     TForm1 form(power, TForm1::Options{executableFolder(), true, &taskbar, userSettingsFolder()});

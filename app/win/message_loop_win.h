@@ -1,6 +1,6 @@
 #pragma once
-// The keyboard interface of the main window: Tab and the arrow keys move between controls,
-// Space and Enter press the focused button.
+// The keyboard interface of the main window: Tab and the arrow keys move between controls (and
+// show the focus rectangle from then on), Space and Enter press the focused button.
 #include <windows.h>
 
 // Handles a queued message as keyboard navigation of window's controls; true when it did, so

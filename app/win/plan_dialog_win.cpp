@@ -11,6 +11,9 @@
 namespace {
 
 constexpr DWORD kCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+// A check box whose sentence is wider than the column at every resolution: two lines, the box
+// beside the first.
+constexpr DWORD kTwoLineCheck = kDialogCheck | BS_MULTILINE | BS_TOP;
 constexpr int kDayLeft = 86;  // the column of the fields, right of the labels
 constexpr int kDayStep = 46;
 constexpr int kDayWidth = 42;
@@ -40,14 +43,14 @@ const DialogControl kPlaces[] = {
     {kDialogStatic, L"STATIC", IDS_PLAN_ACTION, kDialogLabel, {12, 76, 82, 94}},
     {kPlanActionCombo, L"COMBOBOX", 0, kCombo, {86, 72, 246, 232}},
     {kPlanAskCheck, L"BUTTON", IDS_PLAN_ASK, kDialogCheck, {86, 102, 300, 124}},
-    {kPlanWakeCheck, L"BUTTON", IDS_PLAN_WAKE, kDialogCheck, {86, 128, 428, 150}},
-    {kPlanNote, L"STATIC", 0, kDialogText, {12, 160, 428, 192}},
-    {kPlanRemoveButton, L"BUTTON", IDS_PLAN_REMOVE, kDialogButton | WS_GROUP, {12, 202, 98, 230}},
-    {IDOK, L"BUTTON", IDS_PLAN_SAVE, BS_DEFPUSHBUTTON | WS_TABSTOP, {248, 202, 334, 230}},
-    {IDCANCEL, L"BUTTON", IDS_DIALOG_CANCEL, kDialogButton, {342, 202, 428, 230}},
+    {kPlanWakeCheck, L"BUTTON", IDS_PLAN_WAKE, kTwoLineCheck, {86, 128, 428, 162}},
+    {kPlanNote, L"STATIC", 0, kDialogText, {12, 172, 428, 204}},
+    {kPlanRemoveButton, L"BUTTON", IDS_PLAN_REMOVE, kDialogButton | WS_GROUP, {12, 214, 98, 242}},
+    {IDOK, L"BUTTON", IDS_PLAN_SAVE, BS_DEFPUSHBUTTON | WS_TABSTOP, {248, 214, 334, 242}},
+    {IDCANCEL, L"BUTTON", IDS_DIALOG_CANCEL, kDialogButton, {342, 214, 428, 242}},
 };
 
-constexpr DialogFrame kFrame{kPlanDialogClass, IDS_PLAN_TITLE, SIZE{440, 242},
+constexpr DialogFrame kFrame{kPlanDialogClass, IDS_PLAN_TITLE, SIZE{440, 254},
                              IDS_PLAN_DIALOG_FAILED};
 
 class PlanDialog final : public DialogBase {

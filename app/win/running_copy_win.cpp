@@ -25,6 +25,7 @@ struct Search {
   DWORD session = 0;
   ULONGLONG deadline = 0;
   AskWindow ask = nullptr;
+  MillisecondClock clock = nullptr;
   RunningCopy found;
 };
 
@@ -48,7 +49,7 @@ BOOL CALLBACK findTimer(HWND window, LPARAM param) {
   if (process == search.skippedProcess || lstrcmpW(className, L"TForm1") != 0 ||
       !inSession(process, search.session))
     return TRUE;
-  const ULONGLONG now = GetTickCount64();
+  const ULONGLONG now = search.clock();
   if (now >= search.deadline) return FALSE;
   LRESULT answer = 0;
   DWORD error = 0;
@@ -87,12 +88,13 @@ bool askWindow(HWND window, UINT timeoutMs, LRESULT& answer, DWORD& error) {
   return true;
 }
 
-RunningCopy findRunningCopy(DWORD skippedProcess, AskWindow ask) {
+RunningCopy findRunningCopy(DWORD skippedProcess, AskWindow ask, MillisecondClock clock) {
   Search search;
   search.skippedProcess = skippedProcess;
   search.ask = ask;
+  search.clock = clock;
   if (!ProcessIdToSessionId(GetCurrentProcessId(), &search.session)) return {};
-  search.deadline = GetTickCount64() + kQuestionsTimeoutMs;
+  search.deadline = clock() + kQuestionsTimeoutMs;
   EnumWindows(findTimer, reinterpret_cast<LPARAM>(&search));
   // A copy that answered is the one; one that could not be asked counts only without it.
   if (search.found.window) search.found.unreachable = false;
@@ -110,6 +112,27 @@ bool handOverCommandLine(HWND running, const std::vector<std::string>& words) {
   return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
                              SMTO_ABORTIFHUNG, kHandOverTimeoutMs, &accepted) &&
          accepted == TRUE;
+}
+
+UINT bringToFrontRequest() {
+  static const UINT message = RegisterWindowMessageW(L"Abschalt-Timer.BringToFront");
+  return message;
+}
+
+bool bringToFront(HWND running) {
+  // Windows lets only some processes set the foreground window; a copy that the user has just
+  // started (from Explorer, the Start menu, a shortcut) is one of them, since the foreground
+  // process started it or it received the last input, and the running copy, busy in the
+  // background, is not. "A process that can set the foreground window can enable another
+  // process to set the foreground window by calling AllowSetForegroundWindow" (Microsoft's
+  // documentation of AllowSetForegroundWindow): the right goes to the running copy before it is
+  // asked. Without it Windows would only flash the copy's task bar button.
+  DWORD process = 0;
+  if (GetWindowThreadProcessId(running, &process)) AllowSetForegroundWindow(process);
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(running, bringToFrontRequest(), 0, 0, SMTO_ABORTIFHUNG,
+                             kHandOverTimeoutMs, &answer) &&
+         static_cast<LRESULT>(answer) == kBroughtToFront;
 }
 
 std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data) {

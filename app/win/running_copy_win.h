@@ -27,10 +27,14 @@ struct RunningCopy {
   bool unreachable = false;
 };
 
+// The clock the questions' limit is kept by: the system's milliseconds; a test stands in.
+using MillisecondClock = ULONGLONG(WINAPI*)();
+
 // The timer running in another process of this session (not in the process skipped). Only
 // windows that carry the timer's mark (HandOverInbox) are asked, and the questions together
-// wait at most about a second.
-RunningCopy findRunningCopy(DWORD skippedProcess = GetCurrentProcessId(), AskWindow ask = askWindow);
+// wait at most about a second, however many of them take their time.
+RunningCopy findRunningCopy(DWORD skippedProcess = GetCurrentProcessId(), AskWindow ask = askWindow,
+                            MillisecondClock clock = GetTickCount64);
 
 // Its main window, or null.
 inline HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId()) {
@@ -39,6 +43,15 @@ inline HWND findRunningTimer(DWORD skippedProcess = GetCurrentProcessId()) {
 
 // Hands the words to that window; true when it took them.
 bool handOverCommandLine(HWND running, const std::vector<std::string>& words);
+
+// The request of a copy started without switches: "come to the front", which a main window
+// answers with kBroughtToFront while its inbox is open.
+UINT bringToFrontRequest();
+constexpr LRESULT kBroughtToFront = 0x544D5246;
+
+// Asks the running copy's window to come to the front, restored where it is minimised, and
+// lets its process take the foreground for it; true when it did.
+bool bringToFront(HWND running);
 
 // The words a WM_COPYDATA carries when it is such a hand-over, or nothing.
 std::optional<std::vector<std::string>> handedOverWords(const COPYDATASTRUCT& data);
@@ -56,6 +69,7 @@ class HandOverInbox {
   void close();
   // The answer to runningTimerQuestion().
   LRESULT answerQuestion() const { return open_ ? kRunningTimerAnswer : 0; }
+  bool isOpen() const { return open_; }
   // A WM_COPYDATA's lParam: TRUE when it carried switches this copy takes, which are kept and
   // announced to the window; FALSE for anything else, or while the inbox is closed.
   LRESULT receive(LPARAM copyData);

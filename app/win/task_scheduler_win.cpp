@@ -25,6 +25,9 @@ constexpr HRESULT kNoSuchTask = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 // The weekly trigger's days as bits, Sunday first (DaysOfWeek of IWeeklyTrigger).
 constexpr short kSundayBit = 0x01;
 
+static_assert(static_cast<int>(TaskInstances::Parallel) == TASK_INSTANCES_PARALLEL);
+static_assert(static_cast<int>(TaskInstances::StopExisting) == TASK_INSTANCES_STOP_EXISTING);
+
 // SCHED_E_SERVICE_NOT_RUNNING: the system has no text of its own for it.
 constexpr HRESULT kServiceNotRunning = static_cast<HRESULT>(0x80041315);
 
@@ -154,10 +157,18 @@ std::optional<ScheduledTask> SystemTaskScheduler::findTask(const std::string& na
   readExecAction(*definition.get(), task);
   readWeeklyTrigger(*definition.get(), task);
   ComPtr<ITaskSettings> settings;
-  VARIANT_BOOL wake = VARIANT_FALSE;
-  if (SUCCEEDED(definition->get_Settings(settings.put())) && settings &&
-      SUCCEEDED(settings->get_WakeToRun(&wake)))
-    task.wakeToRun = wake != VARIANT_FALSE;
+  if (SUCCEEDED(definition->get_Settings(settings.put())) && settings) {
+    VARIANT_BOOL wake = VARIANT_FALSE;
+    if (SUCCEEDED(settings->get_WakeToRun(&wake))) task.wakeToRun = wake != VARIANT_FALSE;
+    // What tells a plan that an earlier version saved: the scheduler answers the defaults
+    // (IgnoreNew, 7) for a task whose XML names neither.
+    TASK_INSTANCES_POLICY instances = TASK_INSTANCES_PARALLEL;
+    if (SUCCEEDED(settings->get_MultipleInstances(&instances)) &&
+        instances >= TASK_INSTANCES_PARALLEL && instances <= TASK_INSTANCES_STOP_EXISTING)
+      task.instances = static_cast<TaskInstances>(instances);
+    int priority = 0;
+    if (SUCCEEDED(settings->get_Priority(&priority))) task.priority = priority;
+  }
   return task;
 }
 

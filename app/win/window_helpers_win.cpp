@@ -26,3 +26,8 @@ UniqueFont createTahoma(int pixelHeight, int weight) {
   if (!font) throwLastError(IDS_FONT_FAILED);
   return font;
 }
+
+bool thisProgramInFront() {
+  const HWND foreground = GetForegroundWindow();
+  return foreground && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
+}

@@ -194,8 +194,8 @@ bool WindowMenu::isWindowMenu(HMENU menu, LPARAM initMenuPopup) const {
 void WindowMenu::showPlan(const std::string& entry) {
   const HMENU system = GetSystemMenu(window_, FALSE);
   if (!system) return;
-  ModifyMenuW(system, kPlanCommand, MF_BYCOMMAND | MF_STRING, kPlanCommand,
-              menuText(entry).c_str());
+  // Its "&" marks the entry's key; the plan's days and time have none.
+  ModifyMenuW(system, kPlanCommand, MF_BYCOMMAND | MF_STRING, kPlanCommand, widen(entry).c_str());
 }
 
 std::optional<ProgramMenuEntry> WindowMenu::chosenProgram(UINT command) const {

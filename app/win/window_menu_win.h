@@ -34,7 +34,7 @@ class WindowMenu {
   void opening(HMENU menu);
   // Whether the menu opening is the window menu itself, as the system or showAt opens it.
   bool isWindowMenu(HMENU menu, LPARAM initMenuPopup) const;
-  // The text of "Zeitplan …", as the plan's summary makes it.
+  // The text of "Zeitplan …", as the plan's summary makes it, its key marked ("&").
   void showPlan(const std::string& entry);
   // The program entry a command chose, from the submenu as it was last filled.
   std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;

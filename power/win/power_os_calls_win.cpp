@@ -269,6 +269,16 @@ std::optional<std::uint32_t> WinPowerOsCalls::currentSession() {
   return session;
 }
 
+std::optional<std::uint32_t> WinPowerOsCalls::consoleSession() {
+  // "If there is no session attached to the physical console, (for example, if the physical
+  // console session is in the process of being attached or detached), this function returns
+  // 0xFFFFFFFF" (Microsoft's documentation of WTSGetActiveConsoleSessionId). It sets no error.
+  const DWORD session = WTSGetActiveConsoleSessionId();
+  lastError_ = 0;
+  if (session == 0xFFFFFFFF) return std::nullopt;
+  return session;
+}
+
 std::optional<std::uint8_t> WinPowerOsCalls::hiberFileType() {
   UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
   if (!record(static_cast<bool>(library))) return std::nullopt;

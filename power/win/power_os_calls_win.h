@@ -55,6 +55,7 @@ class WinPowerOsCalls final : public PowerOsCalls {
   bool setSuspendState(bool hibernate, bool force, bool wakeupEventsDisabled) override;
   std::optional<std::vector<SessionEntry>> enumerateSessions() override;
   std::optional<std::uint32_t> currentSession() override;
+  std::optional<std::uint32_t> consoleSession() override;
   std::optional<std::uint8_t> hiberFileType() override;
   void setThreadExecutionState(std::uint32_t flags) override;
   bool powerRequestsAvailable() override;

@@ -20,6 +20,7 @@ class SystemPowerControl final : public PowerControl {
   bool LogOff() override { return routines_.LogOff(); }
   bool LockWorkStation() override { return routines_.LockWorkStation(); }
   bool OtherUsersSignedIn() override { return routines_.OtherUsersSignedIn(); }
+  bool AnotherUserAtThePc() override { return routines_.AnotherUserAtThePc(); }
   std::string refusalReason() const override { return routines_.refusalReason(); }
   void KeepSystemAwake(bool awake) override { routines_.KeepSystemAwake(awake); }
 

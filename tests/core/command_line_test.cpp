@@ -30,6 +30,8 @@ const char* kindName(CommandLineErrorKind kind) {
       return "NoMeasure";
     case CommandLineErrorKind::WithoutPlan:
       return "WithoutPlan";
+    case CommandLineErrorKind::WithoutAt:
+      return "WithoutAt";
   }
   return "?";
 }
@@ -52,6 +54,7 @@ std::string describe(const ParsedCommandLine& parsed) {
   if (c.at)
     add("at " + std::to_string(c.at->hour) + ":" + twoDigits(c.at->minute) +
         (c.at->second != 0 ? ":" + twoDigits(c.at->second) : ""));
+  if (c.lateMinutes) add("late " + std::to_string(*c.lateMinutes));
   if (c.after)
     add("after " + (c.after->imageName.empty() ? "process " + std::to_string(c.after->processId)
                                                : c.after->imageName));
@@ -294,6 +297,20 @@ const CommandLineCase kCommandLines[] = {
     {{"/plan", "23:00", "/idle", "5"}, "Conflict /plan /idle"},
     {{"/stop", "/plan", "off"}, "Conflict /stop /plan"},
     {{"/plan", "23:00", "/plan", "off"}, "Repeated /plan"},
+
+    // How late a clock time may come: with /at only, 0 to 720 minutes.
+    {{"/at", "23:00", "/late", "60"}, "at 23:00 late 60"},
+    {{"-LATE", "0", "/at", "6:30", "/noask"}, "at 6:30 late 0 noask"},
+    {{"/at", "23:00", "/late", "720"}, "at 23:00 late 720"},
+    {{"/at", "23:00", "/late", "721"}, "BadValue 721 /late"},
+    {{"/at", "23:00", "/late", "-5"}, "BadValue -5 /late"},
+    {{"/at", "23:00", "/late", "1:00"}, "BadValue 1:00 /late"},
+    {{"/at", "23:00", "/late"}, "MissingValue /late"},
+    {{"/at", "23:00", "/late", "/poweroff"}, "MissingValue /late"},
+    {{"/late", "60"}, "WithoutAt /late"},
+    {{"/start", "0:10", "/late", "60"}, "WithoutAt /late"},
+    {{"/plan", "23:00", "/late", "60"}, "WithoutAt /late"},
+    {{"/at", "23:00", "/late", "60", "/late", "5"}, "Repeated /late"},
 
     // Help wins over everything, errors included.
     {{"/?"}, "help"},

@@ -22,6 +22,7 @@ namespace {
 class FixedClock : public LocalClock {
  public:
   Delay delayUntil(ClockTime) const override { return Delay{0, 30}; }
+  ClockTimeStart startAt(ClockTime) const override { return {}; }
 };
 
 class CountdownSessionTest : public ::testing::Test {
@@ -872,6 +873,113 @@ TEST_F(CountdownSessionTest, AWaitForQuietEndsTheCountdownOrProgramWaitItReplace
     EXPECT_TRUE(power_.actions.empty());
     EXPECT_TRUE(session_.waitingForQuiet());
     EXPECT_FALSE(session_.counting());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While the question at expiry waits, the system stays awake for kQuestionAwakeSeconds at most,
+// from the countdown on without a gap; then it may sleep, the question still open, and no answer
+// is ever taken for a Yes. What starts meanwhile keeps the system awake on its own account.
+TEST_F(CountdownSessionTest, TheQuestionKeepsTheSystemAwakeForTenMinutesAtMost) {
+  struct Case {
+    const char* name;
+    bool answer;
+    bool limitReached;  // the ten minutes pass while the question is open
+    bool startMeanwhile;
+    std::vector<bool> keepAwake;  // every KeepSystemAwake call, in order
+    std::vector<std::string> actions;
+  };
+  const Case cases[] = {
+      {"Yes within ten minutes", true, false, false, {true, false}, {kOff}},
+      {"No within ten minutes", false, false, false, {true, false}, {}},
+      {"Yes after ten minutes", true, true, false, {true, false}, {kOff}},
+      {"a countdown started meanwhile", true, true, true, {true}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    view_.askFirst = true;
+    view_.answers = {c.answer};
+    bool awakeWhileAsked = false;
+    bool awakeAfterTheLimit = true;
+    std::optional<std::int32_t> timerWhileAsked;
+    view_.whileAsking = [&] {
+      awakeWhileAsked = power_.awakeHeld();
+      timerWhileAsked = view_.questionTimer;
+      if (c.startMeanwhile) apply({"/start", "0:07"});
+      if (c.limitReached) {
+        session_.questionAwakeOver();
+        awakeAfterTheLimit = power_.awakeHeld();
+      }
+    };
+    startAndTickToTheLastMinute(1);
+    ticks(61);
+    ASSERT_EQ(view_.questions.size(), 1u);
+    EXPECT_TRUE(awakeWhileAsked);
+    EXPECT_EQ(timerWhileAsked, kQuestionAwakeSeconds);
+    if (c.limitReached) {
+      EXPECT_EQ(awakeAfterTheLimit, c.startMeanwhile);
+    }
+    EXPECT_EQ(power_.keepAwake, c.keepAwake);
+    EXPECT_EQ(power_.actions, c.actions);
+    EXPECT_FALSE(view_.questionTimer) << "the timer stops with the question";
+    EXPECT_EQ(session_.counting(), c.startMeanwhile);
+    session_.end();
+  }
+  // Without a question nothing is timed.
+  view_ = FakeCountdownView();
+  power_ = RecordingPowerControl();
+  startAndTickToTheLastMinute(1);
+  ticks(61);
+  EXPECT_EQ(power_.actions, std::vector<std::string>{kOff});
+  EXPECT_EQ(power_.keepAwake, (std::vector<bool>{true, false}));
+}
+
+// A power-off or restart while another user works at the PC and this one does not is not
+// carried out, and the report says why; the actions that end no other session go ahead.
+TEST_F(CountdownSessionTest, AnotherUserAtThePcHoldsBackPowerOffAndRestart) {
+  struct Case {
+    const char* name;
+    PowerActionId action;
+    bool anotherUser;
+    std::vector<std::string> actions;
+    std::vector<std::string> reports;
+  };
+  const std::string heldOff =
+      "Ein anderer Benutzer arbeitet gerade an diesem PC. Der PC wurde nicht ausgeschaltet.";
+  const std::string heldRestart =
+      "Ein anderer Benutzer arbeitet gerade an diesem PC. Der PC wurde nicht neu gestartet.";
+  const Case cases[] = {
+      {"power-off", PowerActionId::PowerOff, true, {}, {heldOff}},
+      {"restart", PowerActionId::Restart, true, {}, {heldRestart}},
+      {"power-off, nobody else at the PC", PowerActionId::PowerOff, false, {kOff}, {}},
+      {"hibernation", PowerActionId::Hibernate, true, {"EnterSleepState(false)"}, {}},
+      {"sleep", PowerActionId::Sleep, true, {"EnterSleepState(true)"}, {}},
+      {"sign-out", PowerActionId::LogOff, true, {"LogOff()"}, {}},
+      {"lock", PowerActionId::Lock, true, {"LockWorkStation()"}, {}},
+  };
+  for (const bool asked : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (asked ? ", asked and Yes" : ""));
+      view_ = FakeCountdownView();
+      power_ = RecordingPowerControl();
+      power_.anotherUserAtThePc = c.anotherUser;
+      view_.chosen = c.action;
+      view_.askFirst = asked;
+      startAndTickToTheLastMinute(1);
+      ticks(61);
+      EXPECT_EQ(power_.actions, c.actions);
+      EXPECT_EQ(view_.reports, c.reports);
+      if (!c.reports.empty()) {
+        EXPECT_FALSE(view_.lateReportTimer) << "no later report of an action never asked for";
+      }
+      EXPECT_FALSE(power_.awakeHeld());
+      session_.end();
+    }
   }
 }
 

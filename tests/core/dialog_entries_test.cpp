@@ -68,15 +68,15 @@ TEST(DialogEntries, TheMenuEntryShowsThePlanAndWhatIsAmissWithIt) {
     std::optional<StoredPlan> plan;
     const char* entry;
   } cases[] = {
-      {"no plan", std::nullopt, "Zeitplan …"},
-      {"weekdays", stored("/at 23:00 /hibernate", kWeekdays, false), "Zeitplan … (Mo–Fr 23:00)"},
+      {"no plan", std::nullopt, "&Zeitplan …"},
+      {"weekdays", stored("/at 23:00 /hibernate", kWeekdays, false), "&Zeitplan … (Mo–Fr 23:00)"},
       {"moved", stored("/at 6:45", kWeekdays, true),
-       "Zeitplan … (Mo–Fr 06:45, Programm verschoben)"},
-      {"days unknown", stored("/at 23:00", std::nullopt, false), "Zeitplan … (23:00)"},
-      {"no day in the trigger", stored("/at 23:00", WeekDays{}, false), "Zeitplan … (23:00)"},
+       "&Zeitplan … (Mo–Fr 06:45, Programm verschoben)"},
+      {"days unknown", stored("/at 23:00", std::nullopt, false), "&Zeitplan … (23:00)"},
+      {"no day in the trigger", stored("/at 23:00", WeekDays{}, false), "&Zeitplan … (23:00)"},
       {"words that are no plan's", stored("/start 5", kWeekdays, false),
-       "Zeitplan … (von Hand geändert)"},
-      {"no words, moved", stored("", std::nullopt, true), "Zeitplan … (von Hand geändert)"},
+       "&Zeitplan … (von Hand geändert)"},
+      {"no words, moved", stored("", std::nullopt, true), "&Zeitplan … (von Hand geändert)"},
   };
   for (const auto& c : cases) EXPECT_EQ(planMenuText(c.plan), c.entry) << c.name;
 }

@@ -140,6 +140,8 @@ class FakeCountdownView : public CountdownView {
   void startLateReportTimer(std::int32_t seconds) override { lateReportTimer = seconds; }
   void stopLateReportTimer() override { lateReportTimer.reset(); }
   ClockTime clockNow() const override { return now; }
+  void startQuestionTimer(std::int32_t seconds) override { questionTimer = seconds; }
+  void stopQuestionTimer() override { questionTimer.reset(); }
 
   void showTaskbarBusy() override { taskbarBusy = true; }
   std::string watchProgram(const ProgramTarget& target) override {
@@ -178,6 +180,7 @@ class FakeCountdownView : public CountdownView {
   bool logReports = false;  // reports go to the log too
   bool windowClosed = false;
   std::optional<std::int32_t> lateReportTimer;  // its seconds, while it is set
+  std::optional<std::int32_t> questionTimer;    // its seconds, while it is set
   ClockTime now{0, 0};                          // what the local clock shows
   QuietSettings storedQuiet;                    // the thresholds as stored
   ScriptedSampler sampler;
@@ -191,6 +194,7 @@ class RecordingPowerControl : public PowerControl {
   bool suspendAvailable = true;
   bool refuses = false;     // the system refuses every action, for the reason "Richtlinie"
   bool otherUsers = false;  // other users are signed in
+  bool anotherUserAtThePc = false;  // another user works at the PC while this one does not
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
   std::vector<bool> keepAwake;              // each KeepSystemAwake call's argument, in order
@@ -206,6 +210,7 @@ class RecordingPowerControl : public PowerControl {
   bool LogOff() override { return act("LogOff()"); }
   bool LockWorkStation() override { return act("LockWorkStation()"); }
   bool OtherUsersSignedIn() override { return otherUsers; }
+  bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }
   void KeepSystemAwake(bool awake) override { keepAwake.push_back(awake); }
   // The system may sleep again: nothing is held.

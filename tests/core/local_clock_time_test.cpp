@@ -203,3 +203,86 @@ TEST(AtTime, AClockThatContradictsItselfWaitsAWholeDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// "/at" with "/late": whether the time has passed (shown more recently than it will be shown
+// next) and by how many whole minutes of real time, or how long until it comes.
+struct LateCase {
+  const char* label;
+  std::int64_t now;
+  ClockTime target;
+  bool passed;
+  std::int32_t minutesLate;   // when passed
+  std::int64_t secondsUntil;  // when not
+};
+
+const LateCase kLateCases[] = {
+    {"22:55 -> 23:00, on time", cet(kJan14, 22, 55), {23, 0}, false, 0, 300},
+    {"22:59:30 -> 23:00, on time", cet(kJan14, 22, 59, 30), {23, 0}, false, 0, 30},
+    {"23:00:00 -> 23:00, its minute", cet(kJan14, 23, 0), {23, 0}, true, 0, 0},
+    {"23:00:59 -> 23:00, its minute", cet(kJan14, 23, 0, 59), {23, 0}, true, 0, 0},
+    {"23:01 -> 23:00, 1 minute late", cet(kJan14, 23, 1), {23, 0}, true, 1, 0},
+    {"23:52 -> 23:00, 52 minutes late", cet(kJan14, 23, 52, 30), {23, 0}, true, 52, 0},
+    {"00:00 -> 23:00, 60 late across midnight", cet(kJan14 + 1, 0, 0, 59), {23, 0}, true, 60, 0},
+    {"00:01 -> 23:00, 61 late across midnight", cet(kJan14 + 1, 0, 1), {23, 0}, true, 61, 0},
+    {"23:57 -> 00:02, on time across midnight", cet(kJan14, 23, 57), {0, 2}, false, 0, 300},
+    {"00:10 -> 23:30, 40 late across midnight", cet(kJan14 + 1, 0, 10), {23, 30}, true, 40, 0},
+    // Half a day divides late from early: a time twelve hours away is still to come.
+    {"10:59 -> 23:00, 719 late", cet(kJan14, 10, 59), {23, 0}, true, 719, 0},
+    {"11:00 -> 23:00, as far behind as ahead: to come",
+     cet(kJan14, 11, 0),
+     {23, 0},
+     false,
+     0,
+     12 * kHour},
+    {"14:00 -> 23:00, still to come", cet(kJan14, 14, 0), {23, 0}, false, 0, 9 * kHour},
+
+    // The spring change skips 02:00 .. 02:59: lateness is real time, not the clock's.
+    {"03:20 CEST -> 01:30 CET, 50 late, not 110", cest(kMar29, 3, 20), {1, 30}, true, 50, 0},
+    {"03:10 CEST -> 02:30 skipped, late since the jump", cest(kMar29, 3, 10), {2, 30}, true, 10, 0},
+    {"01:55 CET -> 03:00, on time across the jump", cet(kMar29, 1, 55), {3, 0}, false, 0, 300},
+
+    // The autumn change shows 02:00 .. 02:59 twice.
+    {"02:20 CET -> 01:40 CEST, 100 late, not 40", cet(kOct25, 2, 20), {1, 40}, true, 100, 0},
+    {"02:55 CEST -> 02:50, late after its first showing", cest(kOct25, 2, 55), {2, 50}, true, 5, 0},
+    {"02:10 CET -> 02:50, 20 late after its first showing",
+     cet(kOct25, 2, 10),
+     {2, 50},
+     true,
+     20,
+     0},
+    {"02:45 CEST -> 02:50, on time in the first pass", cest(kOct25, 2, 45), {2, 50}, false, 0, 300},
+    {"02:55 CET -> 02:50, 5 late after its second showing",
+     cet(kOct25, 2, 55),
+     {2, 50},
+     true,
+     5,
+     0},
+};
+
+TEST(AtTime, APassedTimeIsLateByTheRealTimeSinceTheClockShowedIt) {
+  const LocalTimeAt berlin = [](std::int64_t utc) { return kBerlin.localAt(utc); };
+  for (const LateCase& c : kLateCases) {
+    SCOPED_TRACE(c.label);
+    const ClockTimeStart start = clockTimeStart(c.now, c.target, berlin);
+    EXPECT_EQ(start.passed, c.passed);
+    if (c.passed)
+      EXPECT_EQ(start.minutesLate, c.minutesLate);
+    else
+      EXPECT_EQ(start.secondsUntil, c.secondsUntil);
+  }
+}
+
+// A clock that contradicts itself around now: a whole day until the time, never late.
+TEST(AtTime, AClockThatContradictsItselfIsNeverLate) {
+  const std::int64_t now = cet(kJan14, 12, 0);
+  const LocalTimeAt contradicting = [now](std::int64_t utc) {
+    return utc == now ? utc + kCet : utc + 10 * kDay;
+  };
+  const ClockTimeStart start = clockTimeStart(now, ClockTime{11, 0}, contradicting);
+  EXPECT_FALSE(start.passed);
+  EXPECT_EQ(start.secondsUntil, kDay);
+}
+
+}  // namespace

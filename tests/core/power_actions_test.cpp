@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@ namespace {
 class NoClock : public LocalClock {
  public:
   Delay delayUntil(ClockTime) const override { return Delay{0, 0}; }
+  ClockTimeStart startAt(ClockTime) const override { return {}; }
 };
 
 TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
@@ -49,6 +51,7 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
     EXPECT_EQ(isPowerActionOption(control.id), option) << control.name;
   }
   std::set<std::string> texts;
+  std::set<char> menuKeys;  // of the entries under "Bei Ablauf", which share one submenu
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];
     const PowerActionEntry& row = powerActions()[i];
@@ -58,6 +61,12 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
     EXPECT_EQ(powerActionIndex(e.id), i);
     EXPECT_EQ(row.switchName, e.switchName);
     EXPECT_EQ(text(row.menuItem), e.menuItem);
+    // The menu's entry is the name with one letter marked as its key, a key of its own there.
+    std::string entry = text(row.menuEntry);
+    const std::size_t mark = entry.find('&');
+    ASSERT_LT(mark + 1, entry.size()) << entry;
+    EXPECT_TRUE(menuKeys.insert(static_cast<char>(std::toupper(entry[mark + 1]))).second) << entry;
+    EXPECT_EQ(entry.erase(mark, 1), e.menuItem);
     EXPECT_EQ(row.option ? std::optional<ControlId>(row.option->control) : std::nullopt, e.option);
     // Each text is the row's own: a row that borrowed another's would say the wrong thing.
     for (int id : {row.question, row.noticeSeconds, row.noticeOneSecond, row.refused}) {

@@ -9,22 +9,27 @@
 
 namespace {
 
-TEST(PowerNotice, OnlyCountdownsOfFiveMinutesOrMoreThatActWithoutAQuestion) {
+TEST(PowerNotice, OnlyCountdownsOfFiveMinutesOrUnattendedOnesThatActWithoutAQuestion) {
   const struct {
     const char* name;
     std::int32_t delaySeconds;
-    bool mitAbfrage, actionChosen;
+    bool unattended, mitAbfrage, actionChosen;
     bool wanted;
   } cases[] = {
-      {"4:59 with an action", 4 * 60 + 59, false, true, false},
-      {"5:00 with an action", 5 * 60, false, true, true},
-      {"1 h with an action", 3600, false, true, true},
-      {"1 h with the question", 3600, true, true, false},
-      {"1 h with neither option", 3600, false, false, false},
-      {"0 with an action", 0, false, true, false},
+      {"4:59 with an action", 4 * 60 + 59, false, false, true, false},
+      {"5:00 with an action", 5 * 60, false, false, true, true},
+      {"1 h with an action", 3600, false, false, true, true},
+      {"1 h with the question", 3600, false, true, true, false},
+      {"1 h with neither option", 3600, false, false, false, false},
+      {"0 with an action", 0, false, false, true, false},
+      // Nobody started it by hand (a plan that came late): no minimum.
+      {"unattended, 1:00 with an action", 60, true, false, true, true},
+      {"unattended, 1:00 with the question", 60, true, true, true, false},
+      {"unattended, 1:00 with neither option", 60, true, false, false, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(noticeWanted(c.delaySeconds, c.mitAbfrage, c.actionChosen), c.wanted) << c.name;
+    EXPECT_EQ(noticeWanted(c.delaySeconds, c.unattended, c.mitAbfrage, c.actionChosen), c.wanted)
+        << c.name;
 }
 
 // The seconds the last minute counts, tick by tick, from a start of 5 minutes: the notice

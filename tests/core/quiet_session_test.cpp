@@ -18,6 +18,7 @@ namespace {
 class NoClock : public LocalClock {
  public:
   Delay delayUntil(ClockTime) const override { return Delay{0, 0}; }
+  ClockTimeStart startAt(ClockTime) const override { return {}; }
 };
 
 // Readings every two seconds of a machine that receives kbps KB/s, is busy 2 % of the time and

@@ -96,13 +96,22 @@ TEST(SchedulePlan, PassesItsTimeActionAndQuestionAsTheProgramsSwitches) {
     AskBeforeActing ask;
     std::vector<std::string> words;
   } cases[] = {
-      {"as the window has it", std::nullopt, AskBeforeActing::Unchanged, {"/at", "07:05"}},
-      {"power-off without a question", PowerActionId::PowerOff, AskBeforeActing::NoAsk,
-       {"/at", "07:05", "/poweroff", "/noask"}},
-      {"hibernation, asked", PowerActionId::Hibernate, AskBeforeActing::Ask,
-       {"/at", "07:05", "/hibernate", "/ask"}},
-      {"sign-out", PowerActionId::LogOff, AskBeforeActing::Unchanged,
-       {"/at", "07:05", "/logoff"}},
+      {"as the window has it",
+       std::nullopt,
+       AskBeforeActing::Unchanged,
+       {"/at", "07:05", "/late", "60"}},
+      {"power-off without a question",
+       PowerActionId::PowerOff,
+       AskBeforeActing::NoAsk,
+       {"/at", "07:05", "/late", "60", "/poweroff", "/noask"}},
+      {"hibernation, asked",
+       PowerActionId::Hibernate,
+       AskBeforeActing::Ask,
+       {"/at", "07:05", "/late", "60", "/hibernate", "/ask"}},
+      {"sign-out",
+       PowerActionId::LogOff,
+       AskBeforeActing::Unchanged,
+       {"/at", "07:05", "/late", "60", "/logoff"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +126,8 @@ TEST(SchedulePlan, PassesItsTimeActionAndQuestionAsTheProgramsSwitches) {
     ASSERT_FALSE(parsed.error);
     EXPECT_EQ(parsed.commands.action, c.action);
     EXPECT_EQ(parsed.commands.ask, c.ask);
+    // A start that comes late still counts down within the hour.
+    EXPECT_EQ(parsed.commands.lateMinutes, kPlanLateMinutes);
   }
 }
 
@@ -143,9 +154,13 @@ TEST(SchedulePlan, TheTaskRunsOnlyWhileSignedInOnBatteryWithoutCatchingUpOrATime
         "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>",
         "<StartWhenAvailable>false</StartWhenAvailable>",
         "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>",
+        // Each evening's start runs while the program of an earlier one still runs, at normal
+        // CPU, I/O and memory priority.
+        "<MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>",
+        "<Priority>4</Priority>",
         wake ? "<WakeToRun>true</WakeToRun>" : "<WakeToRun>false</WakeToRun>",
         R"(<Command>"C:\Tools &amp; Co\&lt;Timer&gt;\ShutdownTimer.exe"</Command>)",
-        "<Arguments>/at 00:02 /poweroff /noask</Arguments>",
+        "<Arguments>/at 00:02 /late 60 /poweroff /noask</Arguments>",
         "<Description>Abschalt-Timer: Mo–Fr 00:02</Description>",
     };
     for (const std::string& part : expected)
@@ -366,12 +381,12 @@ TEST(PlanCommand, SetsUpOrRemovesTheUsersPlanOrNamesTheRefusal) {
       {"all switches",
        {"/plan", "23:00", "/days", "Mo-Fr", "/poweroff", "/noask", "/wake"},
        {R"(<Command>"C:\Tools\ShutdownTimer.exe"</Command>)",
-        "<Arguments>/at 23:00 /poweroff /noask</Arguments>", "<WakeToRun>true</WakeToRun>",
+        "<Arguments>/at 23:00 /late 60 /poweroff /noask</Arguments>", "<WakeToRun>true</WakeToRun>",
         "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /></DaysOfWeek>",
         "<StartBoundary>2027-01-04T22:55:00</StartBoundary>"}},
       {"without /days: every day",
        {"/plan", "23:00"},
-       {"<Arguments>/at 23:00</Arguments>", "<WakeToRun>false</WakeToRun>",
+       {"<Arguments>/at 23:00 /late 60</Arguments>", "<WakeToRun>false</WakeToRun>",
         "<DaysOfWeek><Monday /><Tuesday /><Wednesday /><Thursday /><Friday /><Saturday />"
         "<Sunday /></DaysOfWeek>"}},
   };
@@ -399,15 +414,16 @@ TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
     const char* menu;
     int dialogNote;
   } cases[] = {
-      {"none", std::nullopt, false, false, "Zeitplan …", 0},
+      {"none", std::nullopt, false, false, "&Zeitplan …", 0},
       {"this program",
        ScheduledTask{"\"C:\\Tools\\ShutdownTimer.exe\"", "/at 23:00", weekdays, false}, true,
-       false, "Zeitplan … (Mo–Fr 23:00)", 0},
+       false, "&Zeitplan … (Mo–Fr 23:00)", 0},
       {"moved", ScheduledTask{"D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kEveryDay, false}, true,
-       true, "Zeitplan … (Mo–So 23:00, Programm verschoben)", IDS_PLAN_NOTE_OTHER_PROGRAM},
+       true, "&Zeitplan … (Mo–So 23:00, Programm verschoben)",
+       IDS_PLAN_NOTE_OTHER_PROGRAM},
       // Wine keeps no command: nothing says the program was moved.
       {"no command kept", ScheduledTask{"", "", std::nullopt, false}, true, false,
-       "Zeitplan … (von Hand geändert)", IDS_PLAN_NOTE_NOT_A_PLAN},
+       "&Zeitplan … (von Hand geändert)", IDS_PLAN_NOTE_NOT_A_PLAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,6 +442,93 @@ TEST(PlanCommand, TheStoredPlanSaysWhetherItStartsThisProgram) {
       EXPECT_EQ(entry.plan.days, c.task->triggerDays);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+ScheduledTask withSettings(ScheduledTask task, std::optional<TaskInstances> instances,
+                           std::optional<int> priority) {
+  task.instances = instances;
+  task.priority = priority;
+  return task;
+}
+
+// A plan saved by the earlier version (a later start ignored while the program of an earlier
+// one runs, the scheduler's background priority, no "/late") is saved again in this version's
+// form when it is read, for the program it starts; one that cannot be read whole is left alone.
+TEST(PlanCommand, AnEarlierVersionsPlanIsSavedAgainWhenRead) {
+  const ScheduledTask earlier{"\"D:\\Alt\\ShutdownTimer.exe\"", "/at 23:00 /poweroff /noask",
+                              days("MDMDF--"), true};
+  const ScheduledTask current{"\"C:\\Tools\\ShutdownTimer.exe\"",
+                              "/at 23:00 /late 60 /poweroff /noask", days("MDMDF--"), true};
+  using I = TaskInstances;
+  struct Case {
+    const char* name;
+    ScheduledTask task;
+    bool savedAgain;
+  };
+  const Case cases[] = {
+      {"the earlier version's form", withSettings(earlier, I::IgnoreNew, 7), true},
+      {"ignores a later start", withSettings(current, I::IgnoreNew, 4), true},
+      {"queues a later start", withSettings(current, I::Queue, 4), true},
+      {"at the background priority", withSettings(current, I::Parallel, 7), true},
+      {"this version's form", withSettings(current, I::Parallel, 4), false},
+      {"settings that cannot be read", withSettings(earlier, std::nullopt, std::nullopt), false},
+      {"days that cannot be read",
+       withSettings(ScheduledTask{earlier.command, earlier.arguments, std::nullopt, true},
+                    I::IgnoreNew, 7),
+       false},
+      {"words of no plan",
+       withSettings(ScheduledTask{earlier.command, "/start 0:05", days("MDMDF--"), true},
+                    I::IgnoreNew, 7),
+       false},
+      {"no program kept (Wine)",
+       withSettings(ScheduledTask{"", "", std::nullopt, true}, I::IgnoreNew, 7), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScheduler scheduler;
+    scheduler.task = c.task;
+    const std::optional<StoredPlan> stored = storedPlan(scheduler, kOwner);
+    ASSERT_TRUE(stored);
+    const std::string find = "find Abschalt-Timer Zeitplan (anna)";
+    const std::string save = "register Abschalt-Timer Zeitplan (anna)";
+    const std::vector<std::string> calls =
+        c.savedAgain ? std::vector<std::string>{find, save} : std::vector<std::string>{find};
+    EXPECT_EQ(scheduler.calls, calls);
+    if (!c.savedAgain) continue;
+    // The same plan, for the program the task starts, in this version's form.
+    ASSERT_TRUE(stored->plan);
+    EXPECT_EQ(scheduler.lastXml, planTaskXml(stored->plan->plan, programOf(c.task), kOwner.today));
+    EXPECT_EQ(planSummary(stored->plan->plan), "Mo–Fr 23:00");
+    for (const std::string part :
+         {"<MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>", "<Priority>4</Priority>",
+          "<Arguments>/at 23:00 /late 60 /poweroff /noask</Arguments>",
+          "<WakeToRun>true</WakeToRun>"})
+      EXPECT_NE(scheduler.lastXml.find(part), std::string::npos) << part;
+  }
+}
+
+// A scheduler that refuses the new save leaves the plan as it was read, without a word.
+TEST(PlanCommand, ARefusedSaveAgainLeavesThePlanAsRead) {
+  class RefusesToSave final : public TaskScheduler {
+   public:
+    ScheduledTask task;
+    void registerTask(const std::string&, const std::string&) override {
+      throw TaskSchedulerError("Zugriff verweigert");
+    }
+    std::optional<ScheduledTask> findTask(const std::string&) override { return task; }
+    bool deleteTask(const std::string&) override { return true; }
+  } scheduler;
+  scheduler.task = withSettings(
+      ScheduledTask{"C:\\Tools\\ShutdownTimer.exe", "/at 22:15 /hibernate", days("-----SS"), false},
+      TaskInstances::IgnoreNew, 7);
+  const std::optional<StoredPlan> stored = storedPlan(scheduler, kOwner);
+  ASSERT_TRUE(stored && stored->plan);
+  EXPECT_EQ(planSummary(stored->plan->plan), "Sa, So 22:15");
+  EXPECT_FALSE(stored->otherProgram);
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ class CommandLine:
         assert wine.delay() == ("0", "1"), f"delay fields {wine.delay()}"
         assert not button(wine, "Start").enabled, "Start is enabled while counting"
 
+    def plain_second_start_brings_it_to_front(self):
+        """Started again without switches, the program brings the running copy's window back
+        from the task bar and ends, instead of opening a second timer."""
+        wine = self.wine
+        wine.click(button(wine, "_"))
+        assert wait_until(lambda: wine.window().iconic, 10), "the window was not minimised"
+        assert wine.run_copy() == 0, "exit code of the second plain start"
+        assert wait_until(lambda: not wine.window().iconic, 10), "the window stayed minimised"
+        assert wine.window_count() == 1, f"{wine.window_count()} main windows"
+        assert not button(wine, "Start").enabled, "the countdown did not go on"
+
     def second_copy_stops_it(self):
         wine = self.wine
         assert wine.run_copy("/stop") == 0, "exit code of /stop handed over"
@@ -91,6 +102,8 @@ def main():
                     steps.not_understood)
         suite.check("/? shows how to use the command line", steps.help)
         suite.check("/start 0:01 /poweroff /noask counts down", steps.start_counts_down)
+        suite.check("a second start without switches brings the window back and ends with 0",
+                    steps.plain_second_start_brings_it_to_front)
         suite.check("a second copy's /stop stops the running countdown", steps.second_copy_stops_it)
         suite.check("a second copy's /start 0:02 /hibernate restarts it",
                     steps.second_copy_restarts_it)

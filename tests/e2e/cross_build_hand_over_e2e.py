@@ -16,7 +16,8 @@ def bits(exe):
 
 
 def hands_over(wine, running, second):
-    """Starts `running`, then hands /start 0:10 and /stop to it from `second`."""
+    """Starts `running`, then hands /start 0:10 and /stop to it from `second`, and starts
+    `second` once more without switches."""
     if wine.process and wine.process.poll() is None:  # left open by a failed check before
         wine.process.kill()
         wait_until(lambda: wine.window() is None, 10)
@@ -33,6 +34,9 @@ def hands_over(wine, running, second):
         f"the {bits(second)} copy's /stop was not handed over"
     assert wait_until(lambda: wine.status() == "Status..", 10), \
         f"the {bits(running)} window still counts: {wine.status()!r}"
+    # Without switches the second copy gives way to the running one and opens no window.
+    assert wine.run_copy(exe=second) == 0, f"the {bits(second)} plain start did not end with 0"
+    assert wine.window_count() == 1, f"{wine.window_count()} main windows"
     wine.click(wine.control(text="X", cls="Button"))
     assert wine.wait_exit(30), f"the {bits(running)} program did not close"
 
@@ -50,9 +54,11 @@ def main():
     with WineSession(timer_exe, probe_exe) as wine:
         other = wine.install_program(other_exe, "andere")
         this = wine.exe
-        suite.check(f"a {bits(other)} copy hands /start and /stop to a running {bits(this)} one",
+        suite.check(f"a {bits(other)} copy hands /start and /stop to a running {bits(this)} one, "
+                    "and gives way to it without switches",
                     lambda: hands_over(wine, this, other))
-        suite.check(f"a {bits(this)} copy hands /start and /stop to a running {bits(other)} one",
+        suite.check(f"a {bits(this)} copy hands /start and /stop to a running {bits(other)} one, "
+                    "and gives way to it without switches",
                     lambda: hands_over(wine, other, this))
     suite.finish()
 

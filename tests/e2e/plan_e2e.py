@@ -1,13 +1,19 @@
 """A plan in the Task Scheduler through the real program's command line under Wine: /plan
-registers the user's task and opens no window, a second /plan replaces it, /plan off removes it
-(also when there is none), and command lines that cannot be meant end with exit code 2. (A
+registers the user's task and opens no window (its program at normal priority),
+a second /plan replaces it, /plan off removes it (also when there is none), and command lines
+that cannot be meant end with exit code 2. A plan's start that comes late counts down one minute
+with the notice, and one that comes too late starts nothing and says so. (Wine starts every
+program at normal priority, whatever its creator asks: that the program returns to normal
+priority is held by the Windows test of its priorities.) (A
 refusing Task Scheduler, exit code 3, cannot be brought about at will under Wine: its service
 starts on demand; the native tests of the plan command hold it.) Wine's Task Scheduler keeps a task's settings
 but drops its triggers and its command: what only Windows shows (the weekly trigger five minutes
-before the time, the program's path and words) is held by the native tests of the task's XML."""
+before the time, the program's path and words, and that every evening's start runs) is held by
+the native tests of the task's XML."""
 import os
 import subprocess
 import sys
+import time
 import xml.etree.ElementTree as ET
 
 from timer_e2e import TITLE, Suite, WineSession, wait_until
@@ -65,9 +71,14 @@ class Plan:
         assert code == 0, f"exit code {code}"
         assert self.wine.window() is None, "a window opened"
         settings, description = self.task_settings()
+        # The program runs at normal priority (the scheduler's default, 7, is for background
+        # work). Wine's scheduler takes no MultipleInstancesPolicy from a task's XML (it keeps
+        # IgnoreNew whatever the XML says, though it keeps a policy set through the task's
+        # settings object): that every evening's start runs is held by the native tests of the
+        # task's XML.
         expected = {"WakeToRun": "true", "DisallowStartIfOnBatteries": "false",
                     "StopIfGoingOnBatteries": "false", "StartWhenAvailable": "false",
-                    "ExecutionTimeLimit": "PT0S", "Enabled": "true"}
+                    "ExecutionTimeLimit": "PT0S", "Enabled": "true", "Priority": "4"}
         for name, value in expected.items():
             assert settings.get(name) == value, f"{name}: {settings.get(name)!r} in {settings}"
         assert description == "Abschalt-Timer: Mo–Fr 23:00", description
@@ -76,6 +87,7 @@ class Plan:
         assert self.wine.run_copy("/plan", "22:15", "/days", "Sa,So", "/hibernate") == 0
         settings, description = self.task_settings()
         assert settings.get("WakeToRun") == "false", settings
+        assert settings.get("Priority") == "4", settings
         assert description == "Abschalt-Timer: Sa, So 22:15", description
 
     def off_removes_it_also_when_there_is_none(self):
@@ -91,6 +103,9 @@ class Plan:
             (["/wake", "/poweroff"], "nur zusammen mit \u201e/plan HH:MM\u201c"),
             (["/plan", "23:00", "/start", "0:05"], "schließen einander aus"),
             (["/plan", "23:00", "/stop"], "schließen einander aus"),
+            (["/late", "60"], "nur zusammen mit \u201e/at\u201c"),
+            (["/plan", "23:00", "/late", "60"], "nur zusammen mit \u201e/at\u201c"),
+            (["/at", "23:00", "/late", "721"], "\u201e721\u201c ist kein gültiger Wert"),
         ]
         for switches, phrase in cases:
             (caption, text, _), code = self.wine.answer_box_and_exit_code(self.wine.launch(*switches))
@@ -98,6 +113,37 @@ class Plan:
             assert phrase in text and "/plan HH:MM" in text, f"{switches}: {text!r}"
             assert code == 2, f"{switches}: exit code {code}"
         assert self.task_files() == [], self.task_files()
+
+    def a_start_too_late_starts_nothing(self):
+        wine = self.wine
+        planned = clock_text(time.time() - 2 * 3600)
+        wine.start("/at", planned, "/late", "60", "/hibernate", "/noask")
+        missed = f"Zeitplan {planned} verpasst ("
+        assert wait_until(lambda: (wine.status() or "").startswith(missed), 10), \
+            f"status {wine.status()!r}"
+        assert wine.delay() == ("0", "0"), f"delay fields {wine.delay()}"
+        hibernate = wine.control(text="Hibernate", cls="Button")
+        assert hibernate.checked == 0, "the plan's options were taken although nothing started"
+
+    def a_start_late_counts_one_minute_with_the_notice(self):
+        wine = self.wine
+        # Handed to the running copy, as the plan's next start is.
+        planned = clock_text(time.time() - 3 * 60)
+        assert wine.run_copy("/at", planned, "/late", "60", "/hibernate", "/noask") == 0
+        assert wait_until(lambda: wine.status() in ("01:00 ", "59", "58", "57", "56"), 10), \
+            f"no countdown of one minute: status {wine.status()!r}"
+        assert wine.delay() == ("0", "1"), f"delay fields {wine.delay()}"
+        assert wait_until(lambda: wine.notice() != [], 10), "no notice before the hibernation"
+        assert wine.run_copy("/stop") == 0
+        assert wait_until(lambda: wine.status() == "Status..", 10), "the countdown went on"
+        assert wait_until(lambda: wine.notice() == [], 10), "the notice stayed"
+        wine.click(wine.control(text="X", cls="Button"))
+        assert wine.wait_exit(30), "the program did not close"
+
+
+def clock_text(seconds):
+    """The local clock's HH:MM at that instant (Wine's local time is the host's)."""
+    return time.strftime("%H:%M", time.localtime(seconds))
 
 
 def main():
@@ -112,6 +158,10 @@ def main():
                     plan.off_removes_it_also_when_there_is_none)
         suite.check("command lines that cannot be meant: message, exit code 2",
                     plan.command_lines_that_cannot_be_meant)
+        suite.check("/at two hours ago /late 60 starts nothing and names the time missed",
+                    plan.a_start_too_late_starts_nothing)
+        suite.check("/at three minutes ago /late 60 counts one minute, with the notice",
+                    plan.a_start_late_counts_one_minute_with_the_notice)
     suite.finish()
 
 

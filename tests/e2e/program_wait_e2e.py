@@ -55,6 +55,36 @@ class WindowMenu:
         xdotool("key", "Escape")
         assert wait_until(lambda: open_menu(wine) is None, 5), "Esc did not close the menu"
 
+    def shift_f10_opens_it_from_a_field(self):
+        """From the keyboard the window menu opens from any control, also from a delay field,
+        whose own menu (Undo, Cut, Copy, …) would open at its caret."""
+        wine = self.wine
+        wine.move_window_to(300, 200)
+        hours = wine.spin_edits()[0][0]
+        wine.click(hours)
+        # The click must have reached the field before the key does (a busy machine is slow).
+        assert wait_until(lambda: [c.rect for c in wine.probe("focus")] == [hours.rect], 5), \
+            "the click did not give the hours field the focus"
+        xdotool("key", "shift+F10")
+        assert wait_until(lambda: open_menu(wine) is not None, 5), "no menu after Shift+F10"
+        menu, bar = open_menu(wine), wine.title_bar()
+        assert (menu.rect[0], menu.rect[1]) == (bar.rect[0], bar.rect[3]), \
+            f"menu at {menu.rect[:2]}, title bar {bar.rect}"
+        xdotool("key", "Escape")
+        assert wait_until(lambda: open_menu(wine) is None, 5), "Esc did not close the menu"
+
+    def an_entrys_key_chooses_it(self):
+        """Alt+Space, then I: "Info…" by its key, whose box says what the program is."""
+        wine = self.wine
+        focus(wine)
+        xdotool("key", "alt+space")
+        assert wait_until(lambda: open_menu(wine) is not None, 5), "no menu after Alt+Space"
+        xdotool("key", "i")
+        box = wine.wait_message_box(10)
+        assert box is not None and "Abschalt-Timer" in box[1], f"no Info box: {box}"
+        wine.press_dialog_button(1)  # IDOK
+        assert wait_until(lambda: wine.message_box() is None, 10), "the Info box stayed open"
+
     def move(self, start, keys):
         """Alt+Space, "Verschieben" (the second entry), the keys, Enter: where the window ends."""
         wine = self.wine
@@ -124,6 +154,9 @@ def main():
                     menu.right_click_opens_it_at_the_pointer)
         suite.check("Alt+Space opens the window menu below the title bar",
                     menu.alt_space_opens_it_below_the_title_bar)
+        suite.check("Shift+F10 in a delay field opens the window menu below the title bar",
+                    menu.shift_f10_opens_it_from_a_field)
+        suite.check("an entry's key in the window menu chooses it", menu.an_entrys_key_chooses_it)
         suite.check("\"Verschieben\" moves the window with the arrow keys and Enter",
                     menu.verschieben_moves_with_the_arrow_keys)
         suite.check("\"Verschieben\" snaps the window to the work area's edge",

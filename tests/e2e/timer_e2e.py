@@ -186,6 +186,12 @@ class WineSession:
         controls = self.probe("state")
         return controls[0] if controls else None
 
+    def window_count(self):
+        """How many main windows of the timer the session has."""
+        result = subprocess.run([self.probe_wine, self.probe_exe, "count"], env=self.env,
+                                capture_output=True, timeout=60)
+        return int(result.stdout.decode().strip() or "0")
+
     def controls(self):
         return self.probe("state")[1:]
 

@@ -46,6 +46,8 @@ class FakePowerOsCalls final : public PowerOsCalls {
   // The sessions the terminal services list, and the program's own; nullopt: not known.
   std::optional<std::vector<SessionEntry>> sessions = std::vector<SessionEntry>{};
   std::optional<std::uint32_t> ownSession = 1;
+  // The session at the PC's screen and keyboard; nullopt: none (during a switch).
+  std::optional<std::uint32_t> console = 1;
   // The hibernation file's kind in the power capabilities; nullopt: not readable.
   std::optional<std::uint8_t> hiberFile = 2;  // HIBERFILE_TYPE_FULL
   // The codes the failing calls leave; distinct, so that a reason shows whose code it took.
@@ -148,6 +150,7 @@ class FakePowerOsCalls final : public PowerOsCalls {
   std::optional<std::uint32_t> currentSession() override {
     return answer(ownSession, ownSession.has_value(), 5);
   }
+  std::optional<std::uint32_t> consoleSession() override { return answer(console, true, 0); }
   std::optional<std::uint8_t> hiberFileType() override {
     calls.push_back("hiberFileType");
     return answer(hiberFile, hiberFile.has_value(), 127);

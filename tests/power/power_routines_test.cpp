@@ -600,6 +600,105 @@ TEST(OtherUsersSignedIn, CountsOtherSessionsWithAUserButNotTheSystemsOwn) {
   }
 }
 
+// Whether a power-off or restart would sign off by force a user who works at the PC while this
+// program's user does not: the own session at the screen and keyboard (the console), switched
+// away from or disconnected, or reached through Remote Desktop, against another user's session
+// that is none, active (at the screen, or remote) or disconnected.
+TEST(AnotherUserAtThePc, OnlyWhileTheOwnerIsAwayAndAnotherUserIsActive) {
+  using S = SessionState;
+  struct Own {
+    const char* name;
+    SessionState state;
+    std::optional<std::uint32_t> console;  // the session at the screen and keyboard
+  };
+  struct Other {
+    const char* name;
+    std::optional<SessionEntry> session;
+  };
+  // Session 1 is the program's.
+  const Own owns[] = {
+      {"own at the screen", S::Active, 1},
+      {"own switched away from", S::Disconnected, 2},
+      {"own over Remote Desktop", S::Active, 2},
+  };
+  const Other others[] = {
+      {"no other user", std::nullopt},
+      {"another user active", SessionEntry{2, S::Active, "ben"}},
+      {"another user disconnected", SessionEntry{2, S::Disconnected, "ben"}},
+  };
+  // At the screen the owner has been told who else is signed in, and decides; away from it,
+  // only a user who is active is at work.
+  const bool expected[3][3] = {
+      {false, false, false},
+      {false, true, false},
+      {false, true, false},
+  };
+  for (std::size_t o = 0; o < std::size(owns); ++o) {
+    for (std::size_t t = 0; t < std::size(others); ++t) {
+      SCOPED_TRACE(std::string(owns[o].name) + ", " + others[t].name);
+      Machine machine([&](FakePowerOsCalls& os) {
+        std::vector<SessionEntry> sessions = {
+            {0, S::Disconnected, ""}, {65536, S::Listen, ""}, {1, owns[o].state, "anna"}};
+        if (others[t].session) sessions.push_back(*others[t].session);
+        os.sessions = sessions;
+        os.console = owns[o].console;
+      });
+      EXPECT_EQ(machine.routines.AnotherUserAtThePc(), expected[o][t]);
+    }
+  }
+}
+
+// Where the sessions cannot be told apart, the action goes ahead as it always did: no hold.
+TEST(AnotherUserAtThePc, NotWhereTheSystemCannotTell) {
+  using S = SessionState;
+  const std::vector<SessionEntry> away = {{1, S::Disconnected, "anna"}, {2, S::Active, "ben"}};
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"the owner away, another active", [&](FakePowerOsCalls& os) { os.sessions = away; }, true},
+      {"the sessions cannot be listed", [](FakePowerOsCalls& os) { os.sessions = std::nullopt; },
+       false},
+      {"the own session unknown",
+       [&](FakePowerOsCalls& os) {
+         os.sessions = away;
+         os.ownSession = std::nullopt;
+       },
+       false},
+      {"the own session not listed (Wine lists none)",
+       [&](FakePowerOsCalls& os) {
+         os.sessions = away;
+         os.ownSession = 3;
+       },
+       false},
+      // During a switch no session is at the screen: an active one elsewhere is remote.
+      {"no session at the screen",
+       [&](FakePowerOsCalls& os) {
+         os.sessions = std::vector<SessionEntry>{{1, S::Active, "anna"}, {2, S::Active, "ben"}};
+         os.console = std::nullopt;
+       },
+       true},
+      {"a second session of the owner's, active",
+       [&](FakePowerOsCalls& os) {
+         os.sessions =
+             std::vector<SessionEntry>{{1, S::Disconnected, "anna"}, {2, S::Active, "anna"}};
+       },
+       true},
+      {"an active session without a user",
+       [&](FakePowerOsCalls& os) {
+         os.sessions = std::vector<SessionEntry>{{1, S::Disconnected, "anna"}, {2, S::Active, ""}};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine(c.arrange);
+    EXPECT_EQ(machine.routines.AnotherUserAtThePc(), c.result);
+  }
+}
+
 TEST(IsNTPlatform, NeedsASucceededQueryReportingNT) {
   struct Case {
     VersionAnswer version;

@@ -175,22 +175,22 @@ TEST_F(AccessibilityTest, TheWindowMenuOffersTenMoreMinutesWhileACountdownWithAn
       wchar_t caption[64] = {};
       GetMenuStringW(system, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
       if (found && after.size() < 2) after.push_back(caption);
-      found = found || std::wstring(caption) == L"Bei Ablauf";
+      found = found || std::wstring(caption) == L"&Bei Ablauf";
     }
     return after;
   };
-  const std::vector<std::wstring> idle{L"Starten, wenn ein Programm endet",
-                                       L"Starten, wenn der PC ruht …"};
+  const std::vector<std::wstring> idle{L"Starten, wenn ein Programm &endet",
+                                       L"Starten, wenn der &PC ruht …"};
   EXPECT_EQ(entriesAfterTheActions(), idle);
   startToTheLastMinute();
   EXPECT_EQ(entriesAfterTheActions(),
-            (std::vector<std::wstring>{L"+10 Min", L"Starten, wenn ein Programm endet"}));
+            (std::vector<std::wstring>{L"+&10 Min", L"Starten, wenn ein Programm &endet"}));
   SendMessageW(form().handle(), WM_SYSCOMMAND, ActionMenu::kExtendCommand, 0);
   const HWND bar = control(ControlId::ProgressBar1);
   EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 900);
   EXPECT_EQ(FindWindowW(kNoticeClass, nullptr), nullptr) << "the notice stays open";
   EXPECT_EQ(entriesAfterTheActions(),
-            (std::vector<std::wstring>{L"+10 Min", L"Starten, wenn ein Programm endet"}))
+            (std::vector<std::wstring>{L"+&10 Min", L"Starten, wenn ein Programm &endet"}))
       << "opened again, the menu holds it once";
   click(ControlId::Button_Stop);
   EXPECT_EQ(entriesAfterTheActions(), idle);

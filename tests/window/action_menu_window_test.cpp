@@ -20,7 +20,7 @@ class ActionMenuTest : public WindowTest {
     for (int i = 0; i < GetMenuItemCount(system); ++i) {
       wchar_t caption[64] = {};
       GetMenuStringW(system, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
-      if (std::wstring(caption) != L"Bei Ablauf") continue;
+      if (std::wstring(caption) != L"&Bei Ablauf") continue;
       const HMENU actions = GetSubMenu(system, i);
       SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(actions), i);
       return actions;
@@ -60,32 +60,38 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
        false,
        false,
        L"Bei Ablauf: Neu starten",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten*", L"Abmelden", L"Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten*", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::PowerOff,
        true,
        false,
        L"Status..",
-       {L"Ausschalten*", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren"}},
+       {L"&Ausschalten*", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::Sleep,
        false,
        false,
        L"Bei Ablauf: Energie sparen",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen*", L"Neu starten", L"Abmelden", L"Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen*", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::Hibernate,
        false,
        true,
        L"Status..",
-       {L"Ausschalten", L"Hibernate*", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren"}},
+       {L"&Ausschalten", L"&Hibernate*", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren"}},
       {PowerActionId::LogOff,
        false,
        false,
        L"Bei Ablauf: Abmelden",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden*", L"Sperren"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden*",
+        L"&Sperren"}},
       {PowerActionId::Lock,
        false,
        false,
        L"Bei Ablauf: Sperren",
-       {L"Ausschalten", L"Hibernate", L"Energie sparen", L"Neu starten", L"Abmelden", L"Sperren*"}},
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren*"}},
   };
   createForm();
   for (const Case& c : cases) {
@@ -99,8 +105,9 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
   // A click on a radio button takes over from the menu's choice, in both places.
   click(ControlId::RadioGroup_ShutDownVariante_ShutDown);
   EXPECT_EQ(status(), L"Status..");
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten*", L"Hibernate", L"Energie sparen",
-                                                  L"Neu starten", L"Abmelden", L"Sperren"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::wstring>{L"&Ausschalten*", L"&Hibernate", L"&Energie sparen",
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
 }
 
 TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
@@ -109,14 +116,15 @@ TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
   writeSettings(
       R"(<Configuration><General RadioGroup_ShutDownVariante_ShutDown="0" RadioGroup_ShutDownVariante_Hibernate="0" BeiAblauf="sleep"/></Configuration>)");
   createForm();
-  EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Ausschalten", L"Hibernate-", L"Energie sparen-",
-                                                  L"Neu starten", L"Abmelden", L"Sperren"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::wstring>{L"&Ausschalten", L"&Hibernate-", L"&Energie sparen-",
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
   EXPECT_EQ(status(), L"Status..");
   choose(PowerActionId::Sleep);
   choose(PowerActionId::Hibernate);
   EXPECT_EQ(status(), L"Status..");
   EXPECT_FALSE(isChecked(ControlId::RadioGroup_ShutDownVariante_Hibernate));
-  EXPECT_EQ(entries()[2], L"Energie sparen-");
+  EXPECT_EQ(entries()[2], L"&Energie sparen-");
 }
 
 // The choice outlives the window; a file that chose an action without a radio button leaves

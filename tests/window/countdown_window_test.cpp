@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "app/win/message_dialog_win.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -337,5 +339,118 @@ INSTANTIATE_TEST_SUITE_P(
             "HibernateWithoutQuestion", false, true, false, 0, L"", {"EnterSleepState(false)"}},
         ExpiryCase{"NeitherOptionAsksNothingDoesNothing", false, false, true, 0, L"", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A window the user works in, of another program as this one sees it: on a thread of its own
+// (this program's windows all live on one thread, by which it tells its own from others').
+class WindowInFront {
+ public:
+  WindowInFront()
+      : ready_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this] { run(); }) {
+    WaitForSingleObject(ready_.get(), 10000);
+  }
+  WindowInFront(const WindowInFront&) = delete;
+  WindowInFront& operator=(const WindowInFront&) = delete;
+  ~WindowInFront() {
+    if (threadId_) PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND handle() const { return window_; }
+
+ private:
+  void run() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TestWindowInFront";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"Browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              300, 200, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(window_);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for WM_QUIT
+    threadId_ = GetCurrentThreadId();
+    SetEvent(ready_.get());
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    DestroyWindow(window_);
+  }
+
+  UniqueHandle ready_;
+  HWND window_ = nullptr;
+  std::atomic<DWORD> threadId_{0};
+  TestThread thread_;
+};
+
+// The question stands above the other windows; where another program is in front it does not
+// take the keyboard from it (it is not the foreground window, and the other one stays it),
+// where this program is in front it does.
+TEST_F(WindowTest, TheQuestionComesInFrontWithoutTakingTheKeyboard) {
+  createForm();
+  for (const bool anotherInFront : {true, false}) {
+    SCOPED_TRACE(anotherInFront ? "another program in front" : "this program in front");
+    std::optional<WindowInFront> other;
+    if (anotherInFront) {
+      other.emplace();
+      ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == other->handle(); }))
+          << "the other window did not come to the front";
+    } else {
+      SetForegroundWindow(form().handle());
+      ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == form().handle(); }));
+    }
+    HWND box = nullptr;
+    bool topmost = false;
+    HWND foreground = nullptr;
+    bool yes = true;
+    {
+      DialogAnswerer answerer(IDNO, milliseconds(300), [&] {
+        box = FindWindowW(L"#32770", L"Bestätigen");
+        topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        foreground = GetForegroundWindow();
+      });
+      yes = askYesNo(form().handle(), L"Diesen PC jetzt ausschalten?", L"Bestätigen");
+      ASSERT_TRUE(answerer.answered());
+      EXPECT_EQ(answerer.seen().owner, form().handle());
+    }
+    EXPECT_FALSE(yes);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(topmost);
+    if (anotherInFront) {
+      EXPECT_EQ(foreground, other->handle()) << "the keystrokes still go to the other program";
+    } else {
+      EXPECT_EQ(foreground, box);
+    }
+  }
+}
+
+// While the question at expiry waits, the system stays awake until the ten minutes are over;
+// then it may sleep again, the question stays open, and No is still an answer.
+TEST_F(WindowTest, TheOpenQuestionLetsThePcSleepAfterTenMinutes) {
+  const std::string awake = "ES_CONTINUOUS | ES_SYSTEM_REQUIRED";
+  createForm();
+  SendMessageW(control(ControlId::CheckBox_MitAbfrage), BM_SETCHECK, BST_CHECKED, 0);
+  click(ControlId::Button_Start);  // 0:00: tick 2 expires
+  tick();
+  bool stillOpen = false;
+  std::string awakeWhileAsked, awakeAfterTenMinutes;
+  {
+    DialogAnswerer answerer(IDNO, milliseconds(300), [&] {
+      const HWND box = FindWindowW(L"#32770", L"Bestätigen");
+      awakeWhileAsked = power_.executionStates.back();
+      SendMessageW(form().handle(), WM_TIMER, TForm1::kQuestionTimerId, 0);
+      awakeAfterTenMinutes = power_.executionStates.back();
+      stillOpen = IsWindowVisible(box) != FALSE;
+    });
+    tick();
+    ASSERT_TRUE(answerer.answered());
+  }
+  EXPECT_EQ(awakeWhileAsked, awake);
+  EXPECT_EQ(awakeAfterTenMinutes, "ES_CONTINUOUS");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(power_.calls.empty());
+  EXPECT_EQ(power_.executionStates, (std::vector<std::string>{awake, "ES_CONTINUOUS"}));
+}
 
 }  // namespace

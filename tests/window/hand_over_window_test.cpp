@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/win/running_copy_win.h"
+#include "app/win/window_menu_win.h"
 
 namespace {
 
@@ -300,6 +303,211 @@ TEST_F(WindowTest, ACopyTheSystemKeepsTheQuestionFromIsThereButUnreachable) {
   EXPECT_EQ(found.window, form().handle());
   EXPECT_FALSE(found.unreachable);
   destroyForm();
+}
+
+}  // namespace
+
+namespace {
+
+struct WindowTraits {
+  static HWND invalid() { return nullptr; }
+  static void close(HWND window) { DestroyWindow(window); }
+};
+using UniqueWindow = UniqueResource<HWND, WindowTraits>;
+
+// Processes this thread's messages until the condition holds, within seconds.
+bool pumpMessagesUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// What a copy started without switches does, on a thread of its own as in its own process: it
+// asks the running copy to come to the front. The window's thread keeps answering meanwhile.
+bool askFromAnotherCopy(HWND window) {
+  auto brought = std::make_shared<std::atomic<int>>(-1);
+  TestThread other([brought, window] { *brought = bringToFront(window) ? 1 : 0; });
+  const bool answered = pumpMessagesUntil([&] { return brought->load() >= 0; });
+  if (!answered) {
+    other.detach();
+    return false;
+  }
+  other.join();
+  return brought->load() == 1;
+}
+
+// Started again without switches, the program brings the running copy's window to the front,
+// restored where it was minimised; where a message of the window is open, that message comes to
+// the front. A window that is closing does not answer, so that the new copy opens its own.
+TEST_F(WindowTest, APlainStartBringsTheRunningWindowToTheFront) {
+  createForm();
+  const HWND window = form().handle();
+  UniqueWindow other(CreateWindowExW(0, L"STATIC", L"anderes Programm", WS_POPUP | WS_VISIBLE, 500,
+                                     300, 100, 50, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(other);
+  {
+    SCOPED_TRACE("behind another program's window");
+    SetForegroundWindow(other.get());
+    ASSERT_EQ(GetForegroundWindow(), other.get());
+    EXPECT_TRUE(askFromAnotherCopy(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+  }
+  {
+    SCOPED_TRACE("minimised");
+    ShowWindow(window, SW_MINIMIZE);
+    pump(milliseconds(50));
+    ASSERT_TRUE(IsIconic(window));
+    EXPECT_TRUE(askFromAnotherCopy(window));
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+  }
+  {
+    SCOPED_TRACE("a message of the window open");
+    // The window's thread, which shows the message: its active window is what takes the keys.
+    const DWORD thread = GetCurrentThreadId();
+    HWND active = nullptr;
+    HWND activeOwner = nullptr;
+    bool brought = false;
+    DialogAnswerer about(IDOK, milliseconds(100), [&] {
+      brought = bringToFront(window);
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      if (GetGUIThreadInfo(thread, &gui)) active = gui.hwndActive;
+      activeOwner = GetWindow(active, GW_OWNER);
+    });
+    SetForegroundWindow(other.get());
+    SendMessageW(window, WM_SYSCOMMAND, WindowMenu::kAboutCommand, 0);
+    ASSERT_TRUE(about.answered());
+    EXPECT_TRUE(brought);
+    EXPECT_NE(active, window);
+    EXPECT_EQ(activeOwner, window) << "not the window's message";
+  }
+  {
+    SCOPED_TRACE("closing");
+    SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SetForegroundWindow(other.get());
+    EXPECT_FALSE(askFromAnotherCopy(window));
+    EXPECT_EQ(GetForegroundWindow(), other.get());
+    SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A timer's window on a thread of its own that carries the mark and takes its time: it answers
+// the question as a running timer does, after `answerAfter`, or never within the test.
+LRESULT CALLBACK slowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == runningTimerQuestion()) {
+    Sleep(static_cast<DWORD>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    return kRunningTimerAnswer;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class SlowTimerWindow {
+ public:
+  explicit SlowTimerWindow(DWORD answerAfterMs)
+      : thread_([this, answerAfterMs] { run(answerAfterMs); }) {}
+  SlowTimerWindow(const SlowTimerWindow&) = delete;
+  SlowTimerWindow& operator=(const SlowTimerWindow&) = delete;
+  ~SlowTimerWindow() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool ready() const { return WaitForSingleObject(created_.get(), 10000) == WAIT_OBJECT_0; }
+  HWND window() const { return window_; }
+
+ private:
+  void run(DWORD answerAfterMs) {
+    const HINSTANCE module = GetModuleHandleW(L"kernel32.dll");
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = slowProcedure;
+    wc.hInstance = module;
+    wc.lpszClassName = L"TForm1";
+    RegisterClassExW(&wc);
+    window_ = CreateWindowExW(0, L"TForm1", L"Form1", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              module, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, static_cast<LONG_PTR>(answerAfterMs));
+    inbox_.open(window_);  // the timer's mark
+    SetEvent(created_.get());
+    while (!stop_) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    inbox_.close();
+    if (window_) DestroyWindow(window_);
+  }
+
+  UniqueHandle created_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<bool> stop_{false};
+  HWND window_ = nullptr;
+  HandOverInbox inbox_;
+  TestThread thread_;
+};
+
+// A copy started later waits for a running copy that takes its time to answer, within its
+// limit of about a second.
+TEST(HandOver, ARunningCopyThatTakesItsTimeIsWaitedFor) {
+  SlowTimerWindow slow(400);
+  ASSERT_TRUE(slow.ready());
+  const RunningCopy found = findRunningCopy(0);
+  EXPECT_EQ(found.window, slow.window());
+}
+
+// Several marked windows that do not answer: the questions share the one limit, each asked only
+// for the time still left, and none after it has run out. The clock is the test's: each window
+// takes the whole time it is given, as one that hangs would.
+ULONGLONG fakeNow = 0;
+std::vector<UINT> timeoutsGiven;
+
+ULONGLONG WINAPI fakeClock() { return fakeNow; }
+
+bool hangingWindow(HWND, UINT timeoutMs, LRESULT&, DWORD& error) {
+  timeoutsGiven.push_back(timeoutMs);
+  fakeNow += timeoutMs;
+  error = ERROR_TIMEOUT;
+  return false;
+}
+
+bool slowWindow(HWND, UINT timeoutMs, LRESULT&, DWORD& error) {
+  timeoutsGiven.push_back(timeoutMs);
+  fakeNow += std::min<UINT>(timeoutMs, 300);
+  error = ERROR_TIMEOUT;
+  return false;
+}
+
+TEST(HandOver, SeveralSlowWindowsTogetherKeepToTheLimit) {
+  std::vector<std::unique_ptr<SlowTimerWindow>> windows;
+  for (int i = 0; i < 5; ++i) {
+    windows.push_back(std::make_unique<SlowTimerWindow>(0));
+    ASSERT_TRUE(windows.back()->ready());
+  }
+  const struct {
+    const char* name;
+    AskWindow ask;
+    std::vector<UINT> timeouts;
+  } cases[] = {
+      {"each hangs", hangingWindow, {1000}},
+      {"each takes 300 ms and gives up", slowWindow, {1000, 700, 400, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakeNow = 1000000;
+    timeoutsGiven.clear();
+    const RunningCopy found = findRunningCopy(0, c.ask, fakeClock);
+    EXPECT_EQ(found.window, nullptr);
+    EXPECT_EQ(timeoutsGiven, c.timeouts);
+    EXPECT_LE(fakeNow, 1000000u + 1000u);
+  }
 }
 
 }  // namespace

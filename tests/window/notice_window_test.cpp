@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "app/win/action_menu_win.h"
 #include "app/win/dpi_win.h"
 #include "app/win/message_loop_win.h"
 #include "app/win/notice_window_win.h"
@@ -392,6 +393,80 @@ TEST_F(NoticeTest, OtherUsersSignedInGetALineOfTheirOwn) {
     click(ControlId::Button_Stop);
     destroyForm();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The action changed during the last minute: the other users' warning goes with an action that
+// leaves their sessions alone and comes back with one that ends them. The notice shrinks and
+// grows with its warning line, stays at the bottom right, and its buttons stay whole inside it.
+TEST_F(NoticeTest, TheWarningLineComesAndGoesWithTheActionAndTheButtonsStayInside) {
+  power_.otherUsers = true;
+  startAndTickToTheLastMinute(5, true, false);
+  const HWND notice = noticeWindow();
+  ASSERT_NE(notice, nullptr);
+  const HWND line = noticeChild(L"Static");
+  const HWND warning = FindWindowExW(notice, line, L"Static", nullptr);
+  ASSERT_NE(warning, nullptr);
+  const std::wstring warned =
+      L"Andere Benutzer sind angemeldet. Ihre nicht gespeicherte Arbeit geht verloren.";
+  const auto height = [notice] {
+    RECT r;
+    GetWindowRect(notice, &r);
+    return r.bottom - r.top;
+  };
+  const auto buttonsInside = [notice] {
+    RECT client;
+    GetClientRect(notice, &client);
+    for (const wchar_t* caption : {L"Abbrechen", L"+10 Min"}) {
+      RECT button;
+      GetWindowRect(noticeChild(L"Button", caption), &button);
+      MapWindowPoints(nullptr, notice, reinterpret_cast<POINT*>(&button), 2);
+      RECT inside;
+      if (!IntersectRect(&inside, &button, &client) || !EqualRect(&inside, &button)) return false;
+    }
+    return true;
+  };
+  const int warnedHeight = height();
+  ASSERT_EQ(text(warning), warned);
+  const struct {
+    const char* name;
+    std::function<void()> choose;
+    bool warnedAfter;
+  } steps[] = {
+      {"Hibernate chosen", [this] { click(ControlId::RadioGroup_ShutDownVariante_Hibernate); },
+       false},
+      {"Neu starten chosen in the window menu",
+       [this] {
+         SendMessageW(form().handle(), WM_SYSCOMMAND, ActionMenu::command(PowerActionId::Restart),
+                      0);
+       },
+       true},
+      {"Sperren chosen in the window menu",
+       [this] {
+         SendMessageW(form().handle(), WM_SYSCOMMAND, ActionMenu::command(PowerActionId::Lock), 0);
+       },
+       false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.choose();
+    tick();
+    EXPECT_EQ(text(warning), step.warnedAfter ? warned : L"");
+    if (step.warnedAfter) {
+      EXPECT_EQ(height(), warnedHeight);
+    } else {
+      EXPECT_LT(height(), warnedHeight);
+    }
+    EXPECT_TRUE(buttonsInside());
+    RECT r, work;
+    GetWindowRect(notice, &r);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(r.bottom, work.bottom - MulDiv(12, dpiForWindow(notice), 96));
+  }
+  click(ControlId::Button_Stop);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -19,11 +20,14 @@
 #include "app/dialog_entries.h"
 #include "app/schedule_plan.h"
 #include "app/win/dpi_win.h"
+#include "app/win/message_loop_win.h"
 #include "app/win/plan_dialog_win.h"
+#include "app/win/quiet_dialog_win.h"
 #include "app/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "common/win/wide_string_win.h"
 #include "tests/window/assistive_view_win.h"
+#include "tests/window/text_fit_win.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {
@@ -341,7 +345,7 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
 }
 
 TEST_F(PlanDialogsTest, ANewPlanIsSavedAsEntered) {
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
   std::string days;
   std::wstring title, time, action, note;
   bool ask = true, wake = true, removeShown = true;
@@ -379,7 +383,7 @@ TEST_F(PlanDialogsTest, ANewPlanIsSavedAsEntered) {
   expected.action = PowerActionId::Restart;
   expected.ask = AskBeforeActing::Ask;
   expected.wake = true;
-  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 22:30 /restart /ask</Arguments>"),
+  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 22:30 /late 60 /restart /ask</Arguments>"),
             std::string::npos);
   EXPECT_NE(scheduler_.xml.find("<WakeToRun>true</WakeToRun>"), std::string::npos);
   EXPECT_EQ(scheduler_.xml, planTaskXml(expected, planOwner_.programPath, planOwner_.today));
@@ -399,7 +403,7 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
   });
   EXPECT_EQ(names,
             (std::vector<std::wstring>{L"Ausschalten", L"Neu starten", L"Abmelden", L"Sperren"}));
-  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /restart /noask</Arguments>"),
+  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /late 60 /restart /noask</Arguments>"),
             std::string::npos)
       << scheduler_.xml;
 }
@@ -407,7 +411,7 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
 TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
   scheduler_.task =
       storedTask(planOwner_.programPath, "/at 23:00 /hibernate /noask", kWeekdays, true);
-  EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
   std::string days;
   std::wstring time, action, note;
   bool ask = true, wake = false, removeShown = false;
@@ -431,13 +435,13 @@ TEST_F(PlanDialogsTest, AStoredPlanFillsTheDialogAndIsRemoved) {
   EXPECT_TRUE(removeShown);
   EXPECT_EQ(deleted(), std::vector<std::string>{"deleteTask " + taskName()});
   EXPECT_TRUE(registered().empty());
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
 }
 
 TEST_F(PlanDialogsTest, AMovedProgramIsNotedAndSavingTakesThisOnesPath) {
   scheduler_.task =
       storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 6:45 /poweroff /ask", kWeekend, false);
-  EXPECT_EQ(planEntry(), L"Zeitplan … (Sa, So 06:45, Programm verschoben)");
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Sa, So 06:45, Programm verschoben)");
   std::wstring note;
   withPlan([&](HWND dialog) {
     note = itemText(dialog, kPlanNote);
@@ -502,7 +506,7 @@ TEST_F(PlanDialogsTest, ARefusingSchedulerIsReportedAndTheDialogStaysOpen) {
   // A scheduler that cannot be read: the menu shows no plan, and the dialog does not open but
   // reports why.
   scheduler_.refuseFind = true;
-  EXPECT_EQ(planEntry(), L"Zeitplan …");
+  EXPECT_EQ(planEntry(), L"&Zeitplan …");
   DialogAnswerer answerer(IDOK);
   PostMessageW(form().handle(), WM_SYSCOMMAND, WindowMenu::kPlanCommand, 0);
   EXPECT_TRUE(pumpUntil([&] { return answerer.answered(); }, seconds(10)));
@@ -519,21 +523,21 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
     bool refuseFind;
     const wchar_t* entry;
   } cases[] = {
-      {"none", std::nullopt, false, L"Zeitplan …"},
+      {"none", std::nullopt, false, L"&Zeitplan …"},
       {"weekdays", storedTask(here, "/at 23:00 /hibernate", kWeekdays, false), false,
-       L"Zeitplan … (Mo–Fr 23:00)"},
+       L"&Zeitplan … (Mo–Fr 23:00)"},
       // The path as the system compares it: without regard to case, quotes around it.
       {"same program",
        storedTask("\"c:\\tools\\ABSCHALT-TIMER\\shutdowntimer.exe\"", "/at 7:05", kEveryDay, false),
-       false, L"Zeitplan … (Mo–So 07:05)"},
+       false, L"&Zeitplan … (Mo–So 07:05)"},
       {"moved", storedTask("E:\\ShutdownTimer.exe", "/at 23:00", kWeekdays, false), false,
-       L"Zeitplan … (Mo–Fr 23:00, Programm verschoben)"},
+       L"&Zeitplan … (Mo–Fr 23:00, Programm verschoben)"},
       // A trigger that cannot be read (as under Wine) does not show as every day.
       {"days unknown", storedTask(here, "/at 00:02", std::nullopt, false), false,
-       L"Zeitplan … (00:02)"},
+       L"&Zeitplan … (00:02)"},
       {"not a plan's words", storedTask("", "", std::nullopt, false), false,
-       L"Zeitplan … (von Hand geändert)"},
-      {"refused", storedTask(here, "/at 23:00", kWeekdays, false), true, L"Zeitplan …"},
+       L"&Zeitplan … (von Hand geändert)"},
+      {"refused", storedTask(here, "/at 23:00", kWeekdays, false), true, L"&Zeitplan …"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -559,8 +563,42 @@ TEST_F(PlanDialogsTest, TheMenuEntryShowsThePlanAsTheSchedulerHasIt) {
   EXPECT_EQ(calls("findTask").size(), 2u);
 }
 
+// A plan that an earlier version saved (a later start ignored, the background priority) is
+// saved again in this version's form when the window menu shows it or the dialog opens with it,
+// without a word; one in this version's form is only read.
+TEST_F(PlanDialogsTest, AnEarlierVersionsPlanIsSavedAgainWhenShown) {
+  ScheduledTask earlier =
+      storedTask(planOwner_.programPath, "/at 23:00 /hibernate", kWeekdays, true);
+  earlier.instances = TaskInstances::IgnoreNew;
+  earlier.priority = 7;
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "the dialog opens" : "the menu opens");
+    scheduler_.task = earlier;
+    scheduler_.calls.clear();
+    scheduler_.xml.clear();
+    if (dialog)
+      withPlan([](HWND) {});
+    else
+      EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
+    EXPECT_EQ(registered(), std::vector<std::string>{"registerTask " + taskName()});
+    for (const char* part :
+         {"<MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>", "<Priority>4</Priority>",
+          "<Arguments>/at 23:00 /late 60 /hibernate</Arguments>", "<WakeToRun>true</WakeToRun>"})
+      EXPECT_NE(scheduler_.xml.find(part), std::string::npos) << part << " in " << scheduler_.xml;
+  }
+  ScheduledTask current = earlier;
+  current.arguments = "/at 23:00 /late 60 /hibernate";
+  current.instances = TaskInstances::Parallel;
+  current.priority = kPlanTaskPriority;
+  scheduler_.task = current;
+  scheduler_.calls.clear();
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
+  EXPECT_TRUE(registered().empty());
+}
+
 // Moved to a monitor of 144 dpi, each dialog places its controls and sizes its font half as
-// large again as at 96 dpi.
+// large again as at 96 dpi, and its window grows with them whatever size the system suggests
+// (here the size it had): every control, its buttons among them, stays inside it.
 TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
   const struct {
     const char* name;
@@ -582,6 +620,9 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
         RECT r;
         GetWindowRect(dialog, &r);
         SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+        std::string outside;
+        for (const std::string& line : controlsOutsideOrOverlapping(dialog)) outside += line + "; ";
+        EXPECT_EQ(outside, "") << dpi << " dpi";
         std::vector<Placed> controls;
         for (HWND child = GetWindow(dialog, GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT)) {
@@ -619,6 +660,328 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
       }
     });
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Moves a dialog to a monitor of that resolution as the system does: the rectangle the system
+// suggests is the window scaled from where it stands.
+void moveToResolution(HWND dialog, int from, int to) {
+  RECT r;
+  GetWindowRect(dialog, &r);
+  RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, to, from),
+                 r.top + MulDiv(r.bottom - r.top, to, from)};
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += "\n  " + line;
+  return all;
+}
+
+// Every text of every dialog fits its control, with the control's own font, at the resolutions
+// Windows offers, also the longest texts a dialog shows only sometimes; every control lies whole
+// inside its dialog and none covers another.
+TEST_F(PlanDialogsTest, EveryTextFitsItsControlAtEveryResolution) {
+  // What a control shows only sometimes, set in turn: its id and the texts.
+  struct Variant {
+    int id;
+    std::vector<std::wstring> texts;
+  };
+  const struct {
+    const char* name;
+    UINT command;
+    const wchar_t* className;
+    bool planStored;
+    std::vector<Variant> variants;
+  } cases[] = {
+      {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass, false, {}},
+      {"Zeitplan, new", WindowMenu::kPlanCommand, kPlanDialogClass, false, {}},
+      {"Zeitplan, stored elsewhere",
+       WindowMenu::kPlanCommand,
+       kPlanDialogClass,
+       true,
+       {{kPlanNote,
+         {L"Der gespeicherte Zeitplan startet das Programm an einem anderen Ort. „Speichern“ "
+          L"trägt dieses Programm ein.",
+          L"Die Aufgabe des Zeitplans wurde in der Aufgabenplanung geändert und ist hier nicht "
+          L"lesbar. „Speichern“ ersetzt sie."}}}},
+      {"Starten, wenn der PC ruht",
+       WindowMenu::kQuietCommand,
+       kQuietDialogClass,
+       false,
+       {{kQuietNetworkNow, {L"wird gemessen …", L"jetzt 9999,9 MB/s", L"Netz nicht messbar"}},
+        {kQuietCpuNow, {L"jetzt 100 %", L"CPU nicht messbar"}},
+        {kQuietInputNow, {L"zuletzt vor 999:59:59", L"Eingabe nicht messbar"}},
+        {kQuietSoundNow, {L"Ton: −48 dB", L"still", L"nicht messbar"}},
+        {kQuietDiskNow, {L"jetzt 9999,9 MB/s", L"nicht messbar"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scheduler_.task =
+        c.planStored
+            ? std::optional(storedTask("D:\\Alt\\ShutdownTimer.exe", "/at 23:00", kWeekdays, false))
+            : std::nullopt;
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      // The quiet dialog's live values are refreshed every second: they are stopped here, so
+      // that the texts set are the ones measured.
+      KillTimer(dialog, 1);
+      int dpi = dpiForWindow(dialog);
+      for (const int to : {96, 120, 144, 192}) {
+        SCOPED_TRACE(std::to_string(to) + " dpi");
+        moveToResolution(dialog, dpi, to);
+        dpi = to;
+        EXPECT_EQ(joined(textsThatDoNotFit(dialog, dpi)), "");
+        EXPECT_EQ(joined(controlsOutsideOrOverlapping(dialog)), "");
+        for (const Variant& variant : c.variants) {
+          for (const std::wstring& shown : variant.texts) {
+            typeInto(dialog, variant.id, shown.c_str());
+            EXPECT_EQ(joined(textsThatDoNotFit(dialog, dpi)), "") << narrow(shown);
+          }
+        }
+      }
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The three dialogs of the window menu.
+struct DialogCase {
+  const char* name;
+  UINT command;
+  const wchar_t* className;
+  int firstFocus;  // the control focused as it opens
+  int field;       // a field whose wrong entry is named
+  const wchar_t* wrongEntry;
+};
+const DialogCase kDialogs[] = {
+    {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass, kStartAtTimeEdit,
+     kStartAtTimeEdit, L"24:00"},
+    {"Zeitplan", WindowMenu::kPlanCommand, kPlanDialogClass, kPlanFirstDayCheck, kPlanTimeEdit,
+     L"7:5"},
+    {"Starten, wenn der PC ruht", WindowMenu::kQuietCommand, kQuietDialogClass, kQuietNetworkCheck,
+     kQuietMinutesEdit, L"0"},
+};
+
+std::pair<DWORD, DWORD> selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// "Starten um" opens with the suggested time selected, so that typing replaces it; in every
+// dialog OK is the default button, which Enter presses.
+TEST_F(PlanDialogsTest, StartAtOpensWithTheSuggestionSelectedAndOkIsTheDefault) {
+  const DWORD thread = GetCurrentThreadId();
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      EXPECT_TRUE(waitUntil([&] { return focusOf(thread) == GetDlgItem(dialog, c.firstFocus); }));
+      const HWND ok = GetDlgItem(dialog, IDOK);
+      EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+      EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+      if (c.command == WindowMenu::kStartAtCommand) {
+        const HWND edit = GetDlgItem(dialog, kStartAtTimeEdit);
+        const auto length = static_cast<DWORD>(GetWindowTextLengthW(edit));
+        ASSERT_GT(length, 0u);
+        EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, length));
+      }
+    });
+  }
+}
+
+// The action's list in "Zeitplan" is a list to choose from, not a field to type into, and it
+// drops down far enough to show every action at once.
+TEST_F(PlanDialogsTest, TheActionsListIsADropDownListWithRoomForEveryAction) {
+  withPlan([&](HWND dialog) {
+    const HWND combo = GetDlgItem(dialog, kPlanActionCombo);
+    EXPECT_EQ(GetWindowLongW(combo, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(FindWindowExW(combo, nullptr, L"Edit", nullptr), nullptr) << "it can be typed into";
+    RECT closed, dropped;
+    GetWindowRect(combo, &closed);
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    const LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    EXPECT_EQ(count, 6);
+    EXPECT_GE(dropped.bottom - closed.bottom, count * itemHeight + 2);
+  });
+}
+
+// A dialog opens centred over the main window, and whole inside the work area where the main
+// window stands at a screen's edge; while it is open the main window takes no input, and once
+// it closes the main window is the active one again, its input back.
+TEST_F(PlanDialogsTest, ADialogOpensOverTheMainWindowInsideTheWorkAreaAndModal) {
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const struct {
+    const char* name;
+    POINT mainAt;
+    bool centred;  // the dialog's centre is the main window's
+  } places[] = {
+      {"in the middle",
+       {(work.left + work.right) / 2 - 160, (work.top + work.bottom) / 2 - 110},
+       true},
+      {"half past the bottom right corner", {work.right - 120, work.bottom - 80}, false},
+      {"half past the top left corner", {work.left - 200, work.top - 150}, false},
+  };
+  const HWND main = form().handle();
+  for (const DialogCase& c : kDialogs) {
+    for (const auto& place : places) {
+      SCOPED_TRACE(std::string(c.name) + ", main window " + place.name);
+      SetWindowPos(main, nullptr, place.mainAt.x, place.mainAt.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      RECT owner;
+      GetWindowRect(main, &owner);
+      RECT seen{};
+      bool mainEnabled = true;
+      withDialog(c.command, c.className, [&](HWND dialog) {
+        GetWindowRect(dialog, &seen);
+        mainEnabled = IsWindowEnabled(main) != FALSE;
+      });
+      EXPECT_GE(seen.left, work.left);
+      EXPECT_GE(seen.top, work.top);
+      EXPECT_LE(seen.right, work.right);
+      EXPECT_LE(seen.bottom, work.bottom);
+      if (place.centred) {
+        EXPECT_LE(std::abs((seen.left + seen.right) - (owner.left + owner.right)), 2);
+        EXPECT_LE(std::abs((seen.top + seen.bottom) - (owner.top + owner.bottom)), 2);
+      }
+      EXPECT_FALSE(mainEnabled) << "the main window took input while the dialog was open";
+      pump(milliseconds(20));
+      EXPECT_TRUE(IsWindowEnabled(main));
+      EXPECT_EQ(GetActiveWindow(), main);
+    }
+  }
+}
+
+// A request to end the program (WM_QUIT) that arrives while a dialog is open closes the dialog
+// and reaches the program's message loop, which then ends with its code.
+TEST_F(PlanDialogsTest, AQuitRequestWhileADialogIsOpenIsNotSwallowed) {
+  const DWORD thread = GetCurrentThreadId();
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> closedByQuit{false};
+    TestThread driver([&] {
+      const HWND dialog = waitForWindow(c.className);
+      if (dialog) {
+        PostThreadMessageW(thread, WM_QUIT, 7, 0);
+        closedByQuit = waitUntil([&] { return !IsWindow(dialog); }, seconds(10));
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+        waitUntil([&] { return !IsWindow(dialog); });
+      }
+      // A loop whose quit was swallowed would wait forever: it is ended with another code.
+      Sleep(500);
+      PostThreadMessageW(thread, WM_QUIT, 99, 0);
+    });
+    PostMessageW(form().handle(), WM_SYSCOMMAND, c.command, 0);
+    const int exitCode = runMessageLoop();
+    driver.join();
+    EXPECT_TRUE(closedByQuit) << "the dialog stayed open";
+    EXPECT_EQ(exitCode, 7);
+    // The second request, where the first one came through, goes with the queue's other
+    // messages.
+    pump(milliseconds(20));
+  }
+}
+
+// After the message about a wrong entry the field that holds it has the focus, its text
+// selected, so that the user can type the right one at once. The entry is confirmed from the
+// OK button, which has the focus when the message opens.
+TEST_F(PlanDialogsTest, AfterAWrongEntryTheFieldHasTheFocusWithItsTextSelected) {
+  const DWORD thread = GetCurrentThreadId();
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    HWND focused = nullptr;
+    HWND field = nullptr;
+    std::pair<DWORD, DWORD> selected{}, whole{};
+    std::wstring complaint;
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      field = GetDlgItem(dialog, c.field);
+      typeInto(dialog, c.field, c.wrongEntry);
+      whole = {0, static_cast<DWORD>(GetWindowTextLengthW(field))};
+      // To the OK button with the keyboard, then Space on it.
+      const HWND ok = GetDlgItem(dialog, IDOK);
+      for (int i = 0; i < 40 && focusOf(thread) != ok; ++i) {
+        pressKey(focusOf(thread), VK_TAB);
+        waitUntil([&] { return focusOf(thread) != nullptr; }, milliseconds(500));
+        Sleep(30);
+      }
+      ASSERT_EQ(focusOf(thread), ok) << "Tab never reached OK";
+      DialogAnswerer answerer(IDOK);
+      PostMessageW(ok, WM_KEYDOWN, VK_SPACE, 0);
+      PostMessageW(ok, WM_KEYUP, VK_SPACE, MAKELPARAM(1, KF_UP | KF_REPEAT));
+      waitUntil([&] { return answerer.answered(); });
+      complaint = answerer.seen().text;
+      waitUntil([&] { return focusOf(thread) == field; }, seconds(2));
+      Sleep(100);
+      focused = focusOf(thread);
+      selected = selection(field);
+    });
+    EXPECT_FALSE(complaint.empty()) << "no message about the entry";
+    EXPECT_EQ(focused, field);
+    EXPECT_EQ(selected, whole);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> dialogCueRequests;
+const wchar_t* cueClass = nullptr;
+
+LRESULT CALLBACK recordDialogCues(int code, WPARAM wParam, LPARAM lParam) {
+  const auto& sent = *reinterpret_cast<CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent.message == WM_CHANGEUISTATE && cueClass) {
+    wchar_t name[64] = {};
+    GetClassNameW(sent.hwnd, name, 64);
+    if (std::wstring(name) == cueClass)
+      dialogCueRequests.push_back(std::to_string(LOWORD(sent.wParam)) + " " +
+                                  std::to_string(HIWORD(sent.wParam)));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Each dialog keeps the keyboard focus as the main window does: left for another program's
+// window and activated again, the control that had the focus has it again; as it shows, the
+// focus rectangle is set by the last input (UIS_INITIALIZE of both cues, "3 3").
+TEST_F(PlanDialogsTest, TheDialogsKeepTheKeyboardFocusWhenLeftAndActivatedAgain) {
+  const DWORD thread = GetCurrentThreadId();
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, recordDialogCues, nullptr, thread);
+  ASSERT_NE(hook, nullptr);
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    dialogCueRequests.clear();
+    cueClass = c.className;
+    HWND second = nullptr, back = nullptr;
+    withDialog(c.command, c.className, [&](HWND dialog) {
+      waitUntil([&] { return focusOf(thread) == GetDlgItem(dialog, c.firstFocus); });
+      pressKey(focusOf(thread), VK_TAB);
+      waitUntil([&] { return focusOf(thread) != GetDlgItem(dialog, c.firstFocus); });
+      second = focusOf(thread);
+      // Another program's window takes the foreground, then the dialog is activated again.
+      const HWND other = CreateWindowExW(0, L"STATIC", L"anderes Programm", WS_POPUP | WS_VISIBLE,
+                                         600, 400, 80, 40, nullptr, nullptr, nullptr, nullptr);
+      SetForegroundWindow(other);
+      waitUntil([&] { return focusOf(thread) == nullptr; }, seconds(2));
+      SetForegroundWindow(dialog);
+      waitUntil([&] { return focusOf(thread) == second; }, seconds(2));
+      back = focusOf(thread);
+      DestroyWindow(other);
+    });
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(back, second);
+    ASSERT_FALSE(dialogCueRequests.empty());
+    EXPECT_EQ(dialogCueRequests.front(), "3 3");
+  }
+  cueClass = nullptr;
+  UnhookWindowsHookEx(hook);
 }
 
 }  // namespace

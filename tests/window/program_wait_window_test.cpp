@@ -3,11 +3,13 @@
 #include <aclapi.h>
 #include <tlhelp32.h>
 
+#include "app/win/message_loop_win.h"
 #include "app/win/process_table_win.h"
 #include "app/win/program_watch_win.h"
 #include "app/win/running_copy_win.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/command_line.h"
@@ -92,7 +94,7 @@ class ProgramWaitTest : public WindowTest {
     for (int i = 0; i < GetMenuItemCount(system); ++i) {
       wchar_t caption[128] = {};
       GetMenuStringW(system, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
-      if (std::wstring(caption) != L"Starten, wenn ein Programm endet") continue;
+      if (std::wstring(caption) != L"Starten, wenn ein Programm &endet") continue;
       const HMENU programs = GetSubMenu(system, i);
       SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(programs),
                    MAKELPARAM(i, FALSE));
@@ -118,84 +120,6 @@ class ProgramWaitTest : public WindowTest {
     }
     return all;
   }
-};
-
-// Waits on its own thread for the window menu to open, notes where, and closes it with Esc (or
-// presses the keys given). Every menu that opens while it watches is closed, not only the first:
-// another one (the system's own, say) would otherwise hold the test in its modal loop. A menu
-// still open a second after its keys is cancelled as the system cancels modes, and so is a menu
-// mode without a menu on screen (the keyboard's menu-bar mode, which Esc on a popup leaves
-// behind); once a menu was seen, the test's windows get Esc and a cancel every few seconds until
-// the call returns. The watch ends with the closer, or after a limit.
-class MenuCloser {
- public:
-  explicit MenuCloser(std::vector<WORD> keys = {})
-      : keys_(std::move(keys)), testThread_(GetCurrentThreadId()), thread_([this] {
-          using Clock = std::chrono::steady_clock;
-          const auto end = Clock::now() + seconds(30);
-          bool inMenu = false;
-          auto lastKeys = Clock::now();
-          while (!stop_ && Clock::now() < end) {
-            const HWND menu = FindWindowW(L"#32768", nullptr);
-            GUITHREADINFO gui{};
-            gui.cbSize = sizeof gui;
-            const bool menuMode =
-                GetGUIThreadInfo(testThread_, &gui) && (gui.flags & GUI_INMENUMODE);
-            if (!menu || !IsWindowVisible(menu)) {
-              inMenu = false;
-              const auto quiet = menuMode ? seconds(1) : seconds(3);
-              if (menusOpened_ > 0 && Clock::now() - lastKeys > quiet) {
-                lastKeys = Clock::now();
-                cancelModes();
-              }
-            } else if (!inMenu) {
-              inMenu = true;
-              lastKeys = Clock::now();
-              if (menusOpened_++ == 0) {
-                GetWindowRect(menu, &rect_);
-                opened_ = true;
-              }
-              if (keys_.empty()) keys_ = {VK_ESCAPE};
-              for (const WORD key : keys_) PostMessageW(menu, WM_KEYDOWN, key, 0);
-              keys_ = {VK_ESCAPE};
-            } else if (Clock::now() - lastKeys > seconds(1)) {
-              lastKeys = Clock::now();
-              cancelModes();
-              PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-            }
-            Sleep(20);
-          }
-        }) {}
-  MenuCloser(const MenuCloser&) = delete;
-  MenuCloser& operator=(const MenuCloser&) = delete;
-  ~MenuCloser() {
-    stop_ = true;
-    thread_.join();
-  }
-  // Once the call that opened it has returned.
-  bool opened() const { return opened_; }
-  // How many menus opened one after the other while it watched.
-  int menusOpened() const { return menusOpened_; }
-  POINT topLeft() const { return POINT{rect_.left, rect_.top}; }
-
- private:
-  // Ends a menu mode of the test's windows: Esc leaves the menu bar, and a cancel ends a menu
-  // as the system ends it when another window takes over.
-  static void cancelModes() {
-    for (HWND w = FindWindowW(L"TForm1", nullptr); w;
-         w = FindWindowExW(nullptr, w, L"TForm1", nullptr)) {
-      PostMessageW(w, WM_CANCELMODE, 0, 0);
-      PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
-    }
-  }
-
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> opened_{false};
-  std::atomic<int> menusOpened_{0};
-  RECT rect_{};
-  std::vector<WORD> keys_;
-  DWORD testThread_;
-  TestThread thread_;
 };
 
 // The title bar stands in for a caption: a right-click on it, or on what lies on it, opens the
@@ -240,11 +164,11 @@ TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
   ASSERT_NE(system, nullptr);
   const std::vector<std::wstring> items = entries(system);
   ASSERT_GE(items.size(), 6u);
-  EXPECT_EQ(items[items.size() - 5], L"Starten, wenn ein Programm endet");
-  EXPECT_EQ(items[items.size() - 4], L"Starten, wenn der PC ruht …");
-  EXPECT_EQ(items[items.size() - 3], L"Starten um …");
-  EXPECT_EQ(items[items.size() - 2], L"Zeitplan …");
-  EXPECT_EQ(items.back(), L"Info…");
+  EXPECT_EQ(items[items.size() - 5], L"Starten, wenn ein Programm &endet");
+  EXPECT_EQ(items[items.size() - 4], L"Starten, wenn der &PC ruht …");
+  EXPECT_EQ(items[items.size() - 3], L"Starten &um …");
+  EXPECT_EQ(items[items.size() - 2], L"&Zeitplan …");
+  EXPECT_EQ(items.back(), L"&Info…");
   // The system's own entries come first: moving and closing among them.
   EXPECT_NE(GetMenuState(system, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));
   EXPECT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
@@ -601,28 +525,55 @@ TEST_F(ProgramWaitTest, WithoutProgramsTheOnlyEntryIsGreyed) {
   EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
 }
 
-// Shift+F10 (WM_CONTEXTMENU from the keyboard, at -1, -1) on what lies on the title bar opens
-// the menu below the title bar, as Alt+Space does; elsewhere it opens nothing. Alt or F10 alone
-// (SC_KEYMENU without a key) opens nothing either: the window has no menu bar.
-TEST_F(ProgramWaitTest, ShiftF10OnTheTitleBarOpensTheMenuThereAndAltAloneNothing) {
+// From the keyboard the window menu opens from any control, below the title bar as with
+// Alt+Space: Shift+F10 and the context-menu key, which reach the focused control as WM_CONTEXTMENU
+// at -1, -1 (an edit would open its own menu at the caret instead). Alt or F10 alone (SC_KEYMENU
+// without a key) opens nothing: the window has no menu bar.
+TEST_F(ProgramWaitTest, ShiftF10AndTheMenuKeyOpenTheMenuFromAnyControlAndAltAloneNothing) {
   createForm();
   RECT bar;
   GetWindowRect(control(ControlId::Panel5), &bar);
+  // The keys as the focused control gets them through the message loop, Shift held where asked.
+  const HWND window = form().handle();
+  const auto pressKeys = [window](HWND target, bool shift, UINT down, UINT up, WPARAM key) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    for (const UINT message : {down, up}) {
+      MSG m{target, message, key, MAKELPARAM(1, message == up ? KF_UP | KF_REPEAT : 0), 0, {}};
+      if (handleDialogKeys(window, m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  };
   const struct {
-    ControlId focus;
-    bool opens;
-  } cases[] = {{ControlId::Button_Close, true}, {ControlId::Button_Start, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(controlSpec(c.focus).name);
-    SetFocus(control(c.focus));
-    MenuCloser closer;
-    SendMessageW(control(c.focus), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control(c.focus)),
-                 MAKELPARAM(-1, -1));
-    pump(milliseconds(300));
-    EXPECT_EQ(closer.opened(), c.opens);
-    if (c.opens) {
+    const char* how;
+    std::function<void(HWND)> press;
+  } ways[] = {
+      {"WM_CONTEXTMENU at -1, -1",
+       [](HWND target) {
+         SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
+       }},
+      {"Shift+F10",
+       [&](HWND target) { pressKeys(target, true, WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F10); }},
+      {"the context-menu key",
+       [&](HWND target) { pressKeys(target, false, WM_KEYDOWN, WM_KEYUP, VK_APPS); }},
+  };
+  for (const auto& way : ways) {
+    for (const ControlId focus : {ControlId::Button_Close, ControlId::Button_Start,
+                                  ControlId::SpinEdit_Stunde, ControlId::CheckBox_MitAbfrage}) {
+      SCOPED_TRACE(std::string(way.how) + " on " + controlSpec(focus).name);
+      SetFocus(control(focus));
+      MenuCloser closer;
+      way.press(control(focus));
+      pump(milliseconds(300));
+      ASSERT_TRUE(closer.opened());
       EXPECT_EQ(closer.topLeft().x, bar.left);
       EXPECT_EQ(closer.topLeft().y, bar.bottom);
+      EXPECT_EQ(closer.menusOpened(), 1);
     }
   }
   {

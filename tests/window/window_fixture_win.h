@@ -35,6 +35,7 @@ class RecordingPower : public PowerControl {
   bool noticeOpenAtAction = false;           // a notice window existed at the power action
   std::function<void()> atAction;            // runs when a power action is called
   bool otherUsers = false;                   // other users are signed in
+  bool anotherUserAtThePc = false;           // another user works at the PC, this one does not
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
@@ -53,6 +54,7 @@ class RecordingPower : public PowerControl {
   bool LogOff() override { return record("LogOff()", shutDownAccepted); }
   bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
   bool OtherUsersSignedIn() override { return otherUsers; }
+  bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return reason_; }
   void KeepSystemAwake(bool awake) override {
     executionStates.push_back(awake ? "ES_CONTINUOUS | ES_SYSTEM_REQUIRED" : "ES_CONTINUOUS");
@@ -143,6 +145,84 @@ class DialogAnswerer {
   std::atomic<bool> stop_{false};
   std::atomic<bool> answered_{false};
   SeenDialog seen_;
+  TestThread thread_;
+};
+
+// Waits on its own thread for the window menu to open, notes where, and closes it with Esc (or
+// presses the keys given). Every menu that opens while it watches is closed, not only the first:
+// another one (the system's own, say) would otherwise hold the test in its modal loop. A menu
+// still open a second after its keys is cancelled as the system cancels modes, and so is a menu
+// mode without a menu on screen (the keyboard's menu-bar mode, which Esc on a popup leaves
+// behind); once a menu was seen, the test's windows get Esc and a cancel every few seconds until
+// the call returns. The watch ends with the closer, or after a limit.
+class MenuCloser {
+ public:
+  explicit MenuCloser(std::vector<WORD> keys = {})
+      : keys_(std::move(keys)), testThread_(GetCurrentThreadId()), thread_([this] {
+          using Clock = std::chrono::steady_clock;
+          const auto end = Clock::now() + std::chrono::seconds(30);
+          bool inMenu = false;
+          auto lastKeys = Clock::now();
+          while (!stop_ && Clock::now() < end) {
+            const HWND menu = FindWindowW(L"#32768", nullptr);
+            GUITHREADINFO gui{};
+            gui.cbSize = sizeof gui;
+            const bool menuMode =
+                GetGUIThreadInfo(testThread_, &gui) && (gui.flags & GUI_INMENUMODE);
+            if (!menu || !IsWindowVisible(menu)) {
+              inMenu = false;
+              const auto quiet = menuMode ? std::chrono::seconds(1) : std::chrono::seconds(3);
+              if (menusOpened_ > 0 && Clock::now() - lastKeys > quiet) {
+                lastKeys = Clock::now();
+                cancelModes();
+              }
+            } else if (!inMenu) {
+              inMenu = true;
+              lastKeys = Clock::now();
+              if (menusOpened_++ == 0) {
+                GetWindowRect(menu, &rect_);
+                opened_ = true;
+              }
+              if (keys_.empty()) keys_ = {VK_ESCAPE};
+              for (const WORD key : keys_) PostMessageW(menu, WM_KEYDOWN, key, 0);
+              keys_ = {VK_ESCAPE};
+            } else if (Clock::now() - lastKeys > std::chrono::seconds(1)) {
+              lastKeys = Clock::now();
+              cancelModes();
+              PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+            Sleep(20);
+          }
+        }) {}
+  MenuCloser(const MenuCloser&) = delete;
+  MenuCloser& operator=(const MenuCloser&) = delete;
+  ~MenuCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Once the call that opened it has returned.
+  bool opened() const { return opened_; }
+  // How many menus opened one after the other while it watched.
+  int menusOpened() const { return menusOpened_; }
+  POINT topLeft() const { return POINT{rect_.left, rect_.top}; }
+
+ private:
+  // Ends a menu mode of the test's windows: Esc leaves the menu bar, and a cancel ends a menu
+  // as the system ends it when another window takes over.
+  static void cancelModes() {
+    for (HWND w = FindWindowW(L"TForm1", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"TForm1", nullptr)) {
+      PostMessageW(w, WM_CANCELMODE, 0, 0);
+      PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  std::atomic<int> menusOpened_{0};
+  RECT rect_{};
+  std::vector<WORD> keys_;
+  DWORD testThread_;
   TestThread thread_;
 };
 

@@ -214,7 +214,7 @@ TEST_F(SystemTaskSchedulerWin, ThePlansTaskIsReadBackAsItIsStoredUntilItIsRemove
   // No task: no plan, which the menu and the dialog show as none, without "Entfernen".
   std::optional<StoredPlan> stored = storedPlan(scheduler(), owner_);
   EXPECT_FALSE(stored);
-  EXPECT_EQ(planMenuText(stored), "Zeitplan …");
+  EXPECT_EQ(planMenuText(stored), "&Zeitplan …");
   EXPECT_FALSE(planEntryFor(stored, offered_, std::nullopt, false).exists);
 
   // Waking as it was saved, also when saved again over the other (as "Speichern" saves what the
@@ -238,7 +238,7 @@ TEST_F(SystemTaskSchedulerWin, ThePlansTaskIsReadBackAsItIsStoredUntilItIsRemove
     if (!task->command.empty()) {
       ASSERT_TRUE(stored->plan) << task->arguments;
       EXPECT_FALSE(stored->otherProgram);
-      EXPECT_EQ(planMenuText(stored), "Zeitplan … (Mo–Fr 23:00)");
+      EXPECT_EQ(planMenuText(stored), "&Zeitplan … (Mo–Fr 23:00)");
       EXPECT_EQ(stored->plan->plan.wake, wake);
     }
   }
