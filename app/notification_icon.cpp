@@ -1,6 +1,6 @@
 #include "app/notification_icon.h"
 
-#include "app/quiet_wait.h"
+#include "quiet_wait/quiet_wait.h"
 #include "common/digits.h"
 #include "common/texts.h"
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/countdown_session.h"
-#include "app/power_actions.h"
-#include "app/window_options.h"
+#include "countdown/countdown_session.h"
+#include "countdown/power_actions.h"
+#include "app/dialogs/window_options.h"
 
 enum class TrayPicture { Idle, Counting, Waiting };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/countdown.h"
+#include "countdown/countdown.h"
 #include "common/digits.h"
 #include "common/texts.h"
 

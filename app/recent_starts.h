@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 
 constexpr std::size_t kRecentDelayCount = 5;
 constexpr std::size_t kRecentClockTimeCount = 3;

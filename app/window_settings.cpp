@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/dialog_entries.h"
+#include "app/dialogs/dialog_entries.h"
 #include "config/str_to_int.h"
 #include "config/xml_config.h"
 

@@ -1,11 +1,11 @@
-// The icon in the notification area, "Zuletzt", "Einstellungen …" and the notice's sound, as the
-// main window carries them out.
+// The icon in the notification area, "Zuletzt" and "Einstellungen …", as the main window carries
+// them out.
 #include "app/win/form1_win.h"
 
 #include <windowsx.h>
 
 #include "app/notification_icon.h"
-#include "app/win/settings_dialog_win.h"
+#include "app/dialogs/win/settings_dialog_win.h"
 #include "common/win/string_table_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
@@ -30,11 +30,6 @@ void TForm1::setWindowOptions(const WindowOptions& value) {
 void TForm1::editSettings() {
   if (const std::optional<WindowOptions> chosen = runSettingsDialog(window_, windowOptions_))
     setWindowOptions(*chosen);
-}
-
-void TForm1::showState(const CountdownState& state) {
-  state_ = state;
-  updateTrayIcon();
 }
 
 void TForm1::updateTrayIcon() {
@@ -142,10 +137,4 @@ void TForm1::startRecent(const RecentChoice& choice) {
 void TForm1::noteStarted(const RecentStart& start) {
   if (start.delay) recent_.addDelay(*start.delay);
   if (start.clockTime) recent_.addClockTime(*start.clockTime);
-}
-
-void TForm1::soundNotice() {
-  // The sound of the user's scheme for "Hinweis" (SystemExclamation); MessageBeep plays it
-  // without waiting for it.
-  MessageBeep(MB_ICONEXCLAMATION);
 }

@@ -1,5 +1,6 @@
 // The countdown as the main window shows it: the status line, the progress bar and the task bar
-// button, Start and Stop, the one-second timer, the notice and the question at expiry.
+// button, Start and Stop, the icon in the notification area, the one-second timer, the notice
+// (with its sound) and the question at expiry.
 #include "app/win/form1_win.h"
 
 #include <commctrl.h>
@@ -7,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "app/power_notice.h"
-#include "app/win/application_win.h"
+#include "countdown/power_notice.h"
+#include "app/ui/win/application_win.h"
 #include "app/win/message_dialog_win.h"
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
@@ -72,6 +73,17 @@ void TForm1::announceNotice(const std::string& text, const std::string& warning)
 }
 
 void TForm1::closeNotice() { notice_.reset(); }
+
+void TForm1::soundNotice() {
+  // The sound of the user's scheme for "Hinweis" (SystemExclamation); MessageBeep plays it
+  // without waiting for it.
+  MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void TForm1::showState(const CountdownState& state) {
+  state_ = state;
+  updateTrayIcon();  // form1_tray_win.cpp
+}
 
 void TForm1::flashTaskbarButton(bool flash) {
   if (flash && (IsIconic(window_) || !thisProgramInFront())) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "app/win/dpi_win.h"
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/dpi_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/win/system_library_win.h"
 #include "resources/resource_ids.h"
 
