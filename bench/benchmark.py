@@ -676,8 +676,10 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     """CPU time per minute, context switches and wake-ups per second: everything idle, then the
     timer (as it comes: its icon in the notification area shows while it counts), the timer
     without the icon, the plain window and the naive counter each counting alone while the
-    others stay idle; wineserver's and the X server's time in the same windows. The timers and
-    the plain window take turns at going first, so that drift during a round falls on all."""
+    others stay idle; wineserver's and the X server's time in the same windows. Only one timer
+    runs at a time (a second start hands over to the first): the one without the icon takes the
+    other's place for its window. The timers and the plain window take turns at going first, so
+    that drift during a round falls on all."""
     timer = Program(root, "cpu-timer", timer_exe, TIMER_TITLE)
     timer.write_timer_settings(minutes=600)
     noicon = Program(root, "cpu-timer-noicon", timer_exe, TIMER_TITLE)
@@ -691,25 +693,34 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     for round_ in range(repeats):
         naive = Program(root, f"cpu-naive-{round_}", naive_exe, NAIVE_TITLE, ["36000", NAIVE_TITLE])
         driver.start(timer)
-        driver.start(noicon)
         driver.start(plain)
         driver.start(naive)
         time.sleep(3)
-        pids = {"timer": timer.linux_pid, "noicon": noicon.linux_pid, "plain": plain.linux_pid,
-                "naive": naive.linux_pid, "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
+        running = ("timer", timer)  # the timer that runs now
+
+        def pids():
+            return {running[0]: running[1].linux_pid, "plain": plain.linux_pid,
+                    "naive": naive.linux_pid, "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
+
         log(f"  round {round_ + 1}: idle")
         if round_ == 0:
             wakeups["timer idle"] = count_wakeups(timer.linux_pid, min(window, 20), root, "idle")
-        cpu, sw = cpu_window(pids, window)
+        cpu, sw = cpu_window(pids(), window)
         rows["idle"].append(cpu)
         switches["idle"].append(sw)
         counting = [("timer", timer), ("noicon", noicon), ("plain", plain)]
         counting = counting[round_ % 3:] + counting[:round_ % 3]
         for key, program in counting + [("naive", naive)]:
+            if key in ("timer", "noicon") and running[0] != key:
+                driver.close(running[1])
+                time.sleep(1)
+                driver.start(program)
+                time.sleep(3)
+                running = (key, program)
             log(f"  round {round_ + 1}: {key} counting")
             driver.press(program, "Start")
             time.sleep(2)
-            cpu, sw = cpu_window(pids, window)
+            cpu, sw = cpu_window(pids(), window)
             rows[key].append(cpu)
             switches[key].append(sw)
             if round_ == 0:
@@ -719,8 +730,7 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
             else:
                 driver.press(program, "Stop")
         driver.close(plain)
-        driver.close(noicon)
-        driver.close(timer)
+        driver.close(running[1])
         time.sleep(1)
     return rows, switches, wakeups
 
@@ -1357,7 +1367,8 @@ def main():
              "noicon": "timer counting without its icon", "plain": "plain window counting",
              "naive": "naive counter counting"}
     for key in ("idle", "timer", "noicon", "plain", "naive"):
-        cells = [fmt(median([r[k] for r in cpu_rows[key]]), 1)
+        # n/a where that timer did not run in the window (only one runs at a time).
+        cells = [fmt(median([r[k] for r in cpu_rows[key] if k in r]), 1)
                  for k in ("timer", "noicon", "plain", "naive", "wineserver", "Xvfb")]
         L.append(f"| {names[key]} | " + " | ".join(cells) + " |")
     L.append("")
