@@ -1,8 +1,8 @@
 #include "app/notification_icon.h"
 
-#include "quiet_wait/quiet_wait.h"
 #include "common/digits.h"
 #include "common/texts.h"
+#include "quiet_wait/quiet_wait.h"
 
 bool trayIconShown(TrayIconMode mode, bool active, bool hiddenInTray) {
   if (hiddenInTray || mode == TrayIconMode::Always) return true;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "countdown/countdown_session.h"
-#include "countdown/power_actions.h"
 #include "app/dialogs/window_options.h"
+#include "countdown/countdown_view.h"
+#include "countdown/power_actions.h"
 
 enum class TrayPicture { Idle, Counting, Waiting };
 

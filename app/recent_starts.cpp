@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "countdown/countdown.h"
 #include "common/digits.h"
 #include "common/texts.h"
+#include "countdown/countdown.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "countdown/power_actions.h"
-#include "quiet_wait/quiet_wait.h"
 #include "app/dialogs/window_options.h"
 #include "app/recent_starts.h"
+#include "countdown/power_actions.h"
+#include "quiet_wait/quiet_wait.h"
 
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
 // does: checking one option unchecks the other and any action chosen in the window menu,

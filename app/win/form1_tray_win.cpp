@@ -4,8 +4,8 @@
 
 #include <windowsx.h>
 
-#include "app/notification_icon.h"
 #include "app/dialogs/win/settings_dialog_win.h"
+#include "app/notification_icon.h"
 #include "common/win/string_table_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
