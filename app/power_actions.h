@@ -14,7 +14,7 @@
 #include "app/main_window_layout.h"
 #include "power/power_control.h"
 
-enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock };
+enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock, DisplayOff };
 
 // One of the window's radio buttons, and the settings key that remembers whether it is checked.
 struct PowerActionOption {
@@ -55,7 +55,7 @@ struct PowerActionEntry {
   int heldForOtherUser;
 };
 
-constexpr std::size_t kPowerActionCount = 6;
+constexpr std::size_t kPowerActionCount = 7;
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
 const PowerActionEntry& powerAction(PowerActionId id);

@@ -209,6 +209,7 @@ class RecordingPowerControl : public PowerControl {
   }
   bool LogOff() override { return act("LogOff()"); }
   bool LockWorkStation() override { return act("LockWorkStation()"); }
+  bool TurnDisplaysOff() override { return act("TurnDisplaysOff()"); }
   bool OtherUsersSignedIn() override { return otherUsers; }
   bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }

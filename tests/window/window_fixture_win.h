@@ -53,6 +53,7 @@ class RecordingPower : public PowerControl {
   bool SuspendAvailable() override { return suspendAvailable; }
   bool LogOff() override { return record("LogOff()", shutDownAccepted); }
   bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
+  bool TurnDisplaysOff() override { return record("TurnDisplaysOff()", shutDownAccepted); }
   bool OtherUsersSignedIn() override { return otherUsers; }
   bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return reason_; }
