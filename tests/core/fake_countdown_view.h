@@ -172,6 +172,26 @@ class FakeCountdownView : public CountdownView {
     log.push_back("stops sampling");
   }
 
+  std::optional<RunFirst> storedRunFirst() override {
+    ++runFirstReads;
+    if (runFirstUnreadable) throw ProgramError(*runFirstUnreadable);
+    return keptRunFirst;
+  }
+  void startFirstRun(const RunFirst& run) override {
+    log.push_back("starts " + run.program);
+    if (runFirstRefusal) throw ProgramError(*runFirstRefusal);
+    firstRun = run;
+  }
+  void stopFirstRun() override {
+    log.push_back("stops watching the program run first");
+    firstRun.reset();
+  }
+
+  int runFirstReads = 0;                              // how often it was read
+  std::optional<RunFirst> keptRunFirst;               // what the dialog keeps
+  std::optional<std::string> runFirstUnreadable;      // reading it fails so
+  std::optional<std::string> runFirstRefusal;         // starting it fails so
+  std::optional<RunFirst> firstRun;                   // the program run first, while watched
   std::optional<std::string> saveError;  // what saving the settings answers
   std::vector<std::string> reports;      // the error reports shown
   std::set<std::string> unwatchable;     // programs whose watch fails
@@ -198,6 +218,7 @@ class RecordingPowerControl : public PowerControl {
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
   std::vector<bool> keepAwake;              // each KeepSystemAwake call's argument, in order
+  std::vector<bool> awakeAtActions;         // whether it was held at each action
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
@@ -220,6 +241,7 @@ class RecordingPowerControl : public PowerControl {
  private:
   bool act(const std::string& call) {
     actions.push_back(call);
+    awakeAtActions.push_back(awakeHeld());
     if (log) log->push_back(call);
     return !refuses;
   }

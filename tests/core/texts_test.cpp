@@ -18,7 +18,7 @@ TEST(Texts, EveryIdTheCodeUsesHasATextInTheStringTable) {
   // The ids named anywhere in the program's sources, and every id defined.
   std::set<std::string> used;
   const std::regex id(R"(\bIDS_[A-Z0-9_]+\b)");
-  for (const char* folder : {"app", "common", "config", "power", "resources"}) {
+  for (const char* folder : {"app", "common", "config", "power", "resources", "run_first"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
              std::filesystem::path(TIMER_SOURCE_DIR) / folder)) {
       const std::string extension = entry.path().extension().string();
