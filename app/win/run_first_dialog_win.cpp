@@ -22,8 +22,8 @@ constexpr DWORD kMinutesEdit = ES_RIGHT | ES_NUMBER | kDialogEdit;
 // In tab order; each field after its label, which names it and holds its key.
 const DialogControl kPlaces[] = {
     {kDialogStatic, L"STATIC", IDS_RUN_FIRST_PROGRAM, kDialogLabel, {12, 12, 300, 30}},
-    {kRunFirstProgramEdit, L"EDIT", 0, kDialogEdit | WS_GROUP, {12, 32, 330, 54}},
-    {kRunFirstBrowseButton, L"BUTTON", IDS_RUN_FIRST_BROWSE, kDialogButton, {338, 30, 428, 56}},
+    {kRunFirstProgramEdit, L"EDIT", 0, kDialogEdit | WS_GROUP, {12, 32, 306, 54}},
+    {kRunFirstBrowseButton, L"BUTTON", IDS_RUN_FIRST_BROWSE, kDialogButton, {312, 30, 428, 56}},
     {kDialogStatic, L"STATIC", IDS_RUN_FIRST_ARGUMENTS, kDialogLabel, {12, 66, 300, 84}},
     {kRunFirstArgumentsEdit, L"EDIT", 0, kDialogEdit, {12, 86, 428, 108}},
     {kDialogStatic, L"STATIC", IDS_RUN_FIRST_WAIT_BEFORE, kDialogLabel, {12, 124, 82, 142}},
