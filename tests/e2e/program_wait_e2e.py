@@ -62,6 +62,9 @@ class WindowMenu:
         wine.move_window_to(300, 200)
         hours = wine.spin_edits()[0][0]
         wine.click(hours)
+        # The click must have reached the field before the key does (a busy machine is slow).
+        assert wait_until(lambda: [c.rect for c in wine.probe("focus")] == [hours.rect], 5), \
+            "the click did not give the hours field the focus"
         xdotool("key", "shift+F10")
         assert wait_until(lambda: open_menu(wine) is not None, 5), "no menu after Shift+F10"
         menu, bar = open_menu(wine), wine.title_bar()

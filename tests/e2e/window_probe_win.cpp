@@ -12,6 +12,8 @@
 //   window_probe menu             the open popup menus (class #32768), as state prints windows,
 //                                 and for each a line "item" per entry with its text, where the
 //                                 system lets another process read the menu
+//   window_probe focus            the control of the timer's window that has the keyboard
+//                                 focus, as state prints windows
 #include <windows.h>
 #include <commctrl.h>
 
@@ -146,6 +148,16 @@ int wmain(int argc, wchar_t** argv) {
       }
     }
     return any ? 0 : 2;
+  }
+  if (command == L"focus") {
+    const HWND window = FindWindowW(L"TForm1", kTitle);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+        !info.hwndFocus)
+      return 2;
+    printWindow(info.hwndFocus, L"focus");
+    return 0;
   }
   if (command == L"move" && argc > 3) {
     const HWND window = FindWindowW(L"TForm1", kTitle);

@@ -422,7 +422,7 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
   EXPECT_EQ(names,
             (std::vector<std::wstring>{L"Ausschalten", L"Neu starten", L"Abmelden", L"Sperren",
                                        L"Bildschirm aus"}));
-  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /restart /noask</Arguments>"),
+  EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /late 60 /restart /noask</Arguments>"),
             std::string::npos)
       << scheduler_.xml;
 }
@@ -598,7 +598,7 @@ TEST_F(PlanDialogsTest, AnEarlierVersionsPlanIsSavedAgainWhenShown) {
     if (dialog)
       withPlan([](HWND) {});
     else
-      EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+      EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
     EXPECT_EQ(registered(), std::vector<std::string>{"registerTask " + taskName()});
     for (const char* part :
          {"<MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>", "<Priority>4</Priority>",
@@ -611,7 +611,7 @@ TEST_F(PlanDialogsTest, AnEarlierVersionsPlanIsSavedAgainWhenShown) {
   current.priority = kPlanTaskPriority;
   scheduler_.task = current;
   scheduler_.calls.clear();
-  EXPECT_EQ(planEntry(), L"Zeitplan … (Mo–Fr 23:00)");
+  EXPECT_EQ(planEntry(), L"&Zeitplan … (Mo–Fr 23:00)");
   EXPECT_TRUE(registered().empty());
 }
 
