@@ -241,3 +241,9 @@ const std::array<ControlSpec, kControlCount>& mainWindowControls() {
 }
 
 const ControlSpec& controlSpec(ControlId id) { return kDesignTable[static_cast<int>(id)]; }
+
+bool isPowerActionOption(ControlId id) {
+  for (const PowerActionEntry& entry : powerActions())
+    if (entry.option && optionControl(entry.option->button) == id) return true;
+  return false;
+}

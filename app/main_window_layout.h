@@ -3,7 +3,8 @@
 // font, tab order and cursor. The Windows layer creates and lays out the controls from it.
 #include <array>
 
-#include "app/control_layout.h"
+#include "app/ui/control_layout.h"
+#include "countdown/power_actions.h"
 
 enum class ControlId {
   Panel_Main_Holder,
@@ -67,6 +68,14 @@ const ControlSpec& controlSpec(ControlId id);
 inline bool isSpinEdit(ControlId id) {
   return id == ControlId::SpinEdit_Stunde || id == ControlId::SpinEdit_Minute;
 }
+
+// The control of a radio button the actions' table names.
+constexpr ControlId optionControl(OptionButton button) {
+  return button == OptionButton::Hibernate ? ControlId::RadioGroup_ShutDownVariante_Hibernate
+                                           : ControlId::RadioGroup_ShutDownVariante_ShutDown;
+}
+// Whether the control is the radio button of an action.
+bool isPowerActionOption(ControlId id);
 
 // The design client size of the window and the frame width of the framed panel, at 96 dpi.
 constexpr Size kDesignClientSize{454, 339};

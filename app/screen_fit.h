@@ -1,7 +1,7 @@
 #pragma once
 // Keeping the frameless window reachable: pulling it back on screen and snapping it to the
 // edges of the work area.
-#include "app/geometry.h"
+#include "common/geometry.h"
 
 // A monitor's whole area and its work area (the area without task bars), in screen pixels.
 struct MonitorAreas {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/power_actions.h"
-#include "app/quiet_wait.h"
+#include "countdown/power_actions.h"
+#include "quiet_wait/quiet_wait.h"
 
 // The window values that DoSetup reads and writes. Setters act at once, as the real window
 // does: checking one option unchecks the other and any action chosen in the window menu,

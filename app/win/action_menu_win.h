@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "app/power_actions.h"
+#include "countdown/power_actions.h"
 
 class ActionMenu {
  public:

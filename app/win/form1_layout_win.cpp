@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/win/control_classes_win.h"
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/win/wide_string_win.h"
 
 bool TForm1::checked(ControlId id) const {
@@ -17,14 +17,14 @@ void TForm1::setChecked(ControlId id, bool value) {
   // action that has no option.
   if (!value || !isPowerActionOption(id)) return;
   for (const PowerActionEntry& entry : powerActions())
-    if (entry.option && entry.option->control != id)
-      SendMessageW(control(entry.option->control), BM_SETCHECK, BST_UNCHECKED, 0);
+    if (entry.option && optionControl(entry.option->button) != id)
+      SendMessageW(control(optionControl(entry.option->button)), BM_SETCHECK, BST_UNCHECKED, 0);
   menuChoice_.reset();
 }
 
 std::optional<PowerActionId> TForm1::chosenAction() const {
   for (const PowerActionEntry& entry : powerActions())
-    if (entry.option && checked(entry.option->control)) return entry.id;
+    if (entry.option && checked(optionControl(entry.option->button))) return entry.id;
   return menuChoice_;
 }
 
@@ -35,10 +35,10 @@ bool TForm1::actionOffered(PowerActionId action) const {
 void TForm1::chooseAction(PowerActionId action) {
   const PowerActionEntry& entry = powerAction(action);
   if (entry.option) {
-    setChecked(entry.option->control, true);
+    setChecked(optionControl(entry.option->button), true);
   } else {
     for (const PowerActionEntry& other : powerActions())
-      if (other.option) setChecked(other.option->control, false);
+      if (other.option) setChecked(optionControl(other.option->button), false);
     menuChoice_ = action;
   }
   showChosenAction();
@@ -50,13 +50,13 @@ void TForm1::showChosenAction() {
 
 bool TForm1::optionChecked(PowerActionId action) const {
   const PowerActionEntry& entry = powerAction(action);
-  return entry.option && checked(entry.option->control);
+  return entry.option && checked(optionControl(entry.option->button));
 }
 
 void TForm1::setOptionChecked(PowerActionId action, bool value) {
   const PowerActionEntry& entry = powerAction(action);
   if (!entry.option) return;
-  setChecked(entry.option->control, value);
+  setChecked(optionControl(entry.option->button), value);
   showChosenAction();
 }
 

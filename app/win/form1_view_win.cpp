@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "app/power_notice.h"
-#include "app/win/application_win.h"
+#include "countdown/power_notice.h"
+#include "app/ui/win/application_win.h"
 #include "app/win/message_dialog_win.h"
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"

@@ -5,23 +5,23 @@
 
 #include <limits>
 
-#include "app/command_application.h"
-#include "app/dialog_entries.h"
-#include "app/win/application_win.h"
-#include "app/win/command_line_win.h"
+#include "command_line/command_application.h"
+#include "app/dialogs/dialog_entries.h"
+#include "app/ui/win/application_win.h"
+#include "command_line/win/command_line_win.h"
 #include "app/win/control_classes_win.h"
-#include "app/win/dpi_win.h"
+#include "app/ui/win/dpi_win.h"
 #include "app/win/message_dialog_win.h"
-#include "app/win/plan_dialog_win.h"
-#include "app/win/quiet_dialog_win.h"
-#include "app/win/run_first_dialog_win.h"
-#include "app/win/running_copy_win.h"
-#include "app/win/start_at_dialog_win.h"
-#include "app/win/system_colours_win.h"
-#include "app/win/task_scheduler_win.h"
-#include "app/win/window_helpers_win.h"
+#include "app/dialogs/win/plan_dialog_win.h"
+#include "app/dialogs/win/quiet_dialog_win.h"
+#include "app/dialogs/win/run_first_dialog_win.h"
+#include "command_line/win/running_copy_win.h"
+#include "app/dialogs/win/start_at_dialog_win.h"
+#include "app/ui/win/system_colours_win.h"
+#include "plan/win/task_scheduler_win.h"
+#include "app/ui/win/window_helpers_win.h"
 #include "app/win/window_messages_win.h"
-#include "app/win/window_procedure_win.h"
+#include "app/ui/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/wide_string_win.h"
@@ -29,6 +29,12 @@
 #include "resources/resource_ids.h"
 
 TForm1* Form1 = nullptr;
+
+// The hand-over's message has a number of its own among the window's (window_messages_win.h
+// leaves WM_APP + 4 to it).
+static_assert(kApplyHandedOver != kControlMouseMove && kApplyHandedOver != kNoticeCancel &&
+              kApplyHandedOver != kNoticeExtend && kApplyHandedOver != kProgramEnded &&
+              kApplyHandedOver != kAfterCreate);
 
 namespace {
 
@@ -499,8 +505,8 @@ void TForm1::FormCreate() {
     if (entry.available(power_)) continue;
     notOffered_[powerActionIndex(entry.id)] = true;
     if (entry.option) {
-      EnableWindow(control(entry.option->control), FALSE);
-      setChecked(entry.option->control, false);
+      EnableWindow(control(optionControl(entry.option->button)), FALSE);
+      setChecked(optionControl(entry.option->button), false);
     } else if (menuChoice_ == entry.id) {
       menuChoice_.reset();
     }

@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/countdown_session.h"
+#include "command_line/command_line.h"
+#include "countdown/countdown_session.h"
 #include "app/main_window_layout.h"
 #include "app/screen_fit.h"
 #include "app/settings_location.h"
-#include "app/task_scheduler.h"
+#include "plan/task_scheduler.h"
 #include "app/win/accessibility_win.h"
 #include "app/win/action_menu_win.h"
-#include "app/win/keyboard_focus_win.h"
+#include "app/ui/win/keyboard_focus_win.h"
 #include "app/win/notice_window_win.h"
-#include "app/win/program_watch_win.h"
-#include "app/win/quiet_sampler_win.h"
-#include "app/win/running_copy_win.h"
+#include "program_wait/win/program_watch_win.h"
+#include "quiet_wait/win/quiet_sampler_win.h"
+#include "command_line/win/running_copy_win.h"
 #include "app/win/session_notifications_win.h"
 #include "app/win/taskbar_progress_win.h"
-#include "app/win/tick_timer_win.h"
+#include "countdown/win/tick_timer_win.h"
 #include "app/win/window_menu_win.h"
 #include "app/win/window_messages_win.h"
 #include "app/window_settings.h"
@@ -39,7 +39,16 @@ constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 
 // The window's controls carry the countdown's state for the user; the countdown itself, with
 // every way it can end, is a CountdownSession, which shows itself through this window.
-class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownView {
+class TForm1 : public SettingsWindow,
+               private ScreenWindow,
+               private CountdownFields,
+               private CountdownDisplay,
+               private CountdownPrompts,
+               private CountdownTimers,
+               private ProgramWatching,
+               private QuietSampling,
+               private FirstRunning,
+               private CountdownReports {
  public:
   struct Options {
     std::wstring programFolder;          // where the settings file is kept; ends in a separator
@@ -188,37 +197,48 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   void chooseAction(PowerActionId action) override;
   // While idle, the status line names an action that no radio button shows.
   void showChosenAction();
-  // CountdownView: how the countdown shows itself in the window's controls.
+  // How the countdown shows itself in the window's controls, one view per concern
+  // (countdown/countdown_view.h): the window is every one of them.
+  CountdownViews countdownViews() {
+    return {*this, *this, *this, *this, *this, *this, *this, *this};
+  }
+  // CountdownDisplay: status and progress.
   void showStatus(const std::string& text) override;
   void showProgress(Progress progress) override;
   void showCounting(bool counting) override;
-  void startTicks() override;
-  void stopTicks() override;
+  void showTaskbarProgress(Progress progress) override;
+  void hideTaskbarProgress() override;
+  void showTaskbarBusy() override;
+  // CountdownPrompts: the notice and the question.
   void openNotice(const std::string& text, const std::string& warning) override;
   void updateNotice(const std::string& text, const std::string& warning) override;
   void announceNotice(const std::string& text, const std::string& warning) override;
   void closeNotice() override;
   void flashTaskbarButton(bool flash) override;
   bool ask(const std::string& question) override;
-  void showTaskbarProgress(Progress progress) override;
-  void hideTaskbarProgress() override;
-  std::optional<std::string> saveSettings() override;
-  void report(const std::string& message) override;
-  void showTaskbarBusy() override;
-  std::string watchProgram(const ProgramTarget& target) override;
-  void stopWatching() override;
-  void closeWindow() override;
+  // CountdownTimers: the timers and the clock.
+  void startTicks() override;
+  void stopTicks() override;
   void startLateReportTimer(std::int32_t seconds) override;
   void stopLateReportTimer() override;
   void startQuestionTimer(std::int32_t seconds) override;
   void stopQuestionTimer() override;
   ClockTime clockNow() const override;
+  // ProgramWatching: the program waited for.
+  std::string watchProgram(const ProgramTarget& target) override;
+  void stopWatching() override;
+  // QuietSampling: the readings of a quiet PC.
   QuietSampler& quietSampler() override;
   void startSampling() override;
   void stopSampling() override;
+  // FirstRunning: the program run first.
   std::optional<RunFirst> storedRunFirst() override;
   void startFirstRun(const RunFirst& run) override;
   void stopFirstRun() override;
+  // CountdownReports: reports and saving, and the window's end.
+  std::optional<std::string> saveSettings() override;
+  void report(const std::string& message) override;
+  void closeWindow() override;
 
   // ScreenWindow: how the pull-back sees the window and the screen.
   Rect bounds() const override;
@@ -245,7 +265,7 @@ class TForm1 : public SettingsWindow, private ScreenWindow, private CountdownVie
   UniqueIcon titlePicture_;
   UniqueIcon appIconLarge_, appIconSmall_;
   TickTimer Timer1{1};
-  CountdownSession session_{*this, power_};
+  CountdownSession session_{countdownViews(), power_};
   SystemAccessibility systemAccessibility_;  // outlives the notice, which uses it
   std::unique_ptr<NoticeWindow> notice_;
   bool flashing_ = false;           // the task bar button flashes for the notice

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/win/application_win.h"
-#include "app/win/command_line_win.h"
+#include "command_line/command_line.h"
+#include "app/ui/win/application_win.h"
+#include "command_line/win/command_line_win.h"
 #include "app/win/form1_win.h"
 #include "app/win/message_loop_win.h"
 #include "app/win/process_priority_win.h"
-#include "app/win/program_watch_win.h"
-#include "app/win/running_copy_win.h"
-#include "app/win/task_scheduler_win.h"
+#include "program_wait/win/program_watch_win.h"
+#include "command_line/win/running_copy_win.h"
+#include "plan/win/task_scheduler_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/system_library_win.h"

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/win/window_helpers_win.h"
+#include "app/ui/win/window_helpers_win.h"
 
 #include <string>
 #include <utility>

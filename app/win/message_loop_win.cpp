@@ -1,6 +1,6 @@
 #include "app/win/message_loop_win.h"
 
-#include "app/win/keyboard_focus_win.h"
+#include "app/ui/win/keyboard_focus_win.h"
 
 bool handleDialogKeys(HWND window, MSG& message) {
   showKeyboardCuesFor(window, message);

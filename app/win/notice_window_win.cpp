@@ -3,14 +3,14 @@
 #include <optional>
 #include <utility>
 
-#include "app/control_layout.h"
-#include "app/power_notice.h"
-#include "app/win/application_win.h"
-#include "app/win/dpi_win.h"
-#include "app/win/system_colours_win.h"
+#include "app/ui/control_layout.h"
+#include "countdown/power_notice.h"
+#include "app/ui/win/application_win.h"
+#include "app/ui/win/dpi_win.h"
+#include "app/ui/win/system_colours_win.h"
 #include "app/win/window_messages_win.h"
-#include "app/win/window_helpers_win.h"
-#include "app/win/window_procedure_win.h"
+#include "app/ui/win/window_helpers_win.h"
+#include "app/ui/win/window_procedure_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/win_error_win.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/win/process_table_win.h"
+#include "program_wait/win/process_table_win.h"
 #include "common/texts.h"
 #include "common/win/string_table_win.h"
 #include "common/win/system_library_win.h"

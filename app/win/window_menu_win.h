@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_wait.h"
+#include "program_wait/program_wait.h"
 
 class WindowMenu {
  public:

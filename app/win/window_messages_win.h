@@ -9,9 +9,8 @@ constexpr UINT kControlMouseMove = WM_APP + 1;
 // "+10 Min".
 constexpr UINT kNoticeCancel = WM_APP + 2;
 constexpr UINT kNoticeExtend = WM_APP + 3;
-// Posted by the main window to itself to apply switches that another copy handed over, after
-// the sender got its answer.
-constexpr UINT kApplyHandedOver = WM_APP + 4;
+// WM_APP + 4 is the hand-over's own: kApplyHandedOver (command_line/win/running_copy_win.h), which
+// the main window's inbox posts to it.
 // Posted by the thread pool when a process the window waits for has ended; wParam is the
 // watch's generation (ProgramWatch).
 constexpr UINT kProgramEnded = WM_APP + 5;

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/quiet_wait.h"
+#include "quiet_wait/quiet_wait.h"
 
 // The interface table of a machine with one wired adapter that has moved these bytes so far.
 inline std::vector<NetworkInterfaceRow> oneAdapter(std::uint64_t received, std::uint64_t sent = 0) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "app/win/action_menu_win.h"
 #include "tests/window/window_fixture_win.h"
 

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "app/win/dpi_win.h"
+#include "app/ui/win/dpi_win.h"
 #include "app/win/message_loop_win.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/win/running_copy_win.h"
+#include "command_line/win/running_copy_win.h"
 #include "app/win/window_menu_win.h"
 
 namespace {

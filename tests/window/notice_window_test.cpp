@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "app/win/action_menu_win.h"
-#include "app/win/dpi_win.h"
+#include "app/ui/win/dpi_win.h"
 #include "app/win/message_loop_win.h"
 #include "app/win/notice_window_win.h"
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_entries.h"
-#include "app/schedule_plan.h"
-#include "app/win/dpi_win.h"
+#include "app/dialogs/dialog_entries.h"
+#include "plan/schedule_plan.h"
+#include "app/ui/win/dpi_win.h"
 #include "app/win/message_loop_win.h"
-#include "app/win/plan_dialog_win.h"
-#include "app/win/quiet_dialog_win.h"
-#include "app/win/run_first_dialog_win.h"
-#include "app/win/start_at_dialog_win.h"
+#include "app/dialogs/win/plan_dialog_win.h"
+#include "app/dialogs/win/quiet_dialog_win.h"
+#include "app/dialogs/win/run_first_dialog_win.h"
+#include "app/dialogs/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "common/win/wide_string_win.h"
 #include "tests/window/assistive_view_win.h"

@@ -4,15 +4,15 @@
 #include <tlhelp32.h>
 
 #include "app/win/message_loop_win.h"
-#include "app/win/process_table_win.h"
-#include "app/win/program_watch_win.h"
-#include "app/win/running_copy_win.h"
+#include "program_wait/win/process_table_win.h"
+#include "program_wait/win/program_watch_win.h"
+#include "command_line/win/running_copy_win.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "tests/window/window_fixture_win.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/win/quiet_dialog_win.h"
+#include "app/dialogs/win/quiet_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "tests/support/quiet_samples.h"
 #include "tests/window/assistive_view_win.h"

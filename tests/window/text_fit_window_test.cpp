@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win/dpi_win.h"
+#include "app/ui/win/dpi_win.h"
 #include "app/win/notice_window_win.h"
 #include "common/win/wide_string_win.h"
 #include "tests/window/text_fit_win.h"

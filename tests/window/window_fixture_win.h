@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/task_scheduler.h"
+#include "plan/task_scheduler.h"
 #include "app/win/form1_win.h"
 #include "common/win/unique_resource_win.h"
 #include "tests/support/test_thread_win.h"
