@@ -141,7 +141,8 @@ void WindowMenu::attach(HWND window) {
   programs_ = programs.release();
   if (!AppendMenuW(system, MF_STRING, kQuietCommand, wideText(IDS_MENU_START_QUIET).c_str()) ||
       !AppendMenuW(system, MF_STRING, kStartAtCommand, wideText(IDS_MENU_START_AT).c_str()) ||
-      !AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()))
+      !AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kRunFirstCommand, wideText(IDS_MENU_RUN_FIRST).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
   if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
@@ -196,6 +197,14 @@ void WindowMenu::showPlan(const std::string& entry) {
   if (!system) return;
   // Its "&" marks the entry's key; the plan's days and time have none.
   ModifyMenuW(system, kPlanCommand, MF_BYCOMMAND | MF_STRING, kPlanCommand, widen(entry).c_str());
+}
+
+void WindowMenu::showRunFirst(const std::string& entry) {
+  const HMENU system = GetSystemMenu(window_, FALSE);
+  if (!system) return;
+  // Its "&" marks the entry's key; a "&" in the program's name is doubled by the caller.
+  ModifyMenuW(system, kRunFirstCommand, MF_BYCOMMAND | MF_STRING, kRunFirstCommand,
+              widen(entry).c_str());
 }
 
 std::optional<ProgramMenuEntry> WindowMenu::chosenProgram(UINT command) const {

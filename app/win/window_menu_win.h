@@ -3,7 +3,7 @@
 // program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
 // filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
 // quiet), "Starten um …", "Zeitplan …" (which shows the plan, as the window says each time the
-// menu opens) and "Info…". They are the window's system menu itself, so that the task bar's
+// menu opens), "Vorher ausführen …" (which names the program run first, likewise) and "Info…". They are the window's system menu itself, so that the task bar's
 // window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 
@@ -21,6 +21,7 @@ class WindowMenu {
   static constexpr UINT kQuietCommand = 0x0200;    // "Starten, wenn der PC ruht …"
   static constexpr UINT kStartAtCommand = 0x0400;  // "Starten um …"
   static constexpr UINT kPlanCommand = 0x0410;     // "Zeitplan …"
+  static constexpr UINT kRunFirstCommand = 0x0420;  // "Vorher ausführen …"
   static constexpr UINT kFirstProgramCommand = 0x1000;
   static constexpr UINT kCommandStep = 0x10;
   static constexpr std::size_t kMaxPrograms = 200;
@@ -36,6 +37,8 @@ class WindowMenu {
   bool isWindowMenu(HMENU menu, LPARAM initMenuPopup) const;
   // The text of "Zeitplan …", as the plan's summary makes it, its key marked ("&").
   void showPlan(const std::string& entry);
+  // The text of "Vorher ausführen …", with the name of the program kept, its key marked.
+  void showRunFirst(const std::string& entry);
   // The program entry a command chose, from the submenu as it was last filled.
   std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;
 

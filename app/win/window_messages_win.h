@@ -17,3 +17,6 @@ constexpr UINT kProgramEnded = WM_APP + 5;
 // Posted by the main window to itself as it is created: what the window's first paint does not
 // need, done once the message loop runs, after the window shows.
 constexpr UINT kAfterCreate = WM_APP + 6;
+// Posted by the thread pool when the program run first has ended; wParam is the run's
+// generation (FirstRunProcess).
+constexpr UINT kFirstRunEnded = WM_APP + 7;

@@ -163,11 +163,12 @@ TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
   const HMENU system = GetSystemMenu(form().handle(), FALSE);
   ASSERT_NE(system, nullptr);
   const std::vector<std::wstring> items = entries(system);
-  ASSERT_GE(items.size(), 6u);
-  EXPECT_EQ(items[items.size() - 5], L"Starten, wenn ein Programm &endet");
-  EXPECT_EQ(items[items.size() - 4], L"Starten, wenn der &PC ruht …");
-  EXPECT_EQ(items[items.size() - 3], L"Starten &um …");
-  EXPECT_EQ(items[items.size() - 2], L"&Zeitplan …");
+  ASSERT_GE(items.size(), 7u);
+  EXPECT_EQ(items[items.size() - 6], L"Starten, wenn ein Programm &endet");
+  EXPECT_EQ(items[items.size() - 5], L"Starten, wenn der &PC ruht …");
+  EXPECT_EQ(items[items.size() - 4], L"Starten &um …");
+  EXPECT_EQ(items[items.size() - 3], L"&Zeitplan …");
+  EXPECT_EQ(items[items.size() - 2], L"Vor&her ausführen …");
   EXPECT_EQ(items.back(), L"&Info…");
   // The system's own entries come first: moving and closing among them.
   EXPECT_NE(GetMenuState(system, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));

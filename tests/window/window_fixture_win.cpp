@@ -88,7 +88,8 @@ void WindowTest::createForm() {
   if (folder.back() != L'\\') folder += L'\\';
   form_ =
       std::make_unique<TForm1>(power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_,
-                                                       &scheduler_, planOwner_, accessibility_});
+                                                       &scheduler_, planOwner_, accessibility_,
+                                                       &runFirstStore_, &starter_});
   form_->show(SW_SHOWNORMAL);
   pump(std::chrono::milliseconds(50));
 }
