@@ -63,7 +63,7 @@ UniqueHandle SystemProcessStarter::start(const ProcessStart& start) {
   if (!CreateProcessW(start.application.c_str(), line.data(), nullptr, nullptr, FALSE,
                       start.creationFlags, nullptr, start.folder.c_str(), &startup, &process))
     throw ProgramError(systemMessage(GetLastError()));
-  CloseHandle(process.hThread);
+  UniqueHandle thread(process.hThread);  // not needed: closed on the way out
   return UniqueHandle(process.hProcess);
 }
 
