@@ -31,6 +31,11 @@ QuietSettings quietSettingsFor(const Commands& commands, QuietSettings settings)
   return settings;
 }
 
+// "/run" goes with the countdown or wait that the command has just started.
+void runFirstFor(const Commands& commands, CountdownSession& session) {
+  if (const std::optional<RunFirst> run = commands.runFirst()) session.runFirstForCommand(*run);
+}
+
 }  // namespace
 
 void applyCommands(const Commands& commands, CountdownSession& session, CountdownFields& fields,
@@ -63,6 +68,7 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
     // /start's or the fields' as they stand when the PC has gone quiet.
     session.waitForQuiet(quietSettingsFor(commands, fields.quietSettings()));
     if (delay) setDelay(fields, *delay);
+    runFirstFor(commands, session);
     return;
   }
   if (commands.after) {
@@ -70,6 +76,7 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
     // after its end is /start's, or the fields' as they stand when it ends.
     session.waitFor(*commands.after);
     if (delay) setDelay(fields, *delay);
+    runFirstFor(commands, session);
     return;
   }
   if (!delay) return;
@@ -80,4 +87,5 @@ void applyCommands(const Commands& commands, CountdownSession& session, Countdow
     session.startUnattended();
   else
     session.start();
+  runFirstFor(commands, session);
 }

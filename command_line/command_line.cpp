@@ -13,7 +13,13 @@
 bool Commands::any() const {
   return help || stop || start || at || lateMinutes || after || action ||
          ask != AskBeforeActing::Unchanged || idleMinutes || net || cpu || input || sound || disk ||
-         plan || days || wake;
+         plan || days || wake || runProgram || runArguments || runWaitMinutes;
+}
+
+std::optional<RunFirst> Commands::runFirst() const {
+  if (!runProgram) return std::nullopt;
+  return RunFirst{*runProgram, runArguments.value_or(""),
+                  runWaitMinutes.value_or(kDefaultRunFirstMinutes)};
 }
 
 namespace {
@@ -37,7 +43,10 @@ enum class Switch {
   Plan,
   Days,
   Wake,
-  Late
+  Late,
+  Run,
+  RunArgs,
+  RunWait
 };
 
 struct SwitchName {
@@ -51,7 +60,8 @@ constexpr SwitchName kSwitches[] = {
     {"stop", Switch::Stop},   {"idle", Switch::Idle},   {"net", Switch::Net},
     {"cpu", Switch::Cpu},     {"input", Switch::Input}, {"plan", Switch::Plan},
     {"days", Switch::Days},   {"wake", Switch::Wake},   {"sound", Switch::Sound},
-    {"disk", Switch::Disk},   {"late", Switch::Late},
+    {"disk", Switch::Disk},   {"late", Switch::Late},   {"run", Switch::Run},
+    {"runargs", Switch::RunArgs}, {"runwait", Switch::RunWait},
 };
 
 // Pairs that cannot both be meant; besides these, any two different power actions.
@@ -210,6 +220,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       }
       continue;
     }
+    if (id == Switch::Run || id == Switch::RunArgs || id == Switch::RunWait) {
+      if (i + 1 == words.size() || knownSwitch(words[i + 1]))
+        return failure(CommandLineErrorKind::MissingValue, word);
+      const std::string& value = words[++i];
+      if (id == Switch::Run) {
+        if (!isFullPath(value)) return failure(CommandLineErrorKind::NotAFullPath, value, word);
+        if (!runFirstKind(value)) return failure(CommandLineErrorKind::NotRunnable, value, word);
+        commands.runProgram = value;
+      } else if (id == Switch::RunArgs) {
+        // A line break would end the line that starts a script.
+        if (value.find_first_of("\r\n") != std::string::npos)
+          return failure(CommandLineErrorKind::BadValue, value, word);
+        commands.runArguments = value;
+      } else {
+        const std::optional<std::int32_t> minutes = decimal(value);
+        if (!minutes || *minutes < kMinRunFirstMinutes || *minutes > kMaxRunFirstMinutes)
+          return failure(CommandLineErrorKind::BadValue, value, word);
+        commands.runWaitMinutes = minutes;
+      }
+      continue;
+    }
     if (id == Switch::Late) {
       if (i + 1 == words.size() || knownSwitch(words[i + 1]))
         return failure(CommandLineErrorKind::MissingValue, word);
@@ -289,6 +320,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
       case Switch::Plan:
       case Switch::Days:
       case Switch::Late:
+      case Switch::Run:
+      case Switch::RunArgs:
+      case Switch::RunWait:
         break;  // handled above
     }
   }
@@ -311,13 +345,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
   for (const SeenSwitch& s : seen) {
     const Switch id = s.which.id;
     const bool planOnly = id == Switch::Days || id == Switch::Wake;
-    const bool withPlan = id == Switch::Action || id == Switch::Ask || id == Switch::NoAsk;
+    const bool withPlan = id == Switch::Action || id == Switch::Ask || id == Switch::NoAsk ||
+                          id == Switch::Run;
     if ((planOnly && !planOn) || (withPlan && commands.plan && commands.plan->off))
       return failure(CommandLineErrorKind::WithoutPlan, s.word);
   }
   // How late a clock time may come belongs to a clock time.
   if (commands.lateMinutes && !commands.at)
     return failure(CommandLineErrorKind::WithoutAt, wordOf(Switch::Late));
+  // What runs first belongs to a countdown that is started here, or to the plan's.
+  if (!commands.runProgram) {
+    for (const SeenSwitch& s : seen)
+      if (s.which.id == Switch::RunArgs || s.which.id == Switch::RunWait)
+        return failure(CommandLineErrorKind::WithoutRun, s.word);
+  } else if (!commands.start && !commands.at && !commands.after && !commands.idleMinutes &&
+             !planOn) {
+    return failure(CommandLineErrorKind::RunWithoutStart, wordOf(Switch::Run));
+  }
   if (!commands.idleMinutes) {
     for (const SeenSwitch& s : seen) {
       const Switch id = s.which.id;

@@ -11,6 +11,7 @@
 #include "program_wait/program_wait.h"
 #include "command_line/week_days.h"
 #include "countdown/clock_time.h"
+#include "run_first/run_first.h"
 
 // Hours and minutes of a delay; minutes are 0..59.
 struct Delay {
@@ -63,9 +64,18 @@ struct Commands {
   std::optional<PlanSwitch> plan;
   std::optional<WeekDays> days;
   bool wake = false;
+  // "/run PATH" runs that program or script first when the time of the countdown started here
+  // (or the plan's) is up, in place of the one its user keeps, with "/runargs TEXT" and
+  // "/runwait MIN".
+  std::optional<std::string> runProgram;
+  std::optional<std::string> runArguments;
+  std::optional<std::int32_t> runWaitMinutes;
 
   // False when the command line asked for nothing, i.e. the program was started without words.
   bool any() const;
+  // What "/run" names, with its arguments and wait (none and kDefaultRunFirstMinutes without
+  // them); nothing without "/run".
+  std::optional<RunFirst> runFirst() const;
 };
 
 enum class CommandLineErrorKind {
@@ -81,6 +91,10 @@ enum class CommandLineErrorKind {
   NoMeasure,
   WithoutPlan,  // word: /days, /wake, an action or a question switch without "/plan HH:MM"
   WithoutAt,    // word: /late without /at
+  NotAFullPath,     // word: the value of /run, which is no full path
+  NotRunnable,      // word: the value of /run, which is no program or script
+  WithoutRun,       // word: /runargs or /runwait without /run
+  RunWithoutStart,  // word: /run without /start, /at, /after, /idle or "/plan HH:MM"
 };
 
 struct CommandLineError {

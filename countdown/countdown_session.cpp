@@ -1,5 +1,7 @@
 #include "countdown/countdown_session.h"
 
+#include <utility>
+
 #include "countdown/power_notice.h"
 #include "common/digits.h"
 #include "common/program_error.h"
@@ -52,6 +54,7 @@ void CountdownSession::begin(bool unattended) {
     throw;
   }
   counting_ = true;
+  commandRun_.reset();  // a "/run" belongs to the countdown its command started
   delayAtStart_ = delay;
   unattended_ = unattended;
   leadAtStart_ = noticeLead_;
@@ -78,6 +81,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   release();
   supersede();
   cancelLateReport();
+  commandRun_.reset();
   waiting_ = true;
   program_ = program;
   progress_.position = 0;
@@ -117,6 +121,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
     stop();  // a timer that cannot be set leaves the window idle
     throw;
   }
+  commandRun_.reset();
   quiet_.emplace(settings, first);
   progress_.position = 0;
   view_.display.showProgress(progress_);
@@ -139,15 +144,26 @@ void CountdownSession::sampleQuiet() {
 }
 
 void CountdownSession::startAfterWait() {
+  // The wait's "/run" goes with the countdown that follows it.
+  std::optional<RunFirst> run = commandRun_;
   try {
     start();
   } catch (...) {
     stop();  // a delay that cannot start must not leave the window waiting for nothing
     throw;
   }
+  commandRun_ = std::move(run);
 }
 
 void CountdownSession::tick() {
+  if (firstRun_) {
+    // Counted in ticks, which are never shorter than a second: the limit is never early.
+    if (firstRun_->tick())
+      finishFirstRun(firstRun_->limitReport());
+    else
+      view_.display.showStatus(firstRun_->statusText());
+    return;
+  }
   if (!counting_ || countdown_.TimerBusy) return;
   bool expired = false;
   {
@@ -247,9 +263,69 @@ void CountdownSession::expire() {
     questionOpen = false;
     closeQuestion();  // before the action: it need not keep the system awake
   }
-  // The options count as they stand after the question, not as they stood at Start.
+  // The program of "/run", or the one its user keeps, read only now: a change made in the
+  // dialog since the start counts. One that cannot be read is named after the action.
+  std::optional<RunFirst> run = std::exchange(commandRun_, std::nullopt);
+  if (!run) {
+    try {
+      run = view_.firstRun.storedRunFirst();
+    } catch (const ProgramError& error) {
+      act(std::string(error.what()));
+      return;
+    }
+  }
+  if (run) {
+    runFirst(*run);
+    return;
+  }
+  act(std::nullopt);
+}
+
+void CountdownSession::runFirst(const RunFirst& run) {
+  const std::string name = runFirstName(run.program);
+  try {
+    view_.firstRun.startFirstRun(run);
+  } catch (const ProgramError& error) {
+    // Nobody may be there to answer a message: the action follows, and the report after it.
+    act(notStartedReport(name, error.what()));
+    return;
+  }
+  firstRun_.emplace(name, run.waitMinutes);
+  try {
+    view_.timers.startTicks();
+  } catch (...) {
+    stop();  // a timer that cannot be set leaves the window idle; the program runs on
+    throw;
+  }
+  view_.display.showCounting(true);
+  view_.display.showStatus(firstRun_->statusText());
+  view_.display.showTaskbarBusy();
+  // It may be the backup the PC is to finish before it goes off.
+  updateAwake();
+}
+
+void CountdownSession::firstRunEnded(std::uint32_t exitCode) {
+  if (!firstRun_) return;  // Stop, a new start or the limit came first
+  finishFirstRun(exitCodeReport(firstRun_->name(), exitCode));
+}
+
+void CountdownSession::finishFirstRun(const std::optional<std::string>& report) {
+  // Idle first, as at any expiry: the system may sleep again, and the program's power request
+  // is given up before the action (which a Modern Standby sleep needs).
+  stop();
+  act(report);
+}
+
+void CountdownSession::act(const std::optional<std::string>& runReport) {
+  const auto reportRun = [&] {
+    if (runReport) view_.reports.report(*runReport);
+  };
+  // The options count as they stand now, not as they stood at Start.
   const std::optional<PowerActionId> action = view_.fields.chosenAction();
-  if (!action) return;
+  if (!action) {
+    reportRun();
+    return;
+  }
   const PowerActionEntry& entry = powerAction(*action);
   // A power-off or restart in a session its user has left (or reaches from elsewhere) while
   // another user works at the PC would sign that user off by force, without a word on their
@@ -257,17 +333,20 @@ void CountdownSession::expire() {
   // hibernation end no session and are not held back.
   if (entry.heldForOtherUser != 0 && power_.AnotherUserAtThePc()) {
     view_.reports.report(text(entry.heldForOtherUser));
+    reportRun();
     return;
   }
   // A save that fails must not hold the action up; it matters only if the PC stays on.
   const std::optional<std::string> saveError = view_.reports.saveSettings();
   if (entry.carryOut(power_)) {
     expectEffect(entry);
+    reportRun();
     return;
   }
   // The system refused: the user who comes back must see that nothing happened, and why.
   view_.reports.report(formatText(entry.refused, {power_.refusalReason()}));
   if (saveError) view_.reports.report(*saveError);
+  reportRun();
 }
 
 void CountdownSession::expectEffect(const PowerActionEntry& entry) {
@@ -381,7 +460,7 @@ void CountdownSession::endSession(bool closeApp) {
 
 void CountdownSession::taskbarButtonCreated() {
   if (counting_) view_.display.showTaskbarProgress(progress_);
-  if (waiting_ || quiet_) view_.display.showTaskbarBusy();
+  if (waiting_ || quiet_ || firstRun_) view_.display.showTaskbarBusy();
 }
 
 void CountdownSession::resetCounters() {
@@ -418,9 +497,11 @@ void CountdownSession::endCountdown() {
 
 void CountdownSession::release() {
   if (quiet_) view_.quiet.stopSampling();
+  if (firstRun_) view_.firstRun.stopFirstRun();  // it runs on
   counting_ = false;
   waiting_ = false;
   quiet_.reset();
+  firstRun_.reset();
   updateAwake();
   view_.timers.stopTicks();
   closeNotice();

@@ -16,6 +16,8 @@
 #include "power/power_control.h"
 #include "program_wait/program_wait.h"
 #include "quiet_wait/quiet_wait.h"
+#include "run_first/first_run_wait.h"
+#include "run_first/run_first.h"
 
 // While the expiry's question waits for an answer, the system does not fall into idle sleep for
 // this long at most (a PC woken for a plan would otherwise sleep again within minutes, the
@@ -74,6 +76,11 @@ class CountdownSession {
   // The expiry's question has kept the system awake for kQuestionAwakeSeconds: it may sleep
   // again; the question stays open.
   void questionAwakeOver();
+  // The countdown or wait just started runs this program first when its time is up, in place of
+  // the one its user keeps ("/run"); a countdown started otherwise runs the kept one.
+  void runFirstForCommand(const RunFirst& run) { commandRun_ = run; }
+  // The program run first has ended with that exit code: the action follows.
+  void firstRunEnded(std::uint32_t exitCode);
   // The task bar has (re)made the window's button: it shows the progress again.
   void taskbarButtonCreated();
   // Zeroes the counters, as window creation does; never those of a running countdown.
@@ -86,8 +93,10 @@ class CountdownSession {
   bool counting() const { return counting_; }
   bool waiting() const { return waiting_; }
   bool waitingForQuiet() const { return quiet_.has_value(); }
+  // The time is up and the program run first runs; the action follows once it has ended.
+  bool runningFirst() const { return firstRun_.has_value(); }
   // Counting or waiting: Stop has something to stop.
-  bool active() const { return counting_ || waiting_ || quiet_; }
+  bool active() const { return counting_ || waiting_ || quiet_ || firstRun_; }
   // The question at expiry is open: its Yes acts only if nothing newer happened meanwhile.
   bool asking() const { return asking_; }
   const Countdown& countdown() const { return countdown_; }
@@ -95,6 +104,15 @@ class CountdownSession {
  private:
   void begin(bool unattended);
   void expire();
+  // The program to run first, where one is to run, starts; the action follows when it has
+  // ended, with a report after it where it could not start, ended with a code other than 0 or ran
+  // past its limit.
+  void runFirst(const RunFirst& run);
+  // The wait for it is over: the window goes idle and the action follows.
+  void finishFirstRun(const std::optional<std::string>& report);
+  // The power action as the options stand now, and after it the report about the program run
+  // first, where there is one.
+  void act(const std::optional<std::string>& runReport);
   // The expiry's question opens or closes: while one is open, the system stays awake for
   // kQuestionAwakeSeconds at most.
   void openQuestion();
@@ -160,4 +178,7 @@ class CountdownSession {
   ClockTime acceptedAt_{0, 0};                          // when the system accepted the power action
   // While the notice is open: whether other users were signed in when it opened.
   bool otherUsersAtNotice_ = false;
+  // The program "/run" named for the countdown or wait that runs; none: the kept one.
+  std::optional<RunFirst> commandRun_;
+  std::optional<FirstRunWait> firstRun_;  // while the program run first runs
 };

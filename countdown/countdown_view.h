@@ -1,9 +1,10 @@
 #pragma once
 // The window as a countdown session sees it, one small interface per concern: the fields and
 // options it reads, the status and progress it shows, the notice and the question it puts to
-// the user, its timers and the clock, the watch of a program and the sampling of a quiet PC, and
-// its reports. The main window implements them all with its controls; a test fakes them. The
-// session never owns what it is given, so none of them is destroyed through its interface.
+// the user, its timers and the clock, the watch of a program, the sampling of a quiet PC, the
+// program run first when the time is up, and its reports. The main window implements them all
+// with its controls; a test fakes them. The session never owns what it is given, so none of them
+// is destroyed through its interface.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "countdown/power_actions.h"
 #include "program_wait/program_wait.h"
 #include "quiet_wait/quiet_wait.h"
+#include "run_first/run_first.h"
 
 // The options and delay fields of the window, as the countdown and the command line use them.
 // Getters read the controls as they stand; setters act as the user's input would.
@@ -139,6 +141,22 @@ class QuietSampling {
   ~QuietSampling() = default;
 };
 
+// The program or script that runs when the time is up, before the action.
+class FirstRunning {
+ public:
+  // The program to run first as its user keeps it, read now, when the time is up; nothing where
+  // none is kept. Throws ProgramError where it cannot be read.
+  virtual std::optional<RunFirst> storedRunFirst() = 0;
+  // Starts it in its own folder and watches it, then calls CountdownSession::firstRunEnded with
+  // its exit code. Throws ProgramError, with the reason, where it cannot be started.
+  virtual void startFirstRun(const RunFirst& run) = 0;
+  // Stops watching it; it runs on.
+  virtual void stopFirstRun() = 0;
+
+ protected:
+  ~FirstRunning() = default;
+};
+
 // Reports and saving, and the window's end.
 class CountdownReports {
  public:
@@ -163,5 +181,6 @@ struct CountdownViews {
   CountdownTimers& timers;
   ProgramWatching& program;
   QuietSampling& quiet;
+  FirstRunning& firstRun;
   CountdownReports& reports;
 };

@@ -51,6 +51,13 @@ const std::array<PowerActionEntry, kPowerActionCount> kActions = {{
      IDS_NOTICE_LOCK_SECONDS, IDS_NOTICE_LOCK_ONE_SECOND, IDS_LOCK_REFUSED, always, 0,
      [](PowerControl& power) { return power.LockWorkStation(); }, IDS_NOT_LOCKED, kLockSeconds,
      false, 0, IDS_NOTICE_LOCK_MINUTES},
+    // The displays go off and the PC runs on (a download goes on); the first mouse move or key
+    // press turns them on again. Nothing is forced, and nothing tells whether it came.
+    {PowerActionId::DisplayOff, std::nullopt, "displayoff", IDS_ACTION_DISPLAY_OFF,
+     IDS_MENU_ACTION_DISPLAY_OFF, IDS_ASK_DISPLAY_OFF, IDS_NOTICE_DISPLAY_OFF_SECONDS,
+     IDS_NOTICE_DISPLAY_OFF_ONE_SECOND, IDS_DISPLAY_OFF_REFUSED, always, 0,
+     [](PowerControl& power) { return power.TurnDisplaysOff(); }, 0, 0, false, 0,
+     IDS_NOTICE_DISPLAY_OFF_MINUTES},
 }};
 
 // ASCII only: no switch name has letters beyond ASCII.

@@ -13,7 +13,7 @@
 
 #include "power/power_control.h"
 
-enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock };
+enum class PowerActionId { PowerOff, Hibernate, Sleep, Restart, LogOff, Lock, DisplayOff };
 
 // The window's radio buttons for power actions, as the actions' table names them; which control
 // each one is, the window's layout says (optionControl in app/main_window_layout.h).
@@ -61,7 +61,7 @@ struct PowerActionEntry {
   int noticeMinutes;
 };
 
-constexpr std::size_t kPowerActionCount = 6;
+constexpr std::size_t kPowerActionCount = 7;
 
 const std::array<PowerActionEntry, kPowerActionCount>& powerActions();
 const PowerActionEntry& powerAction(PowerActionId id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "command_line/command_words.h"
 #include "common/digits.h"
 
 namespace {
@@ -58,17 +59,6 @@ std::string xmlText(std::string_view text) {
   return escaped;
 }
 
-std::vector<std::string> wordsOf(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find(' ', start), text.size());
-    if (end > start) words.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
 bool sameAsciiFileName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return asciiLower(x) == asciiLower(y);
@@ -84,6 +74,7 @@ SchedulePlan planOf(const Commands& commands) {
   plan.action = commands.action;
   plan.ask = commands.ask;
   plan.wake = commands.wake;
+  plan.run = commands.runFirst();
   return plan;
 }
 
@@ -105,15 +96,22 @@ std::vector<std::string> planArguments(const SchedulePlan& plan) {
   if (plan.action) words.push_back("/" + std::string(powerAction(*plan.action).switchName));
   if (plan.ask == AskBeforeActing::Ask) words.emplace_back("/ask");
   if (plan.ask == AskBeforeActing::NoAsk) words.emplace_back("/noask");
+  if (plan.run) {
+    words.insert(words.end(), {"/run", plan.run->program});
+    if (!plan.run->arguments.empty())
+      words.insert(words.end(), {"/runargs", plan.run->arguments});
+    if (plan.run->waitMinutes != kDefaultRunFirstMinutes)
+      words.insert(words.end(), {"/runwait", std::to_string(plan.run->waitMinutes)});
+  }
   return words;
 }
 
 std::string planTaskXml(const SchedulePlan& plan, const std::string& programPath,
                         CalendarDate firstDay) {
   const PlanTrigger trigger = planTrigger(plan);
-  std::string arguments;
-  for (const std::string& word : planArguments(plan))
-    arguments += (arguments.empty() ? "" : " ") + word;
+  // Quoted where a word needs it (a path with blanks, a script's arguments), as the program
+  // takes its command line apart again.
+  const std::string arguments = joinedWords(planArguments(plan));
   std::string days;
   for (int day = 0; day < kDaysPerWeek; ++day)
     if (trigger.days[static_cast<std::size_t>(day)])
@@ -191,7 +189,7 @@ std::string planTaskName(const std::string& userName) {
 }
 
 std::optional<PlanReadBack> planFromTask(const ScheduledTask& task) {
-  const ParsedCommandLine parsed = parseCommandLine(wordsOf(task.arguments));
+  const ParsedCommandLine parsed = parseCommandLine(commandLineWords(task.arguments));
   const Commands& words = parsed.commands;
   if (parsed.error || !words.at || words.start || words.after || words.idleMinutes || words.stop ||
       words.help)
@@ -201,6 +199,7 @@ std::optional<PlanReadBack> planFromTask(const ScheduledTask& task) {
   read.plan.action = words.action;
   read.plan.ask = words.ask;
   read.plan.wake = task.wakeToRun;
+  read.plan.run = words.runFirst();
   if (task.triggerDays) {
     const bool shiftedBack = startsTheDayBefore(read.plan.time);
     read.plan.days = shiftedBack ? shifted(*task.triggerDays, 1) : *task.triggerDays;

@@ -22,6 +22,8 @@ struct SchedulePlan {
   AskBeforeActing ask = AskBeforeActing::Unchanged;
   // The PC is woken from sleep or hibernation for it.
   bool wake = false;
+  // The program run first ("/run"); nothing: the one its user keeps when the plan comes.
+  std::optional<RunFirst> run;
 };
 
 // The plan a command line's "/plan HH:MM" sets up, with its /days (every day without), its
@@ -56,7 +58,8 @@ struct PlanTrigger {
 PlanTrigger planTrigger(const SchedulePlan& plan);
 
 // The words the task passes to the program: "/at HH:MM", "/late" with kPlanLateMinutes, the
-// action's switch, "/ask" or "/noask", each only where the plan has it.
+// action's switch, "/ask" or "/noask", "/run" with its path, "/runargs" and "/runwait", each
+// only where the plan has it.
 std::vector<std::string> planArguments(const SchedulePlan& plan);
 
 // A calendar day, for the trigger's start (the first day it may come).

@@ -18,6 +18,9 @@ class PowerControl {
   virtual bool LogOff() = 0;
   // Locks the screen; true when the system accepted (the lock itself comes later, if at all).
   virtual bool LockWorkStation() = 0;
+  // Turns the displays off, the PC running on (PowerRoutines::TurnDisplaysOff); true when the
+  // command went out.
+  virtual bool TurnDisplaysOff() = 0;
   // Whether other users are signed in, whose sessions a power-off or restart ends too.
   virtual bool OtherUsersSignedIn() = 0;
   // Whether another user works at the PC while this program's user does not (PowerRoutines::

@@ -138,6 +138,14 @@ class PowerOsCalls {
   // power-management library, loaded when called); empty where the library or the function is
   // missing or the call fails. Systems before Windows 10 have a spare byte there, which is 0.
   virtual std::optional<std::uint8_t> hiberFileType() = 0;
+  // Whether this machine's sleep is Modern Standby (S0 low-power idle, AoAc in the power
+  // capabilities), read as hiberFileType is; empty where it cannot be read. Systems before
+  // Windows 8 have a spare byte there, which is 0.
+  virtual std::optional<bool> modernStandby() = 0;
+  // Turns the displays off as the system's own command does (WM_SYSCOMMAND with SC_MONITORPOWER
+  // and 2, carried out by the default window procedure for a window of the calling thread); the
+  // first mouse move or key press turns them on again. True when the command went out.
+  virtual bool turnDisplaysOff() = 0;
 
   // SetThreadExecutionState for the calling thread.
   virtual void setThreadExecutionState(std::uint32_t flags) = 0;

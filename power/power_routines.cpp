@@ -71,6 +71,12 @@ std::optional<std::uint32_t> initiateShutdownFlags(std::uint32_t Flags) {
 
 }  // namespace
 
+SleepWay sleepWay(bool sleepStateAllowed, std::optional<bool> modernStandby) {
+  if (sleepStateAllowed) return SleepWay::SleepState;
+  if (modernStandby && *modernStandby) return SleepWay::ModernStandby;
+  return SleepWay::None;
+}
+
 bool PowerRoutines::refuse(std::string reason) {
   refusal_ = std::move(reason);
   return false;
@@ -129,13 +135,34 @@ bool PowerRoutines::ShutDownWindows(std::uint32_t Flags) {
   return refuseShutdown(os_.lastError());
 }
 
+SleepWay PowerRoutines::currentSleepWay() {
+  // The library answers for the sleep states S1 to S3, and false on a Modern Standby machine,
+  // which has none of them; only then are the power capabilities asked whether it is one.
+  return sleepWay(SuspendAllowed, SuspendAllowed ? std::nullopt : os_.modernStandby());
+}
+
 bool PowerRoutines::SuspendAvailable() {
   if (os_.platformId() != kPlatformWin32Nt) return false;
-  // The library answers for the sleep states S1 to S3. A Modern Standby machine has none of
-  // them (its sleep is the low-power idle of the working state, which no program can ask for),
-  // so it answers false there.
   QueryPowerCapabilities();
-  return SuspendAllowed;
+  return currentSleepWay() != SleepWay::None;
+}
+
+bool PowerRoutines::TurnDisplaysOff() {
+  refusal_.clear();
+  if (os_.turnDisplaysOff()) return true;
+  return refuse(describeError(os_.lastError()));
+}
+
+bool PowerRoutines::enterModernStandby() {
+  // No program can ask a Modern Standby machine for its sleep the way SetSuspendState asks for
+  // S3: the system begins standby when the displays go off (the power button, the lid, the
+  // Start menu's sleep) and nothing keeps it awake. So the program's own power request goes
+  // first, and then the displays. (SetSuspendState would answer ERROR_NOT_SUPPORTED there, or
+  // hibernate where hibernation is on: the sleep that becomes a hibernation.) No privilege is
+  // needed for either step.
+  KeepSystemAwake(false);
+  if (os_.turnDisplaysOff()) return true;
+  return refuse(describeError(os_.lastError()));
 }
 
 bool PowerRoutines::LogOff() {
@@ -241,6 +268,7 @@ bool PowerRoutines::EnterSleepState(bool Suspend) {
     const std::uint32_t code = os_.lastError();
     return refuse(code != 0 ? os_.systemMessage(code) : text(IDS_POWER_REASON_NOT_NT));
   }
+  if (Suspend && currentSleepWay() == SleepWay::ModernStandby) return enterModernStandby();
   const StepOutcome privilege = enableShutdownPrivilege(os_);
   if (lacksShutdownRight(privilege)) return refuse(text(IDS_POWER_REASON_NO_SHUTDOWN_RIGHT));
   if (!privilege.done)

@@ -9,6 +9,14 @@
 #include "power/power_os_calls.h"
 #include "power/table_owned.h"
 
+// How this machine sleeps. Where the power-management library allows a sleep state (S1 to S3),
+// that is asked for, as always. A Modern Standby machine has none of them: its sleep is the
+// low-power idle of the working state, which begins when the displays go off while nothing
+// keeps the system awake, as the Start menu's sleep does it there. Neither: no sleep is offered,
+// and never a hibernation in its place, whatever hibernation allows.
+enum class SleepWay { None, SleepState, ModernStandby };
+SleepWay sleepWay(bool sleepStateAllowed, std::optional<bool> modernStandby);
+
 class PowerRoutines {
  public:
   explicit PowerRoutines(PowerOsCalls& os) : os_(os) {}
@@ -23,7 +31,8 @@ class PowerRoutines {
   // planned shutdown. A power-off or restart goes the forced way of newer systems where they
   // have it. True when the system accepted.
   bool ShutDownWindows(std::uint32_t Flags);
-  // Whether this machine may sleep (suspend); asks the power-management library.
+  // Whether this machine may sleep (suspend): a sleep state the power-management library
+  // allows, or Modern Standby (sleepWay).
   bool SuspendAvailable();
   // Signs the user out of the own session, closing programs without asking them. True when the
   // system accepted.
@@ -48,7 +57,11 @@ class PowerRoutines {
   bool IsNTPlatform();
   // Hibernates (Suspend false) or suspends (Suspend true) when the machine allows it and the
   // shutdown privilege can be enabled. True only when the system went down and woke up again.
+  // On a Modern Standby machine a suspend gives up the program's own power request and turns
+  // the displays off; true when that went out (the standby follows as the system decides).
   bool EnterSleepState(bool Suspend);
+  // Turns the displays off; the PC goes on running. True when the command went out.
+  bool TurnDisplaysOff();
   // Why the last power action (ShutDownWindows, EnterSleepState, LogOff, LockWorkStation) did
   // not happen, in German, to be shown
   // after "…: "; empty when it was not refused (each of them starts with an empty reason).
@@ -70,6 +83,10 @@ class PowerRoutines {
   std::string describeError(std::uint32_t code);
   // False where the hibernation file serves fast start-up only.
   bool fullHibernationFile();
+  // How this machine sleeps, with SuspendAllowed as QueryPowerCapabilities last found it.
+  SleepWay currentSleepWay();
+  // The sleep of a Modern Standby machine.
+  bool enterModernStandby();
 
   PowerOsCalls& os_;
   std::string refusal_;

@@ -62,3 +62,13 @@ std::string planMenuText(const std::optional<StoredPlan>& stored) {
       stored->plan->daysKnown ? planSummary(plan) : clockTimeText(plan.time);
   return formatText(stored->otherProgram ? IDS_MENU_PLAN_MOVED : IDS_MENU_PLAN_SHOWN, {summary});
 }
+
+std::string runFirstMenuText(const std::optional<RunFirst>& kept) {
+  if (!kept) return text(IDS_MENU_RUN_FIRST);
+  std::string name;
+  for (char c : runFirstName(kept->program)) {
+    name += c;
+    if (c == '&') name += '&';
+  }
+  return formatText(IDS_MENU_RUN_FIRST_SHOWN, {name});
+}

@@ -1,7 +1,7 @@
 #pragma once
 // What the dialogs "Starten um …" and "Zeitplan …" show first and take in: a clock time as
 // "/at" reads it, the minute suggested, the plan the dialog opens with, and the window menu's
-// entry for the plan.
+// entries for the plan and for the program run first.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "command_line/command_line.h"
 #include "plan/schedule_plan.h"
 #include "plan/task_scheduler.h"
+#include "run_first/run_first.h"
 
 // A clock time as "/at" takes it ("H:MM" or "HH:MM", 0:00 to 23:59), blanks around it allowed.
 std::optional<ClockTime> parseClockTime(std::string_view text);
@@ -36,6 +37,11 @@ struct PlanEntry {
 PlanEntry planEntryFor(const std::optional<StoredPlan>& stored,
                        const std::vector<PowerActionId>& offered,
                        std::optional<PowerActionId> chosen, bool asks);
+
+// The window menu's entry for the program run first: "Vor&her ausführen …" without one,
+// "Vor&her ausführen … (backup.cmd)" with one; "&" marks the entry's key, and one in the name is
+// doubled so that it shows as it is.
+std::string runFirstMenuText(const std::optional<RunFirst>& kept);
 
 // The window menu's entry: "&Zeitplan …" without a plan, "&Zeitplan … (Mo–Fr 23:00)" with one,
 // noting a moved program or a task that is no plan's any more; "&" marks the entry's key.

@@ -158,3 +158,9 @@ void TForm1::startSampling() {
 }
 
 void TForm1::stopSampling() { KillTimer(window_, kSamplingTimerId); }
+
+std::optional<RunFirst> TForm1::storedRunFirst() { return runFirstStore().load(); }
+
+void TForm1::startFirstRun(const RunFirst& run) { firstRun_.start(run); }
+
+void TForm1::stopFirstRun() { firstRun_.stop(); }

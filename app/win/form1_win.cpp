@@ -14,6 +14,7 @@
 #include "app/win/message_dialog_win.h"
 #include "app/dialogs/win/plan_dialog_win.h"
 #include "app/dialogs/win/quiet_dialog_win.h"
+#include "app/dialogs/win/run_first_dialog_win.h"
 #include "command_line/win/running_copy_win.h"
 #include "app/dialogs/win/settings_dialog_win.h"
 #include "app/dialogs/win/start_at_dialog_win.h"
@@ -34,7 +35,8 @@ TForm1* Form1 = nullptr;
 // leaves WM_APP + 4 to it).
 static_assert(kApplyHandedOver != kControlMouseMove && kApplyHandedOver != kNoticeCancel &&
               kApplyHandedOver != kNoticeExtend && kApplyHandedOver != kProgramEnded &&
-              kApplyHandedOver != kAfterCreate);
+              kApplyHandedOver != kAfterCreate && kApplyHandedOver != kFirstRunEnded &&
+              kApplyHandedOver != kNotifyIconMessage);
 
 namespace {
 
@@ -123,6 +125,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       try {
         Timer1.setOwner(window_);
         watch_.setOwner(window_);
+        firstRun_.setOwner(window_);
         trayIcon_.attach(window_, kNotifyIconMessage);
         focus_.attach(window_);
         dpi_ = dpiForWindow(window_);
@@ -180,6 +183,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kProgramEnded:
       if (watch_.ended(wParam)) session_.programEnded();
       return 0;
+    case kFirstRunEnded:
+      if (const std::optional<std::uint32_t> code = firstRun_.ended(wParam))
+        session_.firstRunEnded(*code);
+      return 0;
     case kAfterCreate:
       // For the report that a lock asked for has come; tried again at each Start where the
       // system's services were not ready yet (or the window started counting before this).
@@ -206,6 +213,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
       if (menu_.isWindowMenu(reinterpret_cast<HMENU>(wParam), lParam)) {
         showPlanInMenu();
+        showRunFirstInMenu();
         actionMenu_.offerExtension(GetSystemMenu(window_, FALSE),
                                    counting() && chosenAction().has_value());
       }
@@ -449,6 +457,10 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     editPlan();
     return true;
   }
+  if (id == WindowMenu::kRunFirstCommand) {
+    editRunFirst();
+    return true;
+  }
   if (id == WindowMenu::kSettingsCommand) {
     editSettings();
     return true;
@@ -624,6 +636,31 @@ void TForm1::showPlanInMenu() {
   } catch (const std::exception&) {
     // no memory for the text: the entry keeps the one it has
   }
+}
+
+void TForm1::editRunFirst() {
+  // Where the registry cannot be read, its reason is reported (at the window procedure) and no
+  // dialog opens.
+  runRunFirstDialog(window_, runFirstStore());
+}
+
+void TForm1::showRunFirstInMenu() {
+  // Read each time the menu opens, as the plan is; an error leaves the entry plain.
+  std::optional<RunFirst> kept;
+  try {
+    kept = runFirstStore().load();
+  } catch (const std::exception&) {
+    kept.reset();
+  }
+  try {
+    menu_.showRunFirst(runFirstMenuText(kept));
+  } catch (const std::exception&) {
+    // no memory for the text: the entry keeps the one it has
+  }
+}
+
+RunFirstStore& TForm1::runFirstStore() {
+  return options_.runFirstStore ? *options_.runFirstStore : systemRunFirstStore_;
 }
 
 TaskScheduler& TForm1::scheduler() {

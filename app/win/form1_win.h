@@ -33,6 +33,9 @@
 #include "app/window_settings.h"
 #include "common/win/unique_resource_win.h"
 #include "power/power_control.h"
+#include "run_first/run_first_store.h"
+#include "run_first/win/first_run_process_win.h"
+#include "run_first/win/run_first_store_win.h"
 
 constexpr char kSettingsFileName[] = "setup_shutdown.qel";
 
@@ -46,6 +49,7 @@ class TForm1 : public SettingsWindow,
                private CountdownTimers,
                private ProgramWatching,
                private QuietSampling,
+               private FirstRunning,
                private CountdownReports {
  public:
   struct Options {
@@ -64,6 +68,10 @@ class TForm1 : public SettingsWindow,
     std::optional<PlanOwner> planOwner = std::nullopt;
     // What screen readers are told beyond the controls' own texts; the system's when null.
     AccessibilityCalls* accessibility = nullptr;
+    // Where the program run first is kept; the user's own registry when null.
+    RunFirstStore* runFirstStore = nullptr;
+    // How it is started; the system's CreateProcessW when null.
+    ProcessStarter* processStarter = nullptr;
     // The shell's calls for the icon in the notification area; the system's when null.
     NotifyIconCalls* notifyIcon = nullptr;
   };
@@ -102,6 +110,8 @@ class TForm1 : public SettingsWindow,
   void startAt();
   // "Zeitplan …": the dialog of the plan, filled from the Task Scheduler.
   void editPlan();
+  // "Vorher ausführen …": the dialog of the program run first.
+  void editRunFirst();
   // "Einstellungen …": the dialog of the icon's and the notice's options.
   void editSettings();
 
@@ -129,6 +139,7 @@ class TForm1 : public SettingsWindow,
   bool counting() const { return session_.counting(); }
   bool waitingForProgram() const { return session_.waiting(); }
   bool waitingForQuiet() const { return session_.waitingForQuiet(); }
+  bool runningFirst() const { return session_.runningFirst(); }
   // The timer that samples the machine's load while waiting for quiet.
   static constexpr UINT_PTR kSamplingTimerId = 2;
   static constexpr UINT kSamplingIntervalMs = 2000;
@@ -165,7 +176,10 @@ class TForm1 : public SettingsWindow,
   void comeToFront();
   // The window menu opens: "Zeitplan …" shows the plan as the Task Scheduler has it.
   void showPlanInMenu();
+  // And "Vorher ausführen …" the program run first, as it is kept.
+  void showRunFirstInMenu();
   TaskScheduler& scheduler();
+  RunFirstStore& runFirstStore();
   PlanOwner planOwner() const;
   AccessibilityCalls& accessibility();
   // The actions the window offers, in the table's order.
@@ -211,7 +225,9 @@ class TForm1 : public SettingsWindow,
   void showChosenAction();
   // How the countdown shows itself in the window's controls, one view per concern
   // (countdown/countdown_view.h): the window is every one of them.
-  CountdownViews countdownViews() { return {*this, *this, *this, *this, *this, *this, *this}; }
+  CountdownViews countdownViews() {
+    return {*this, *this, *this, *this, *this, *this, *this, *this};
+  }
   // CountdownDisplay: status and progress.
   void showStatus(const std::string& text) override;
   void showProgress(Progress progress) override;
@@ -243,6 +259,10 @@ class TForm1 : public SettingsWindow,
   QuietSampler& quietSampler() override;
   void startSampling() override;
   void stopSampling() override;
+  // FirstRunning: the program run first.
+  std::optional<RunFirst> storedRunFirst() override;
+  void startFirstRun(const RunFirst& run) override;
+  void stopFirstRun() override;
   // CountdownReports: reports and saving, and the window's end.
   std::optional<std::string> saveSettings() override;
   void report(const std::string& message) override;
@@ -256,6 +276,11 @@ class TForm1 : public SettingsWindow,
 
   PowerControl& power_;
   Options options_;
+  RegistryRunFirstStore systemRunFirstStore_;
+  SystemProcessStarter systemStarter_;
+  // The program run first while it runs; declared before the session, which stops it.
+  FirstRunProcess firstRun_{kFirstRunEnded,
+                            options_.processStarter ? *options_.processStarter : systemStarter_};
   std::exception_ptr creationError_;  // why the controls could not be created
   bool created_ = false;              // WM_CREATE succeeded: the window opened
   HWND window_ = nullptr;

@@ -120,6 +120,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
       const PowerActionEntry& action = powerAction(*commands.action);
       if (!action.available(power)) return refuse(text(action.unavailable));
     }
+    // A program to run first that is not there is refused now, not when the time is up and
+    // nobody may be there to read that it did not run.
+    if (commands.runProgram) {
+      const DWORD attributes = GetFileAttributesW(widen(*commands.runProgram).c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return refuse(formatText(IDS_RUN_FIRST_NOT_FOUND, {*commands.runProgram}));
+    }
     if (commands.plan) return setUpPlan(commands);
     // A program that does not run, or that cannot be watched, refuses the command line here,
     // before a window opens or a running copy takes it. Its processes stay open until then, so

@@ -149,6 +149,7 @@ void WindowMenu::attach(HWND window) {
     throwLastError(IDS_WINDOW_MENU_FAILED);
   recent_ = recent.release();
   if (!AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kRunFirstCommand, wideText(IDS_MENU_RUN_FIRST).c_str()) ||
       !AppendMenuW(system, MF_STRING, kSettingsCommand, wideText(IDS_MENU_SETTINGS).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
   if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
@@ -204,6 +205,14 @@ void WindowMenu::showPlan(const std::string& entry) {
   if (!system) return;
   // Its "&" marks the entry's key; the plan's days and time have none.
   ModifyMenuW(system, kPlanCommand, MF_BYCOMMAND | MF_STRING, kPlanCommand, widen(entry).c_str());
+}
+
+void WindowMenu::showRunFirst(const std::string& entry) {
+  const HMENU system = GetSystemMenu(window_, FALSE);
+  if (!system) return;
+  // Its "&" marks the entry's key; a "&" in the program's name is doubled by the caller.
+  ModifyMenuW(system, kRunFirstCommand, MF_BYCOMMAND | MF_STRING, kRunFirstCommand,
+              widen(entry).c_str());
 }
 
 std::optional<ProgramMenuEntry> WindowMenu::chosenProgram(UINT command) const {

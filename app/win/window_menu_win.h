@@ -4,8 +4,9 @@
 // filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
 // quiet), "Starten um …", "Zuletzt" (a submenu of the delays and clock times started lately,
 // filled each time it opens), "Zeitplan …" (which shows the plan, as the window says each time
-// the menu opens), "Einstellungen …" and "Info…". They are the window's system menu itself, so
-// that the task bar's window menu (Shift+right-click on the button) holds them too.
+// the menu opens), "Vorher ausführen …" (which names the program run first, likewise),
+// "Einstellungen …" and "Info…". They are the window's system menu itself, so that the task
+// bar's window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 
 #include <optional>
@@ -22,6 +23,7 @@ class WindowMenu {
   static constexpr UINT kQuietCommand = 0x0200;    // "Starten, wenn der PC ruht …"
   static constexpr UINT kStartAtCommand = 0x0400;  // "Starten um …"
   static constexpr UINT kPlanCommand = 0x0410;     // "Zeitplan …"
+  static constexpr UINT kRunFirstCommand = 0x0420;  // "Vorher ausführen …"
   // "Einstellungen …"; and for the icon's menu "Fenster anzeigen" and "Stop".
   static constexpr UINT kSettingsCommand = 0x0700;
   static constexpr UINT kShowWindowCommand = 0x0710;
@@ -41,6 +43,8 @@ class WindowMenu {
   bool isWindowMenu(HMENU menu, LPARAM initMenuPopup) const;
   // The text of "Zeitplan …", as the plan's summary makes it, its key marked ("&").
   void showPlan(const std::string& entry);
+  // The text of "Vorher ausführen …", with the name of the program kept, its key marked.
+  void showRunFirst(const std::string& entry);
   // The program entry a command chose, from the submenu as it was last filled.
   std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;
   // The submenu "Zuletzt", which its owner fills as it opens.

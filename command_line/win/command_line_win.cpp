@@ -118,6 +118,14 @@ int errorTextId(CommandLineErrorKind kind) {
       return IDS_CMD_WITHOUT_PLAN;
     case CommandLineErrorKind::WithoutAt:
       return IDS_CMD_WITHOUT_AT;
+    case CommandLineErrorKind::NotAFullPath:
+      return IDS_RUN_FIRST_NOT_FULL_PATH;
+    case CommandLineErrorKind::NotRunnable:
+      return IDS_RUN_FIRST_NOT_RUNNABLE;
+    case CommandLineErrorKind::WithoutRun:
+      return IDS_CMD_WITHOUT_RUN;
+    case CommandLineErrorKind::RunWithoutStart:
+      return IDS_CMD_RUN_WITHOUT_START;
   }
   return IDS_CMD_UNKNOWN_SWITCH;
 }

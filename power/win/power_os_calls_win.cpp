@@ -35,6 +35,13 @@ static_assert(WTSActive == static_cast<int>(SessionState::Active) &&
 constexpr std::size_t kHiberFileTypeOffset = 22;
 static_assert(offsetof(SYSTEM_POWER_CAPABILITIES, DiskSpinDown) + 1 == kHiberFileTypeOffset &&
               offsetof(SYSTEM_POWER_CAPABILITIES, spare3) == kHiberFileTypeOffset);
+// Nor do they have AoAc (Windows 8's winnt.h), the byte right before DiskSpinDown after
+// FastSystemS4, Hiberboot and WakeAlarmPresent, which these headers count as spare2: Microsoft's
+// documentation of the structure lists the members in that order, each a one-byte BOOLEAN.
+constexpr std::size_t kAoAcOffset = 20;
+static_assert(offsetof(SYSTEM_POWER_CAPABILITIES, FastSystemS4) + 3 == kAoAcOffset &&
+              offsetof(SYSTEM_POWER_CAPABILITIES, spare2) + 2 == kAoAcOffset &&
+              offsetof(SYSTEM_POWER_CAPABILITIES, DiskSpinDown) == kAoAcOffset + 1);
 
 namespace {
 
@@ -279,7 +286,7 @@ std::optional<std::uint32_t> WinPowerOsCalls::consoleSession() {
   return session;
 }
 
-std::optional<std::uint8_t> WinPowerOsCalls::hiberFileType() {
+std::optional<std::uint8_t> WinPowerOsCalls::capabilityByte(std::size_t offset) {
   UniqueModule library(loadSystemLibrary(L"PowrProf.dll"));
   if (!record(static_cast<bool>(library))) return std::nullopt;
   const auto get =
@@ -287,7 +294,48 @@ std::optional<std::uint8_t> WinPowerOsCalls::hiberFileType() {
   if (!record(get != nullptr)) return std::nullopt;
   SYSTEM_POWER_CAPABILITIES capabilities{};
   if (!record(get(&capabilities) != FALSE)) return std::nullopt;
-  return reinterpret_cast<const std::uint8_t*>(&capabilities)[kHiberFileTypeOffset];
+  return reinterpret_cast<const std::uint8_t*>(&capabilities)[offset];
+}
+
+std::optional<std::uint8_t> WinPowerOsCalls::hiberFileType() {
+  return capabilityByte(kHiberFileTypeOffset);
+}
+
+std::optional<bool> WinPowerOsCalls::modernStandby() {
+  const std::optional<std::uint8_t> aoAc = capabilityByte(kAoAcOffset);
+  if (!aoAc) return std::nullopt;
+  return *aoAc != 0;
+}
+
+namespace {
+
+// A window of the thread to carry the command out: the first one shown (the main window, not a
+// hidden helper window of the system's), else the first of all.
+BOOL CALLBACK takeShownWindow(HWND window, LPARAM found) noexcept {
+  HWND& chosen = *reinterpret_cast<HWND*>(found);
+  if (!chosen) chosen = window;
+  if (!IsWindowVisible(window)) return TRUE;
+  chosen = window;
+  return FALSE;
+}
+
+}  // namespace
+
+bool WinPowerOsCalls::turnDisplaysOff() {
+  // SC_MONITORPOWER with 2: "the display is being shut off" (Microsoft's documentation of
+  // WM_SYSCOMMAND). The default window procedure carries it out for a top-level window; it is
+  // called here for one of this thread's own (the main window), not sent to every window of the
+  // desktop, so that no other program, hung or busy, can hold the timer up or swallow it.
+  HWND window = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), takeShownWindow, reinterpret_cast<LPARAM>(&window));
+  if (!window) {
+    lastError_ = ERROR_INVALID_WINDOW_HANDLE;
+    return false;
+  }
+  // Its answer says nothing (0 when handled): the displays' state is not reported back.
+  powerState_.defaultWindowProcedure(window, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+  lastError_ = 0;
+  return true;
 }
 
 void WinPowerOsCalls::setThreadExecutionState(std::uint32_t flags) {

@@ -4,6 +4,7 @@
 // where they are missing.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,11 +26,16 @@ DWORD callForSystemRequired(PowerRequestFunction function, PowerRequestHandle re
 using SetSystemPowerStateFunction = BOOL(WINAPI*)(BOOL, BOOL);
 using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 
-// The two calls that put the system to sleep or into hibernation. Tests hand in stand-ins to see
-// what the table passes them, since the real ones would suspend the machine running the test.
+// The default window procedure, which carries out WM_SYSCOMMAND's SC_MONITORPOWER.
+using WindowProcedureFunction = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+
+// The calls that put the system to sleep or into hibernation, or its displays off. Tests hand in
+// stand-ins to see what the table passes them, since the real ones would suspend the machine
+// running the test or darken its screens.
 struct PowerStateFunctions {
   SetSystemPowerStateFunction setSystemPowerState = ::SetSystemPowerState;
   SetSuspendStateFunction setSuspendState = nullptr;  // PowrProf.dll's, looked up when called
+  WindowProcedureFunction defaultWindowProcedure = ::DefWindowProcW;
 };
 
 class WinPowerOsCalls final : public PowerOsCalls {
@@ -57,6 +63,8 @@ class WinPowerOsCalls final : public PowerOsCalls {
   std::optional<std::uint32_t> currentSession() override;
   std::optional<std::uint32_t> consoleSession() override;
   std::optional<std::uint8_t> hiberFileType() override;
+  std::optional<bool> modernStandby() override;
+  bool turnDisplaysOff() override;
   void setThreadExecutionState(std::uint32_t flags) override;
   bool powerRequestsAvailable() override;
   std::optional<PowerRequestHandle> createPowerRequest(const std::string& reason) override;
@@ -70,6 +78,9 @@ class WinPowerOsCalls final : public PowerOsCalls {
  private:
   // Takes the system's last error when the call just made failed; answers succeeded.
   bool record(bool succeeded);
+  // One byte of the system's power capabilities, at that offset; empty where they cannot be
+  // read.
+  std::optional<std::uint8_t> capabilityByte(std::size_t offset);
 
   PowerStateFunctions powerState_;
   std::uint32_t lastError_ = 0;

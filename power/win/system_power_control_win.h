@@ -19,6 +19,7 @@ class SystemPowerControl final : public PowerControl {
   bool EnterSleepState(bool Suspend) override { return routines_.EnterSleepState(Suspend); }
   bool LogOff() override { return routines_.LogOff(); }
   bool LockWorkStation() override { return routines_.LockWorkStation(); }
+  bool TurnDisplaysOff() override { return routines_.TurnDisplaysOff(); }
   bool OtherUsersSignedIn() override { return routines_.OtherUsersSignedIn(); }
   bool AnotherUserAtThePc() override { return routines_.AnotherUserAtThePc(); }
   std::string refusalReason() const override { return routines_.refusalReason(); }

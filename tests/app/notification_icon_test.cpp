@@ -40,6 +40,7 @@ TEST(NotificationIcon, TheTooltipSaysWhatWillHappenAndWhen) {
       {"restart", counting(3600), PowerActionId::Restart, "Neu starten in 1:00:00"},
       {"log off", counting(600), PowerActionId::LogOff, "Abmelden in 0:10:00"},
       {"lock", counting(61), PowerActionId::Lock, "Sperren in 0:01:01"},
+      {"displays off", counting(30), PowerActionId::DisplayOff, "Bildschirm aus in 0:00:30"},
       {"no action", counting(90), std::nullopt, "Ablauf in 0:01:30"},
       {"hours above 99", counting(123 * 3600 + 4 * 60 + 5), PowerActionId::PowerOff,
        "Ausschalten in 123:04:05"},

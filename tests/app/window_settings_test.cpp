@@ -287,6 +287,7 @@ TEST_F(DoSetupTest, EveryActionComesBackAndTheRadioKeysKeepTheirMeaning) {
       {PowerActionId::PowerOff, "1", "0", nullptr}, {PowerActionId::Hibernate, "0", "1", nullptr},
       {PowerActionId::Sleep, "0", "0", "sleep"},    {PowerActionId::Restart, "0", "0", "restart"},
       {PowerActionId::LogOff, "0", "0", "logoff"},  {PowerActionId::Lock, "0", "0", "lock"},
+      {PowerActionId::DisplayOff, "0", "0", "displayoff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(powerAction(c.action).switchName));

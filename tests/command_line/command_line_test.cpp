@@ -32,6 +32,14 @@ const char* kindName(CommandLineErrorKind kind) {
       return "WithoutPlan";
     case CommandLineErrorKind::WithoutAt:
       return "WithoutAt";
+    case CommandLineErrorKind::NotAFullPath:
+      return "NotAFullPath";
+    case CommandLineErrorKind::NotRunnable:
+      return "NotRunnable";
+    case CommandLineErrorKind::WithoutRun:
+      return "WithoutRun";
+    case CommandLineErrorKind::RunWithoutStart:
+      return "RunWithoutStart";
   }
   return "?";
 }
@@ -81,6 +89,8 @@ std::string describe(const ParsedCommandLine& parsed) {
     add("days " + days);
   }
   if (c.wake) add("wake");
+  if (const std::optional<RunFirst> run = c.runFirst())
+    add("run [" + run->program + "] [" + run->arguments + "] " + std::to_string(run->waitMinutes));
   return text.empty() ? "none" : text;
 }
 
@@ -311,6 +321,35 @@ const CommandLineCase kCommandLines[] = {
     {{"/start", "0:10", "/late", "60"}, "WithoutAt /late"},
     {{"/plan", "23:00", "/late", "60"}, "WithoutAt /late"},
     {{"/at", "23:00", "/late", "60", "/late", "5"}, "Repeated /late"},
+
+    // A program run first: a full path to a program or script, its arguments as one word, the
+    // wait; with a countdown that is started here, or a plan.
+    {{"/start", "0", "/run", "C:\\Skripte\\backup.cmd"},
+     "start 0:00 run [C:\\Skripte\\backup.cmd] [] 5"},
+    {{"/RUN", "\\\\nas\\daten\\vm stop.ps1", "-RunArgs", "-Name \"VM 1\" 50% & ^", "/runwait",
+      "120", "/at", "23:00"},
+     "at 23:00 run [\\\\nas\\daten\\vm stop.ps1] [-Name \"VM 1\" 50% & ^] 120"},
+    {{"/after", "render.exe", "/run", "D:\\x.EXE", "/runwait", "1"},
+     "after render.exe run [D:\\x.EXE] [] 1"},
+    {{"/idle", "5", "/run", "C:\\a.bat", "/runargs", ""}, "idle 5 run [C:\\a.bat] [] 5"},
+    {{"/plan", "23:00", "/run", "C:\\a.com"}, "plan 23:00 run [C:\\a.com] [] 5"},
+    {{"/start", "5", "/run", "backup.cmd"}, "NotAFullPath backup.cmd /run"},
+    {{"/start", "5", "/run", "C:backup.cmd"}, "NotAFullPath C:backup.cmd /run"},
+    {{"/start", "5", "/run", "\\\\?\\C:\\backup.cmd"}, "NotAFullPath \\\\?\\C:\\backup.cmd /run"},
+    {{"/start", "5", "/run", "\\\\server\\backup.cmd"}, "NotAFullPath \\\\server\\backup.cmd /run"},
+    {{"/start", "5", "/run", "C:\\Notizen.txt"}, "NotRunnable C:\\Notizen.txt /run"},
+    {{"/start", "5", "/run", "C:\\Skripte\\.cmd"}, "NotRunnable C:\\Skripte\\.cmd /run"},
+    {{"/start", "5", "/run", "C:\\a.cmd", "/runwait", "0"}, "BadValue 0 /runwait"},
+    {{"/start", "5", "/run", "C:\\a.cmd", "/runwait", "121"}, "BadValue 121 /runwait"},
+    {{"/start", "5", "/run", "C:\\a.cmd", "/runargs", "a\nb"}, "BadValue a\nb /runargs"},
+    {{"/start", "5", "/run"}, "MissingValue /run"},
+    {{"/start", "5", "/run", "C:\\a.cmd", "/runargs", "/stop"}, "MissingValue /runargs"},
+    {{"/run", "C:\\a.cmd"}, "RunWithoutStart /run"},
+    {{"/run", "C:\\a.cmd", "/poweroff", "/noask"}, "RunWithoutStart /run"},
+    {{"/start", "5", "/runargs", "x"}, "WithoutRun /runargs"},
+    {{"/start", "5", "-RunWait", "10"}, "WithoutRun -RunWait"},
+    {{"/plan", "off", "/run", "C:\\a.cmd"}, "WithoutPlan /run"},
+    {{"/start", "5", "/run", "C:\\a.cmd", "/run", "C:\\b.cmd"}, "Repeated /run"},
 
     // Help wins over everything, errors included.
     {{"/?"}, "help"},

@@ -19,7 +19,7 @@ TEST(Texts, EveryIdTheCodeUsesHasATextInTheStringTable) {
   std::set<std::string> used;
   const std::regex id(R"(\bIDS_[A-Z0-9_]+\b)");
   for (const char* folder : {"app", "command_line", "common", "config", "countdown", "plan",
-                             "power", "program_wait", "quiet_wait", "resources"}) {
+                             "power", "program_wait", "quiet_wait", "resources", "run_first"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
              std::filesystem::path(TIMER_SOURCE_DIR) / folder)) {
       const std::string extension = entry.path().extension().string();

@@ -711,6 +711,7 @@ TEST_F(CountdownSessionTest, OtherUsersSignedInAreNamedBeforeTheirWorkIsLost) {
       {"hibernation, others signed in", PowerActionId::Hibernate, true, false},
       {"sign-out, others signed in", PowerActionId::LogOff, true, false},
       {"lock, others signed in", PowerActionId::Lock, true, false},
+      {"displays off, others signed in", PowerActionId::DisplayOff, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -961,6 +962,7 @@ TEST_F(CountdownSessionTest, AnotherUserAtThePcHoldsBackPowerOffAndRestart) {
       {"sleep", PowerActionId::Sleep, true, {"EnterSleepState(true)"}, {}},
       {"sign-out", PowerActionId::LogOff, true, {"LogOff()"}, {}},
       {"lock", PowerActionId::Lock, true, {"LockWorkStation()"}, {}},
+      {"displays off", PowerActionId::DisplayOff, true, {"TurnDisplaysOff()"}, {}},
   };
   for (const bool asked : {false, true}) {
     for (const Case& c : cases) {

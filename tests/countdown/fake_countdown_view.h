@@ -45,9 +45,10 @@ class FakeCountdownView : public CountdownFields,
                           public CountdownTimers,
                           public ProgramWatching,
                           public QuietSampling,
+                          public FirstRunning,
                           public CountdownReports {
  public:
-  operator CountdownViews() { return {*this, *this, *this, *this, *this, *this, *this}; }
+  operator CountdownViews() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
 
   // The fields and options, as the user left them.
   std::int32_t hours = 0;
@@ -185,6 +186,26 @@ class FakeCountdownView : public CountdownFields,
     log.push_back("stops sampling");
   }
 
+  std::optional<RunFirst> storedRunFirst() override {
+    ++runFirstReads;
+    if (runFirstUnreadable) throw ProgramError(*runFirstUnreadable);
+    return keptRunFirst;
+  }
+  void startFirstRun(const RunFirst& run) override {
+    log.push_back("starts " + run.program);
+    if (runFirstRefusal) throw ProgramError(*runFirstRefusal);
+    firstRun = run;
+  }
+  void stopFirstRun() override {
+    log.push_back("stops watching the program run first");
+    firstRun.reset();
+  }
+
+  int runFirstReads = 0;                              // how often it was read
+  std::optional<RunFirst> keptRunFirst;               // what the dialog keeps
+  std::optional<std::string> runFirstUnreadable;      // reading it fails so
+  std::optional<std::string> runFirstRefusal;         // starting it fails so
+  std::optional<RunFirst> firstRun;                   // the program run first, while watched
   std::optional<std::string> saveError;  // what saving the settings answers
   std::vector<std::string> reports;      // the error reports shown
   std::set<std::string> unwatchable;     // programs whose watch fails
@@ -211,6 +232,7 @@ class RecordingPowerControl : public PowerControl {
   std::vector<std::string> actions;
   std::vector<std::string>* log = nullptr;  // where the actions are logged too, when set
   std::vector<bool> keepAwake;              // each KeepSystemAwake call's argument, in order
+  std::vector<bool> awakeAtActions;         // whether it was held at each action
 
   bool HibernateAvailable() override { return hibernateAvailable; }
   bool ShutDownWindows(std::uint32_t Flags) override {
@@ -222,6 +244,7 @@ class RecordingPowerControl : public PowerControl {
   }
   bool LogOff() override { return act("LogOff()"); }
   bool LockWorkStation() override { return act("LockWorkStation()"); }
+  bool TurnDisplaysOff() override { return act("TurnDisplaysOff()"); }
   bool OtherUsersSignedIn() override { return otherUsers; }
   bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return refuses ? "Richtlinie" : ""; }
@@ -232,6 +255,7 @@ class RecordingPowerControl : public PowerControl {
  private:
   bool act(const std::string& call) {
     actions.push_back(call);
+    awakeAtActions.push_back(awakeHeld());
     if (log) log->push_back(call);
     return !refuses;
   }

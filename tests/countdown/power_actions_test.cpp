@@ -42,6 +42,7 @@ TEST(PowerActions, EveryRowHasItsTextsSwitchAndOption) {
       {PowerActionId::Restart, "restart", "Neu starten", std::nullopt},
       {PowerActionId::LogOff, "logoff", "Abmelden", std::nullopt},
       {PowerActionId::Lock, "lock", "Sperren", std::nullopt},
+      {PowerActionId::DisplayOff, "displayoff", "Bildschirm aus", std::nullopt},
   };
   ASSERT_EQ(powerActions().size(), std::size(expected));
   // The window's controls that are an action's radio button: exactly the two options, so that
@@ -125,6 +126,8 @@ TEST(PowerActions, NamesAndTheIdleStatusLine) {
   EXPECT_EQ(idleStatusText(PowerActionId::Restart), "Bei Ablauf: Neu starten");
   EXPECT_EQ(idleStatusText(PowerActionId::LogOff), "Bei Ablauf: Abmelden");
   EXPECT_EQ(idleStatusText(PowerActionId::Lock), "Bei Ablauf: Sperren");
+  EXPECT_EQ(idleStatusText(PowerActionId::DisplayOff), "Bei Ablauf: Bildschirm aus");
+  EXPECT_EQ(powerActionNamed("DisplayOff"), PowerActionId::DisplayOff);
 }
 
 // A countdown of five minutes that ends in each action: the notice, the question, the call, the
@@ -166,6 +169,12 @@ TEST(PowerActions, ACountdownEndsInEachAction) {
       {PowerActionId::Lock, "LockWorkStation()", "Der PC wird in 60 Sekunden gesperrt.",
        "Diesen PC jetzt sperren?", "Der PC konnte nicht gesperrt werden: Richtlinie",
        "Bei Ablauf: Sperren", "Der PC wurde nicht gesperrt.", 10},
+      // The PC runs on, so nothing tells whether the displays went off; no other session ends.
+      {PowerActionId::DisplayOff, "TurnDisplaysOff()",
+       "Die Bildschirme werden in 60 Sekunden ausgeschaltet.",
+       "Die Bildschirme jetzt ausschalten?",
+       "Die Bildschirme konnten nicht ausgeschaltet werden: Richtlinie",
+       "Bei Ablauf: Bildschirm aus", nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -210,8 +219,8 @@ TEST(PowerActions, ACountdownEndsInEachAction) {
 }
 
 TEST(PowerActions, EachSwitchChoosesItsActionAndConflictsWithEveryOther) {
-  const char* const switches[] = {"/poweroff", "/hibernate", "/sleep",
-                                  "/restart",  "/logoff",    "/lock"};
+  const char* const switches[] = {"/poweroff", "/hibernate", "/sleep",     "/restart",
+                                  "/logoff",   "/lock",      "/displayoff"};
   for (std::size_t i = 0; i < std::size(switches); ++i) {
     SCOPED_TRACE(switches[i]);
     const ParsedCommandLine alone = parseCommandLine({switches[i], "/start", "0:05"});

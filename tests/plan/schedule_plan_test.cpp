@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +283,63 @@ TEST(SchedulePlan, ComesBackAsItWasSaved) {
     ASSERT_TRUE(read) << planSummary(plan);
     EXPECT_EQ(planSummary(read->plan), planSummary(plan));
     EXPECT_EQ(read->plan.days, plan.days) << planSummary(plan);
+  }
+}
+
+// The text of an XML element's content with the five escapes undone.
+std::string unescapedXml(std::string text) {
+  const std::pair<const char*, const char*> escapes[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [escaped, plain] : escapes)
+    for (std::size_t at = text.find(escaped); at != std::string::npos;
+         at = text.find(escaped, at + 1))
+      text.replace(at, std::string(escaped).size(), plain);
+  return text;
+}
+
+// A plan's program run first goes into the task's words, quoted where its path or arguments need
+// it, and comes back from them whole: blanks, quotes, backslashes before quotes and at the end,
+// and what cmd.exe would read (which the program passes on safely when it runs the script).
+TEST(SchedulePlan, TheProgramRunFirstGoesWithTheTasksWordsAndComesBack) {
+  const struct {
+    const char* name;
+    RunFirst run;
+    std::vector<std::string> words;  // after "/at 23:00 /late 60"
+  } cases[] = {
+      {"a script, no arguments", {"C:\\Skripte\\backup.cmd", "", 5},
+       {"/run", "C:\\Skripte\\backup.cmd"}},
+      {"blanks, quotes and a longer wait",
+       {"C:\\Meine Skripte\\VMs stoppen.ps1", "-Name \"VM 1\" -Force", 30},
+       {"/run", "C:\\Meine Skripte\\VMs stoppen.ps1", "/runargs", "-Name \"VM 1\" -Force",
+        "/runwait", "30"}},
+      {"backslashes before a quote and at the end",
+       {"\\\\nas\\s\\x.exe", "\"D:\\Ziel\\\" a\\\\\"b\\", 120},
+       {"/run", "\\\\nas\\s\\x.exe", "/runargs", "\"D:\\Ziel\\\" a\\\\\"b\\", "/runwait", "120"}},
+      {"cmd.exe's characters", {"C:\\100% & Co\\x.bat", "50% ^ & | <a> %PATH%", 1},
+       {"/run", "C:\\100% & Co\\x.bat", "/runargs", "50% ^ & | <a> %PATH%", "/runwait", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchedulePlan plan;
+    plan.time = ClockTime{23, 0};
+    plan.run = c.run;
+    std::vector<std::string> expected = {"/at", "23:00", "/late", "60"};
+    expected.insert(expected.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(planArguments(plan), expected);
+    const std::string xml = planTaskXml(plan, "C:\\T\\ShutdownTimer.exe", CalendarDate{2027, 1, 4});
+    const std::string element = elementOf(xml, "Arguments");
+    const ScheduledTask task{"\"C:\\T\\ShutdownTimer.exe\"",
+                             unescapedXml(element.substr(element.find('>') + 1)), kEveryDay,
+                             false};
+    const std::optional<PlanReadBack> read = planFromTask(task);
+    ASSERT_TRUE(read) << task.arguments;
+    EXPECT_EQ(read->plan.run, c.run) << task.arguments;
+    // The command line of "/plan" itself sets up the same plan.
+    std::vector<std::string> command = {"/plan", "23:00"};
+    command.insert(command.end(), c.words.begin(), c.words.end());
+    const ParsedCommandLine parsed = parseCommandLine(command);
+    ASSERT_FALSE(parsed.error);
+    EXPECT_EQ(planOf(parsed.commands).run, c.run);
   }
 }
 

@@ -50,6 +50,9 @@ class FakePowerOsCalls final : public PowerOsCalls {
   std::optional<std::uint32_t> console = 1;
   // The hibernation file's kind in the power capabilities; nullopt: not readable.
   std::optional<std::uint8_t> hiberFile = 2;  // HIBERFILE_TYPE_FULL
+  // AoAc in the power capabilities: a Modern Standby machine; nullopt: not readable.
+  std::optional<bool> aoAc = false;
+  bool displaysTurnOff = true;
   // The codes the failing calls leave; distinct, so that a reason shows whose code it took.
   std::uint32_t versionError = 87;
   std::uint32_t tokenError = 5;
@@ -60,6 +63,7 @@ class FakePowerOsCalls final : public PowerOsCalls {
   std::uint32_t suspendStateError = 1;
   std::uint32_t logoffError = 7022;
   std::uint32_t lockError = 120;
+  std::uint32_t displaysError = 1400;
   // The library's answers; nullopt: the library lacks the function.
   std::optional<std::uint8_t> hibernateAllowed = 1;
   std::optional<std::uint8_t> suspendAllowed = 0;
@@ -154,6 +158,14 @@ class FakePowerOsCalls final : public PowerOsCalls {
   std::optional<std::uint8_t> hiberFileType() override {
     calls.push_back("hiberFileType");
     return answer(hiberFile, hiberFile.has_value(), 127);
+  }
+  std::optional<bool> modernStandby() override {
+    calls.push_back("modernStandby");
+    return answer(aoAc, aoAc.has_value(), 127);
+  }
+  bool turnDisplaysOff() override {
+    calls.push_back("turnDisplaysOff");
+    return answer(displaysTurnOff, displaysTurnOff, displaysError);
   }
   void setThreadExecutionState(std::uint32_t flags) override {
     calls.push_back("setThreadExecutionState " + hex(flags));

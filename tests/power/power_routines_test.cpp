@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -264,7 +265,7 @@ TEST(SuspendAvailable, AnswersTheLibrarysSleepStates) {
   };
   const std::vector<Case> cases = {
       {"allowed", [](FakePowerOsCalls& os) { os.suspendAllowed = 1; }, true},
-      // Also a Modern Standby machine, which has no S1 to S3.
+      // Sleep switched off on a machine without Modern Standby (see SleepWay below).
       {"not allowed", kAsIs, false},
       {"query missing", [](FakePowerOsCalls& os) { os.suspendAllowed = std::nullopt; }, false},
       {"library missing",
@@ -384,12 +385,14 @@ TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
        prefixNoHibernation + kEnablePrivilege, false, hibernateNotAllowed},
       {"suspend", true, [](FakePowerOsCalls& os) { os.suspendAllowed = 1; },
        prefix + kEnablePrivilege + suspend, true, ""},
-      {"suspend not allowed", true, kAsIs, prefix + kEnablePrivilege, false, suspendNotAllowed},
+      // No sleep state allowed: the power capabilities tell whether it is Modern Standby.
+      {"suspend not allowed", true, kAsIs, prefix + Calls{"modernStandby"} + kEnablePrivilege,
+       false, suspendNotAllowed},
       {"suspend query missing", true,
        [](FakePowerOsCalls& os) { os.suspendAllowed = std::nullopt; },
        Calls{"loadLibrary PowrProf.dll", "getProcAddress IsPwrHibernateAllowed",
              "IsPwrHibernateAllowed()", "hiberFileType", "getProcAddress IsPwrSuspendAllowed",
-             "getVersionEx"} +
+             "getVersionEx", "modernStandby"} +
            kEnablePrivilege,
        false, suspendNotAllowed},
       {"suspend refused: successor call", true,
@@ -418,6 +421,97 @@ TEST(EnterSleepState, StopsAtTheFirstFailingStepAndActsOnlyWhenAllowed) {
     EXPECT_EQ(machine.os.calls, c.calls);
     EXPECT_EQ(machine.routines.refusalReason(), c.reason);
     EXPECT_TRUE(machine.os.openTokens.empty());
+  }
+}
+
+// How each kind of machine sleeps: a sleep state where the library allows one (also where the
+// capabilities claim Modern Standby as well), the displays off after the program's own power
+// request on a Modern Standby machine, and nothing where neither is there; never a hibernation
+// for a sleep, whatever hibernation allows, and hibernation's own offer stays as it was.
+TEST(SleepWay, EveryKindOfMachineSleepsItsOwnWayAndNeverHibernates) {
+  struct Case {
+    const char* name;
+    std::uint8_t s1ToS3;
+    std::optional<bool> aoAc;
+    std::uint8_t hibernation;
+    bool awakeBefore;  // the program held its power request when the sleep was asked for
+    SleepWay way;
+    Calls asked;  // what the sleep asks of the system, in order
+    bool result;
+  };
+  const Calls sleepState = {"setSystemPowerState suspend=1 force=0"};
+  const Calls displaysOff = {"turnDisplaysOff"};
+  const Calls released = {"clearPowerRequest", "closePowerRequest"};
+  const std::vector<Case> cases = {
+      {"S3", 1, false, 0, false, SleepWay::SleepState, sleepState, true},
+      {"S3 with hibernation", 1, false, 1, false, SleepWay::SleepState, sleepState, true},
+      {"S3, and the capabilities claim Modern Standby too", 1, true, 0, false,
+       SleepWay::SleepState, sleepState, true},
+      {"only Modern Standby", 0, true, 0, false, SleepWay::ModernStandby, displaysOff, true},
+      {"Modern Standby with hibernation", 0, true, 1, false, SleepWay::ModernStandby,
+       displaysOff, true},
+      {"Modern Standby while the countdown's request is held", 0, true, 1, true,
+       SleepWay::ModernStandby, released + displaysOff, true},
+      {"neither", 0, false, 0, false, SleepWay::None, {}, false},
+      {"neither, hibernation only", 0, false, 1, false, SleepWay::None, {}, false},
+      {"neither, the capabilities not readable", 0, std::nullopt, 1, false, SleepWay::None, {},
+       false},
+  };
+  const std::set<std::string> actions = {"setSystemPowerState", "setSuspendState",
+                                         "turnDisplaysOff", "clearPowerRequest",
+                                         "closePowerRequest"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sleepWay(c.s1ToS3 != 0, c.aoAc), c.way);
+    const Arrange machine = [&](FakePowerOsCalls& os) {
+      os.suspendAllowed = c.s1ToS3;
+      os.aoAc = c.aoAc;
+      os.hibernateAllowed = c.hibernation;
+    };
+    {
+      Machine offered(machine);
+      EXPECT_EQ(offered.routines.SuspendAvailable(), c.way != SleepWay::None);
+      EXPECT_EQ(offered.routines.HibernateAvailable(), c.hibernation != 0);
+    }
+    Machine sleeping(machine);
+    if (c.awakeBefore) sleeping.routines.KeepSystemAwake(true);
+    sleeping.os.calls.clear();
+    EXPECT_EQ(sleeping.routines.EnterSleepState(true), c.result);
+    Calls asked;
+    for (const std::string& call : sleeping.os.calls)
+      if (actions.count(call.substr(0, call.find(' ')))) asked.push_back(call);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_TRUE(sleeping.os.openRequests.empty()) << "the power request is still held";
+    EXPECT_EQ(sleeping.routines.refusalReason(),
+              c.result ? "" : text(IDS_POWER_REASON_SUSPEND_NOT_ALLOWED));
+  }
+}
+
+// Modern Standby and "Bildschirm aus" alike: where the displays cannot be turned off, the
+// system's reason is kept.
+TEST(TurnDisplaysOff, ReportsTheSystemsRefusal) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    std::function<bool(PowerRoutines&)> call;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"displays off", true, [](PowerRoutines& r) { return r.TurnDisplaysOff(); }, ""},
+      {"displays off, refused", false, [](PowerRoutines& r) { return r.TurnDisplaysOff(); },
+       systemText(1400)},
+      {"Modern Standby, refused", false, [](PowerRoutines& r) { return r.EnterSleepState(true); },
+       systemText(1400)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine([&](FakePowerOsCalls& os) {
+      os.aoAc = true;
+      os.displaysTurnOff = c.accepted;
+    });
+    EXPECT_EQ(c.call(machine.routines), c.accepted);
+    EXPECT_EQ(machine.routines.refusalReason(), c.reason);
+    EXPECT_EQ(machine.os.calls.back(), "turnDisplaysOff");
   }
 }
 

@@ -18,6 +18,9 @@ std::string fileText(const std::string& path) {
 }
 
 // A resource script's string literal without its quotes: "" is a quote, \n, \t and \\ as in C.
+// Any other backslash is refused: the resource compiler would turn "C:\backup" into a
+// backspace and drop the backslash of "\S", so the program would show another text than the one
+// the tests read here.
 std::string unescape(const std::string& literal) {
   std::string result;
   for (std::size_t i = 0; i < literal.size(); ++i) {
@@ -29,6 +32,9 @@ std::string unescape(const std::string& literal) {
     } else if (c == '\\' && (next == 'n' || next == 't' || next == '\\')) {
       result += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
       ++i;
+    } else if (c == '\\') {
+      throw std::runtime_error("the string table has a backslash that is no escape of the resource "
+                               "compiler (write \\\\ for one): " + literal);
     } else {
       result += c;
     }

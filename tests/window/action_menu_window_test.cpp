@@ -61,37 +61,43 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
        false,
        L"Bei Ablauf: Neu starten",
        {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten*", L"A&bmelden",
-        L"&Sperren"}},
+        L"&Sperren", L"B&ildschirm aus"}},
       {PowerActionId::PowerOff,
        true,
        false,
        L"Status..",
        {L"&Ausschalten*", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
-        L"&Sperren"}},
+        L"&Sperren", L"B&ildschirm aus"}},
       {PowerActionId::Sleep,
        false,
        false,
        L"Bei Ablauf: Energie sparen",
        {L"&Ausschalten", L"&Hibernate", L"&Energie sparen*", L"&Neu starten", L"A&bmelden",
-        L"&Sperren"}},
+        L"&Sperren", L"B&ildschirm aus"}},
       {PowerActionId::Hibernate,
        false,
        true,
        L"Status..",
        {L"&Ausschalten", L"&Hibernate*", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
-        L"&Sperren"}},
+        L"&Sperren", L"B&ildschirm aus"}},
       {PowerActionId::LogOff,
        false,
        false,
        L"Bei Ablauf: Abmelden",
        {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden*",
-        L"&Sperren"}},
+        L"&Sperren", L"B&ildschirm aus"}},
       {PowerActionId::Lock,
        false,
        false,
        L"Bei Ablauf: Sperren",
        {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
-        L"&Sperren*"}},
+        L"&Sperren*", L"B&ildschirm aus"}},
+      {PowerActionId::DisplayOff,
+       false,
+       false,
+       L"Bei Ablauf: Bildschirm aus",
+       {L"&Ausschalten", L"&Hibernate", L"&Energie sparen", L"&Neu starten", L"A&bmelden",
+        L"&Sperren", L"B&ildschirm aus*"}},
   };
   createForm();
   for (const Case& c : cases) {
@@ -107,7 +113,8 @@ TEST_F(ActionMenuTest, EachEntryUpdatesTheRadioButtonsAndTheIdleStatusLine) {
   EXPECT_EQ(status(), L"Status..");
   EXPECT_EQ(entries(),
             (std::vector<std::wstring>{L"&Ausschalten*", L"&Hibernate", L"&Energie sparen",
-                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren",
+                                       L"B&ildschirm aus"}));
 }
 
 TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
@@ -118,7 +125,8 @@ TEST_F(ActionMenuTest, WhatTheMachineCannotDoIsGreyedAndNotChosen) {
   createForm();
   EXPECT_EQ(entries(),
             (std::vector<std::wstring>{L"&Ausschalten", L"&Hibernate-", L"&Energie sparen-",
-                                       L"&Neu starten", L"A&bmelden", L"&Sperren"}));
+                                       L"&Neu starten", L"A&bmelden", L"&Sperren",
+                                       L"B&ildschirm aus"}));
   EXPECT_EQ(status(), L"Status..");
   choose(PowerActionId::Sleep);
   choose(PowerActionId::Hibernate);
@@ -153,6 +161,7 @@ TEST_F(ActionMenuTest, SwitchesReachThePowerLayer) {
   const Case cases[] = {
       {"/restart", "ShutDownWindows(6)", L"Bei Ablauf: Neu starten"},
       {"/sleep", "EnterSleepState(true)", L"Bei Ablauf: Energie sparen"},
+      {"/displayoff", "TurnDisplaysOff()", L"Bei Ablauf: Bildschirm aus"},
   };
   createForm();
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "app/win/message_loop_win.h"
 #include "app/dialogs/win/plan_dialog_win.h"
 #include "app/dialogs/win/quiet_dialog_win.h"
+#include "app/dialogs/win/run_first_dialog_win.h"
 #include "app/dialogs/win/settings_dialog_win.h"
 #include "app/dialogs/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
@@ -306,6 +308,7 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
     const wchar_t* className;
     bool planStored;
     std::vector<int> order;  // from the control that has the focus when it opens
+    bool runFirstKept = false;
   } cases[] = {
       {"Starten um",
        WindowMenu::kStartAtCommand,
@@ -314,6 +317,19 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
        {kStartAtTimeEdit, IDOK, IDCANCEL}},
       {"Zeitplan, new", WindowMenu::kPlanCommand, kPlanDialogClass, false, planIds},
       {"Zeitplan, stored", WindowMenu::kPlanCommand, kPlanDialogClass, true, withRemove},
+      {"Vorher ausführen, none kept",
+       WindowMenu::kRunFirstCommand,
+       kRunFirstDialogClass,
+       false,
+       {kRunFirstProgramEdit, kRunFirstBrowseButton, kRunFirstArgumentsEdit, kRunFirstMinutesEdit,
+        IDOK, IDCANCEL}},
+      {"Vorher ausführen, kept",
+       WindowMenu::kRunFirstCommand,
+       kRunFirstDialogClass,
+       false,
+       {kRunFirstProgramEdit, kRunFirstBrowseButton, kRunFirstArgumentsEdit, kRunFirstMinutesEdit,
+        kRunFirstRemoveButton, IDOK, IDCANCEL},
+       true},
       {"Einstellungen",
        WindowMenu::kSettingsCommand,
        kSettingsDialogClass,
@@ -324,6 +340,8 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
   const DWORD thread = GetCurrentThreadId();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    runFirstStore_.kept =
+        c.runFirstKept ? std::optional(RunFirst{"C:\\Skripte\\backup.cmd", "", 5}) : std::nullopt;
     if (c.planStored)
       scheduler_.task = storedTask(planOwner_.programPath, "/at 23:00", kEveryDay, false);
     withDialog(c.command, c.className, [&](HWND dialog) {
@@ -409,7 +427,8 @@ TEST_F(PlanDialogsTest, TheListHoldsOnlyTheActionsTheWindowOffers) {
     EXPECT_TRUE(pressClosing(dialog, IDOK));
   });
   EXPECT_EQ(names,
-            (std::vector<std::wstring>{L"Ausschalten", L"Neu starten", L"Abmelden", L"Sperren"}));
+            (std::vector<std::wstring>{L"Ausschalten", L"Neu starten", L"Abmelden", L"Sperren",
+                                       L"Bildschirm aus"}));
   EXPECT_NE(scheduler_.xml.find("<Arguments>/at 23:00 /late 60 /restart /noask</Arguments>"),
             std::string::npos)
       << scheduler_.xml;
@@ -614,6 +633,7 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
   } cases[] = {
       {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass},
       {"Zeitplan", WindowMenu::kPlanCommand, kPlanDialogClass},
+      {"Vorher ausführen", WindowMenu::kRunFirstCommand, kRunFirstDialogClass},
       {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass},
   };
   for (const auto& c : cases) {
@@ -726,8 +746,17 @@ TEST_F(PlanDialogsTest, EveryTextFitsItsControlAtEveryResolution) {
         {kQuietInputNow, {L"zuletzt vor 999:59:59", L"Eingabe nicht messbar"}},
         {kQuietSoundNow, {L"Ton: −48 dB", L"still", L"nicht messbar"}},
         {kQuietDiskNow, {L"jetzt 9999,9 MB/s", L"nicht messbar"}}}},
+      // With a program kept, "Entfernen" shows too.
+      {"Vorher ausführen",
+       WindowMenu::kRunFirstCommand,
+       kRunFirstDialogClass,
+       false,
+       {{kRunFirstProgramEdit, {L"C:\\Skripte\\backup.cmd"}},
+        {kRunFirstArgumentsEdit, {L"D:\\Ziel \"Meine Dateien\" /quiet"}},
+        {kRunFirstMinutesEdit, {L"120"}}}},
       {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass, false, {}},
   };
+  runFirstStore_.kept = RunFirst{"C:\\Skripte\\backup.cmd", "", 5};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     scheduler_.task =
@@ -776,6 +805,8 @@ const DialogCase kDialogs[] = {
      L"7:5"},
     {"Starten, wenn der PC ruht", WindowMenu::kQuietCommand, kQuietDialogClass, kQuietNetworkCheck,
      kQuietMinutesEdit, L"0"},
+    {"Vorher ausführen", WindowMenu::kRunFirstCommand, kRunFirstDialogClass, kRunFirstProgramEdit,
+     kRunFirstProgramEdit, L"backup.cmd"},
     {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass, kSettingsTrayCombo,
      kSettingsNoticeEdit, L"31"},
 };
@@ -819,7 +850,7 @@ TEST_F(PlanDialogsTest, TheActionsListIsADropDownListWithRoomForEveryAction) {
     SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
     const LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, static_cast<LRESULT>(kPowerActionCount));
     EXPECT_GE(dropped.bottom - closed.bottom, count * itemHeight + 2);
   });
 }
@@ -1020,6 +1051,13 @@ TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours
        WindowMenu::kPlanCommand,
        kPlanDialogClass,
        {{kPlanFirstDayCheck, L"Mo"}, {kPlanTimeEdit, L"um"}, {kPlanAskCheck, L"Mit Abfrage"}}},
+      {"Vorher ausführen",
+       WindowMenu::kRunFirstCommand,
+       kRunFirstDialogClass,
+       {{kRunFirstProgramEdit, L"Programm oder Skript"},
+        {kRunFirstBrowseButton, L"Durchsuchen …"},
+        {kRunFirstArgumentsEdit, L"Argumente"},
+        {kRunFirstMinutesEdit, L"höchstens (Minuten warten)"}}},
       {"Einstellungen",
        WindowMenu::kSettingsCommand,
        kSettingsDialogClass,
@@ -1045,6 +1083,129 @@ TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours
 }  // namespace
 
 namespace {
+
+// "Vorher ausführen …": what is entered is kept in the user's store (here a stand-in), the
+// window menu names it, and "Entfernen" (offered only while one is kept) or an empty field
+// removes it.
+TEST_F(PlanDialogsTest, TheProgramRunFirstIsKeptNamedInTheMenuAndRemoved) {
+  const std::filesystem::path script = folder_ / "backup.cmd";
+  std::ofstream(script) << "@echo off\r\n";
+  const std::string path = narrow(script.wstring());
+  const auto menuEntry = [this] {
+    const HMENU system = GetSystemMenu(form().handle(), FALSE);
+    SendMessageW(form().handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system),
+                 MAKELPARAM(0, TRUE));
+    wchar_t entry[128] = {};
+    GetMenuStringW(system, WindowMenu::kRunFirstCommand, entry, 128, MF_BYCOMMAND);
+    return std::wstring(entry);
+  };
+  EXPECT_EQ(menuEntry(), L"Vor&her ausführen …");
+  std::wstring title, program, minutes;
+  bool removeShown = true;
+  withDialog(WindowMenu::kRunFirstCommand, kRunFirstDialogClass, [&](HWND dialog) {
+    title = text(dialog);
+    program = itemText(dialog, kRunFirstProgramEdit);
+    minutes = itemText(dialog, kRunFirstMinutesEdit);
+    removeShown = IsWindowVisible(GetDlgItem(dialog, kRunFirstRemoveButton)) != FALSE;
+    typeInto(dialog, kRunFirstProgramEdit, (L" " + script.wstring() + L" ").c_str());
+    typeInto(dialog, kRunFirstArgumentsEdit, L"D:\\Ziel \"Meine Dateien\" 50% & ^");
+    typeInto(dialog, kRunFirstMinutesEdit, L"30");
+    EXPECT_TRUE(pressClosing(dialog, IDOK));
+  });
+  EXPECT_EQ(title, L"Vorher ausführen");
+  EXPECT_EQ(program, L"");
+  EXPECT_EQ(minutes, L"5");
+  EXPECT_FALSE(removeShown);
+  EXPECT_EQ(runFirstStore_.kept, (RunFirst{path, "D:\\Ziel \"Meine Dateien\" 50% & ^", 30}));
+  EXPECT_EQ(menuEntry(), L"Vor&her ausführen … (backup.cmd)");
+  // Opened again: as kept, and "Entfernen" removes it.
+  withDialog(WindowMenu::kRunFirstCommand, kRunFirstDialogClass, [&](HWND dialog) {
+    program = itemText(dialog, kRunFirstProgramEdit);
+    minutes = itemText(dialog, kRunFirstMinutesEdit);
+    removeShown = IsWindowVisible(GetDlgItem(dialog, kRunFirstRemoveButton)) != FALSE;
+    EXPECT_TRUE(pressClosing(dialog, kRunFirstRemoveButton));
+  });
+  EXPECT_EQ(program, script.wstring());
+  EXPECT_EQ(minutes, L"30");
+  EXPECT_TRUE(removeShown);
+  EXPECT_EQ(runFirstStore_.kept, std::nullopt);
+  EXPECT_EQ(menuEntry(), L"Vor&her ausführen …");
+  // An emptied field keeps nothing either; a name with "&" shows it as it is.
+  runFirstStore_.kept = RunFirst{"C:\\A & B.cmd", "", 5};
+  EXPECT_EQ(menuEntry(), L"Vor&her ausführen … (A && B.cmd)");
+  withDialog(WindowMenu::kRunFirstCommand, kRunFirstDialogClass, [&](HWND dialog) {
+    typeInto(dialog, kRunFirstProgramEdit, L"");
+    EXPECT_TRUE(pressClosing(dialog, IDOK));
+  });
+  EXPECT_EQ(runFirstStore_.kept, std::nullopt);
+}
+
+// What cannot run first is named in a message, and the dialog stays open; so does a store that
+// cannot be written, with its reason.
+TEST_F(PlanDialogsTest, WhatCannotRunFirstIsNamedAndTheDialogStaysOpen) {
+  const std::filesystem::path script = folder_ / "backup.cmd";
+  std::ofstream(script) << "@echo off\r\n";
+  const std::wstring missing = (folder_ / "fehlt.cmd").wstring();
+  const struct {
+    std::wstring program;
+    const wchar_t* minutes;
+    std::wstring message;
+  } cases[] = {
+      {L"backup.cmd", L"5",
+       L"„backup.cmd“ ist kein vollständiger Pfad. Bitte den Pfad mit Laufwerk oder "
+       L"Netzwerkfreigabe angeben (etwa C:\\Skripte\\backup.cmd)."},
+      {L"C:\\Notizen.txt", L"5",
+       L"„C:\\Notizen.txt“ ist weder ein Programm (.exe, .com) noch ein Skript (.cmd, .bat, "
+       L".ps1)."},
+      {missing, L"5", L"„" + missing + L"“ gibt es nicht."},
+      {script.wstring(), L"0", L"Bitte bei „höchstens“ eine ganze Zahl von 1 bis 120 eingeben."},
+      {script.wstring(), L"121", L"Bitte bei „höchstens“ eine ganze Zahl von 1 bis 120 eingeben."},
+  };
+  withDialog(WindowMenu::kRunFirstCommand, kRunFirstDialogClass, [&](HWND dialog) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(narrow(c.program + L" " + c.minutes));
+      typeInto(dialog, kRunFirstProgramEdit, c.program.c_str());
+      typeInto(dialog, kRunFirstMinutesEdit, c.minutes);
+      EXPECT_EQ(pressExpectingMessage(dialog, IDOK), c.message);
+      EXPECT_TRUE(IsWindow(dialog));
+    }
+    typeInto(dialog, kRunFirstMinutesEdit, L"5");
+    runFirstStore_.refusal = "„Vorher ausführen“ konnte nicht gespeichert werden: Zugriff verweigert.";
+    EXPECT_EQ(pressExpectingMessage(dialog, IDOK),
+              L"„Vorher ausführen“ konnte nicht gespeichert werden: Zugriff verweigert.");
+    EXPECT_TRUE(IsWindow(dialog));
+    runFirstStore_.refusal.reset();
+  });
+  EXPECT_EQ(runFirstStore_.kept, std::nullopt);
+}
+
+// "Durchsuchen …" opens the system's dialog to open a file, owned by the dialog; cancelled, it
+// leaves the field as it was.
+TEST_F(PlanDialogsTest, BrowseOpensTheSystemsFileDialog) {
+  std::wstring fileDialogTitle, program;
+  HWND owner = nullptr, runFirstDialog = nullptr;
+  withDialog(WindowMenu::kRunFirstCommand, kRunFirstDialogClass, [&](HWND dialog) {
+    runFirstDialog = dialog;
+    typeInto(dialog, kRunFirstProgramEdit, L"C:\\Skripte\\backup.cmd");
+    PostMessageW(GetDlgItem(dialog, kRunFirstBrowseButton), BM_CLICK, 0, 0);
+    HWND open = nullptr;
+    waitUntil(
+        [&] {
+          open = FindWindowW(L"#32770", nullptr);
+          return open && IsWindowVisible(open);
+        },
+        seconds(20));
+    ASSERT_NE(open, nullptr) << "no file dialog";
+    fileDialogTitle = text(open);
+    owner = GetWindow(open, GW_OWNER);
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    waitUntil([&] { return !IsWindow(open); });
+    program = itemText(dialog, kRunFirstProgramEdit);
+  });
+  EXPECT_EQ(fileDialogTitle, L"Programm oder Skript wählen");
+  EXPECT_EQ(owner, runFirstDialog);
+  EXPECT_EQ(program, L"C:\\Skripte\\backup.cmd");
+}
 
 // "Einstellungen …" opens with the options as they are, OK takes what was chosen (the icon then
 // shows at once where it is to show always), Esc changes nothing, the notice's field is reached

@@ -168,6 +168,7 @@ TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
                                          L"Starten &um …",
                                          L"Zu&letzt",
                                          L"&Zeitplan …",
+                                         L"Vor&her ausführen …",
                                          L"Eins&tellungen …",
                                          L"&Info…"};
   ASSERT_GT(items.size(), own.size());

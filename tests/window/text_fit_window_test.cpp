@@ -50,6 +50,9 @@ TEST_F(WindowTest, TheMainWindowsTextsFitAtEveryResolution) {
       L"Wartet auf Ruhe …",
       L"Ruhig seit 23:59 von 24:00",
       L"Wartet auf Ruhe: Netz 2,3 MB/s, CPU 45 %",
+      L"Bei Ablauf: Bildschirm aus",
+      L"Vorher: backup.cmd läuft … (0:12)",
+      L"Vorher: Sicherung.cmd läuft … (119:59)",
   };
   const std::wstring cutReadings[] = {
       L"Wartet auf Ruhe: Netz 2,3 MB/s, CPU 45 %, Eingabe vor 0:05",
@@ -96,6 +99,7 @@ TEST_F(NoticeFitTest, TheNoticesTextsFitAtEveryResolution) {
       L"Der PC wird in 60 Sekunden in den Ruhezustand versetzt.",
       L"Der PC wird in 60 Sekunden neu gestartet.",
       L"Sie werden in 60 Sekunden abgemeldet.",
+      L"Die Bildschirme werden in 60 Sekunden ausgeschaltet.",
   };
   for (const int dpi : kResolutions) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");

@@ -123,7 +123,7 @@ void WindowTest::createForm() {
   if (folder.back() != L'\\') folder += L'\\';
   form_ = std::make_unique<TForm1>(
       power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_, &scheduler_, planOwner_,
-                              accessibility_, &notifyIcon_});
+                              accessibility_, &runFirstStore_, &starter_, &notifyIcon_});
   form_->show(SW_SHOWNORMAL);
   pump(std::chrono::milliseconds(50));
 }

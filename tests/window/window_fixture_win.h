@@ -53,6 +53,7 @@ class RecordingPower : public PowerControl {
   bool SuspendAvailable() override { return suspendAvailable; }
   bool LogOff() override { return record("LogOff()", shutDownAccepted); }
   bool LockWorkStation() override { return record("LockWorkStation()", shutDownAccepted); }
+  bool TurnDisplaysOff() override { return record("TurnDisplaysOff()", shutDownAccepted); }
   bool OtherUsersSignedIn() override { return otherUsers; }
   bool AnotherUserAtThePc() override { return anotherUserAtThePc; }
   std::string refusalReason() const override { return reason_; }
@@ -144,6 +145,59 @@ class FakeTaskScheduler : public TaskScheduler {
     task.reset();
     return existed;
   }
+};
+
+// Where the window tests keep the program run first: in memory, never the registry.
+class FakeRunFirstStore : public RunFirstStore {
+ public:
+  std::optional<RunFirst> kept;
+  std::optional<std::string> refusal;  // reading and writing fail so
+  std::vector<std::string> calls;      // "load", "save", "clear"
+
+  std::optional<RunFirst> load() override {
+    calls.push_back("load");
+    if (refusal) throw ProgramError(*refusal);
+    return kept;
+  }
+  void save(const RunFirst& run) override {
+    calls.push_back("save");
+    if (refusal) throw ProgramError(*refusal);
+    kept = run;
+  }
+  void clear() override {
+    calls.push_back("clear");
+    if (refusal) throw ProgramError(*refusal);
+    kept.reset();
+  }
+};
+
+// Starts nothing: records what CreateProcessW would be given and answers an event for each
+// start, which end() sets, as the process's end, with the exit code given. It keeps the events
+// open itself, so that a handle the window has closed is never taken for a later one's.
+class RecordingStarter : public ProcessStarter {
+ public:
+  std::vector<ProcessStart> started;
+  std::optional<std::string> refusal;  // starting fails so
+  std::uint32_t code = 0;
+
+  UniqueHandle start(const ProcessStart& start) override {
+    if (refusal) throw ProgramError(*refusal);
+    started.push_back(start);
+    events_.emplace_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE watched = nullptr;
+    DuplicateHandle(GetCurrentProcess(), events_.back().get(), GetCurrentProcess(), &watched, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
+    return UniqueHandle(watched);
+  }
+  std::uint32_t exitCode(HANDLE) override { return code; }
+  // The last program started ends with that code.
+  void end(std::uint32_t exitCode) {
+    code = exitCode;
+    if (!events_.empty()) SetEvent(events_.back().get());
+  }
+
+ private:
+  std::vector<UniqueHandle> events_;
 };
 
 // What a message box showed and which button was pressed.
@@ -323,6 +377,9 @@ class WindowTest : public ::testing::Test {
   PlanOwner planOwner_{"tester", "C:\\Tools\\Abschalt-Timer\\ShutdownTimer.exe", {2027, 1, 4}};
   // What screen readers are told beyond the controls' texts; the system's when null.
   AccessibilityCalls* accessibility_ = nullptr;
+  // The program run first: kept in memory, started by a recorder.
+  FakeRunFirstStore runFirstStore_;
+  RecordingStarter starter_;
   // The notification area: never the system's in a window test.
   RecordingNotifyIcon notifyIcon_;
   std::filesystem::path folder_;

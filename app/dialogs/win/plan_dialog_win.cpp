@@ -116,7 +116,9 @@ void PlanDialog::fillControls() {
 }
 
 std::optional<SchedulePlan> PlanDialog::entered() {
-  SchedulePlan plan;
+  // What the dialog does not show (a "/run" of the stored plan) stays as it was.
+  SchedulePlan plan = entry_.plan;
+  plan.action.reset();
   bool anyDay = false;
   for (int day = 0; day < kDaysPerWeek; ++day) {
     plan.days[static_cast<std::size_t>(day)] = checked(kPlanFirstDayCheck + day);

@@ -254,3 +254,69 @@ TEST(WinPowerOsCalls, AsksTheSystemForSleepOrHibernationWithTheCallsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the stand-in for the default window procedure was called with.
+struct WindowProcedureCall {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+std::vector<WindowProcedureCall> windowProcedureCalls;
+
+LRESULT WINAPI standInDefaultWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  windowProcedureCalls.push_back({window, message, wParam, lParam});
+  return 0;
+}
+
+struct TestWindowTraits {
+  static HWND invalid() { return nullptr; }
+  static void close(HWND window) { DestroyWindow(window); }
+};
+using TestWindow = UniqueResource<HWND, TestWindowTraits>;
+
+// The displays go off through the default window procedure of a window of the program's own
+// thread, the one shown where there is one, with SC_MONITORPOWER and 2 ("the display is being
+// shut off"); a thread without a window cannot, and says so. (The real call would darken the
+// screens of the machine running the test.)
+TEST(WinPowerOsCalls, TurnsTheDisplaysOffThroughAWindowOfItsOwnThread) {
+  WinPowerOsCalls os(PowerStateFunctions{standInSetSystemPowerState, standInSetSuspendState,
+                                         standInDefaultWindowProcedure});
+  windowProcedureCalls.clear();
+  // The test's thread has no window yet (gtest's has none).
+  if (os.turnDisplaysOff()) {
+    GTEST_SKIP() << "this thread already has a window";
+  }
+  EXPECT_EQ(os.lastError(), static_cast<std::uint32_t>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_TRUE(windowProcedureCalls.empty());
+  const TestWindow hidden(CreateWindowExW(0, L"STATIC", L"verborgen", WS_POPUP, 0, 0, 10, 10,
+                                          nullptr, nullptr, nullptr, nullptr));
+  const TestWindow shown(CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"gezeigt",
+                                         WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                         nullptr, nullptr));
+  ASSERT_TRUE(hidden && shown);
+  EXPECT_TRUE(os.turnDisplaysOff());
+  EXPECT_EQ(os.lastError(), 0u);
+  ASSERT_EQ(windowProcedureCalls.size(), 1u);
+  EXPECT_EQ(windowProcedureCalls[0].window, shown.get());
+  EXPECT_EQ(windowProcedureCalls[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+  EXPECT_EQ(windowProcedureCalls[0].wParam, static_cast<WPARAM>(SC_MONITORPOWER));
+  EXPECT_EQ(windowProcedureCalls[0].lParam, 2);
+}
+
+// Whether the machine's sleep is Modern Standby can be read (Wine's power capabilities answer
+// no), as the hibernation file's kind can.
+TEST(WinPowerOsCalls, ReadsWhetherTheMachineHasModernStandby) {
+  WinPowerOsCalls os;
+  const std::optional<bool> modernStandby = os.modernStandby();
+  ASSERT_TRUE(modernStandby.has_value()) << "error " << os.lastError();
+  PowerRoutines routines(os);
+  routines.QueryPowerCapabilities();
+  // Offered as the library and the capabilities say together.
+  EXPECT_EQ(routines.SuspendAvailable(), routines.SuspendAllowed || *modernStandby);
+}
+
+}  // namespace
