@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/dialogs/dialog_entries.h"
+#include "config/str_to_int.h"
 #include "config/xml_config.h"
 
 namespace {
@@ -58,6 +61,121 @@ void writeQuietSettings(TXMLConfig& config, const QuietSettings& quiet) {
   config.WriteInteger(kQuietSection, kQuietDiskMBps, quiet.diskMBps);
 }
 
+// The sections of the icon in the notification area, the notice and the recent starts: each
+// holds only what differs from the defaults, and is there only while it holds something, so
+// that the file of a user who never changed them is what an older version wrote.
+constexpr const char* kTraySection = "TrayIcon";
+constexpr const char* kTrayShow = "Show";  // "always" or "never"; without it, while active
+constexpr const char* kTrayMinimize = "Minimize";
+constexpr const char* kNoticeSection = "Notice";
+constexpr const char* kNoticeMinutes = "Minutes";
+constexpr const char* kNoticeSound = "Sound";
+constexpr const char* kRecentSection = "Recent";
+constexpr const char* kRecentDelay = "Delay";  // Delay1 .. Delay5, newest first, as "H:MM"
+constexpr const char* kRecentAt = "At";        // At1 .. At3, newest first, as "HH:MM"
+constexpr const char* kAlways = "always";
+constexpr const char* kNever = "never";
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// These sections are read as text and checked here, never with the store's conversions, which
+// throw: whatever a section holds (a later version's values, a hand-edited file, garbage),
+// what cannot be used falls back to its default and the rest of the file is read as before.
+std::optional<std::int32_t> storedNumber(const TXMLConfig& config, const char* section,
+                                         const char* key) {
+  const std::string stored = config.ReadString(section, key, "");
+  if (stored.empty()) return std::nullopt;
+  try {
+    return strToInt(stored);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+bool storedFlag(const TXMLConfig& config, const char* section, const char* key, bool byDefault) {
+  const std::optional<std::int32_t> number = storedNumber(config, section, key);
+  if (number == 0) return false;
+  if (number == 1) return true;
+  return byDefault;
+}
+
+WindowOptions readWindowOptions(const TXMLConfig& config) {
+  WindowOptions options;
+  const std::string show = config.ReadString(kTraySection, kTrayShow, "");
+  if (show == kAlways) options.trayIcon = TrayIconMode::Always;
+  if (show == kNever) options.trayIcon = TrayIconMode::Never;
+  options.minimizeToTray = storedFlag(config, kTraySection, kTrayMinimize, options.minimizeToTray);
+  const std::optional<std::int32_t> minutes = storedNumber(config, kNoticeSection, kNoticeMinutes);
+  if (minutes && *minutes >= kNoticeLeadMinutesMin && *minutes <= kNoticeLeadMinutesMax)
+    options.noticeMinutes = *minutes;
+  options.noticeSound = storedFlag(config, kNoticeSection, kNoticeSound, options.noticeSound);
+  return options;
+}
+
+RecentStarts readRecentStarts(const TXMLConfig& config) {
+  // Only the keys of the list's own length are read, oldest first, so that the newest ends up
+  // first and a value found twice is kept once, where it is newest. More entries, negative or
+  // huge delays, 0:00 and what is no clock time are left out.
+  RecentStarts recent;
+  for (std::size_t i = kRecentDelayCount; i >= 1; --i) {
+    const std::string stored =
+        config.ReadString(kRecentSection, kRecentDelay + std::to_string(i), "");
+    if (const std::optional<Delay> delay = parseRecentDelay(stored)) recent.addDelay(*delay);
+  }
+  for (std::size_t i = kRecentClockTimeCount; i >= 1; --i) {
+    const std::string stored = config.ReadString(kRecentSection, kRecentAt + std::to_string(i), "");
+    if (const std::optional<ClockTime> time = parseClockTime(stored)) recent.addClockTime(*time);
+  }
+  return recent;
+}
+
+// Writes the section to hold exactly these entries, in this order: taken out where there are
+// none, and left alone where it holds them already, so that an unchanged file is not saved
+// again. A section found more than once is replaced as a whole.
+void writeOwnSection(TXMLConfig& config, const char* section, const Entries& wanted) {
+  std::vector<std::string> sections;
+  config.ReadSections(sections);
+  const auto count = std::count(sections.begin(), sections.end(), section);
+  std::vector<std::string> keys;
+  config.ReadKeys(section, keys);
+  // The values are compared only where the keys are the same few: a section of thousands of
+  // keys is not read key by key.
+  const bool same =
+      count <= 1 && std::equal(keys.begin(), keys.end(), wanted.begin(), wanted.end(),
+                               [&](const std::string& key, const auto& entry) {
+                                 return key == entry.first &&
+                                        config.ReadString(section, key, "") == entry.second;
+                               });
+  if (same) return;
+  for (auto i = count; i > 0; --i) config.DeleteSection(section);
+  for (const auto& [key, value] : wanted) config.WriteString(section, key, value);
+}
+
+void writeWindowOptions(TXMLConfig& config, const WindowOptions& options) {
+  const WindowOptions defaults;
+  Entries tray;
+  if (options.trayIcon == TrayIconMode::Always) tray.emplace_back(kTrayShow, kAlways);
+  if (options.trayIcon == TrayIconMode::Never) tray.emplace_back(kTrayShow, kNever);
+  if (options.minimizeToTray != defaults.minimizeToTray)
+    tray.emplace_back(kTrayMinimize, options.minimizeToTray ? "1" : "0");
+  writeOwnSection(config, kTraySection, tray);
+  Entries notice;
+  if (options.noticeMinutes != defaults.noticeMinutes)
+    notice.emplace_back(kNoticeMinutes, std::to_string(options.noticeMinutes));
+  if (options.noticeSound != defaults.noticeSound)
+    notice.emplace_back(kNoticeSound, options.noticeSound ? "1" : "0");
+  writeOwnSection(config, kNoticeSection, notice);
+}
+
+void writeRecentStarts(TXMLConfig& config, const RecentStarts& recent) {
+  Entries entries;
+  for (std::size_t i = 0; i < recent.delays().size(); ++i)
+    entries.emplace_back(kRecentDelay + std::to_string(i + 1), recentDelayText(recent.delays()[i]));
+  for (std::size_t i = 0; i < recent.clockTimes().size(); ++i)
+    entries.emplace_back(kRecentAt + std::to_string(i + 1), clockTimeText(recent.clockTimes()[i]));
+  writeOwnSection(config, kRecentSection, entries);
+}
+
 }  // namespace
 
 bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::string& Setup_File,
@@ -66,6 +184,10 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
   config.SetBackup(false);
 
   if (Lesen) {
+    // First the sections whose reading cannot fail: a bad value further on (which stops the
+    // reading) must not lose them, or the next save would drop them from the file.
+    window.setWindowOptions(readWindowOptions(config));
+    window.setRecentStarts(readRecentStarts(config));
     // Each value goes to the window as soon as it is read, so the window's own rules (option
     // group, delay carry, screen snap) act on it in this order, and a bad value stops the
     // reading with the earlier values applied.
@@ -114,6 +236,8 @@ bool DoSetup(SettingsWindow& window, const std::string& Setup_Pfad, const std::s
       config.WriteString(kSection, kBeiAblauf,
                          chosen ? std::string(powerAction(*chosen).switchName) : std::string());
     writeQuietSettings(config, window.quietSettings());
+    writeWindowOptions(config, window.windowOptions());
+    writeRecentStarts(config, window.recentStarts());
     // Explicitly, so that a failure reaches the caller (the destructor cannot report it).
     config.Save();
   }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/dialogs/window_options.h"
+#include "app/recent_starts.h"
 #include "countdown/power_actions.h"
 #include "quiet_wait/quiet_wait.h"
 
@@ -34,6 +36,12 @@ class SettingsWindow {
   // The thresholds of the wait for quiet.
   virtual QuietSettings quietSettings() const = 0;
   virtual void setQuietSettings(const QuietSettings& value) = 0;
+  // The choices of "Einstellungen …".
+  virtual WindowOptions windowOptions() const = 0;
+  virtual void setWindowOptions(const WindowOptions& value) = 0;
+  // The delays and clock times started lately.
+  virtual RecentStarts recentStarts() const = 0;
+  virtual void setRecentStarts(const RecentStarts& value) = 0;
 };
 
 // Lesen true reads the file Setup_Pfad + Setup_File into the window, false writes the window's

@@ -67,13 +67,17 @@ class Program:
     def win_path(self):
         return "Z:" + self.exe.replace("/", "\\")
 
-    def write_timer_settings(self, minutes, mit_abfrage=1):
+    def write_timer_settings(self, minutes, mit_abfrage=1, icon=None):
+        """icon: None for the default (the icon in the notification area while counting),
+        "always" or "never"."""
         hours, minutes = divmod(minutes, 60)
+        tray = f'  <TrayIcon Show="{icon}"/>\n' if icon else ""
         with open(os.path.join(self.folder, "setup_shutdown.qel"), "w", encoding="utf-8") as f:
             f.write('<?xml version="1.0"?>\n<Configuration>\n  <General Left="40" Top="40" '
                     f'CheckBox_MitAbfrage="{mit_abfrage}" RadioGroup_ShutDownVariante_ShutDown="1" '
                     'RadioGroup_ShutDownVariante_Hibernate="0" '
-                    f'SpinEdit_Stunde="{hours}" SpinEdit_Minute="{minutes}"/>\n</Configuration>\n')
+                    f'SpinEdit_Stunde="{hours}" SpinEdit_Minute="{minutes}"/>\n{tray}'
+                    '</Configuration>\n')
 
 
 class Driver:
@@ -670,14 +674,19 @@ def cpu_window(pids, seconds):
 
 def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
     """CPU time per minute, context switches and wake-ups per second: everything idle, then the
-    timer, the plain window and the naive counter each counting alone while the others stay
-    idle; wineserver's and the X server's time in the same windows. The timer and the plain
-    window take turns at going first, so that drift during a round falls on both."""
+    timer (as it comes: its icon in the notification area shows while it counts), the timer
+    without the icon, the plain window and the naive counter each counting alone while the
+    others stay idle; wineserver's and the X server's time in the same windows. Only one timer
+    runs at a time (a second start hands over to the first): the one without the icon takes the
+    other's place for its window. The timers and the plain window take turns at going first, so
+    that drift during a round falls on all."""
     timer = Program(root, "cpu-timer", timer_exe, TIMER_TITLE)
     timer.write_timer_settings(minutes=600)
+    noicon = Program(root, "cpu-timer-noicon", timer_exe, TIMER_TITLE)
+    noicon.write_timer_settings(minutes=600, icon="never")
     plain = Program(root, "cpu-plain", plain_exe, TIMER_TITLE)
     plain.write_timer_settings(minutes=600)
-    keys = ("idle", "timer", "plain", "naive")
+    keys = ("idle", "timer", "noicon", "plain", "naive")
     rows = {k: [] for k in keys}
     switches = {k: [] for k in keys}
     wakeups = {}
@@ -687,22 +696,31 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
         driver.start(plain)
         driver.start(naive)
         time.sleep(3)
-        pids = {"timer": timer.linux_pid, "plain": plain.linux_pid, "naive": naive.linux_pid,
-                "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
+        running = ("timer", timer)  # the timer that runs now
+
+        def pids():
+            return {running[0]: running[1].linux_pid, "plain": plain.linux_pid,
+                    "naive": naive.linux_pid, "wineserver": find_wineserver(), "Xvfb": find_xvfb()}
+
         log(f"  round {round_ + 1}: idle")
         if round_ == 0:
             wakeups["timer idle"] = count_wakeups(timer.linux_pid, min(window, 20), root, "idle")
-        cpu, sw = cpu_window(pids, window)
+        cpu, sw = cpu_window(pids(), window)
         rows["idle"].append(cpu)
         switches["idle"].append(sw)
-        counting = [("timer", timer), ("plain", plain)]
-        if round_ % 2:
-            counting.reverse()
+        counting = [("timer", timer), ("noicon", noicon), ("plain", plain)]
+        counting = counting[round_ % 3:] + counting[:round_ % 3]
         for key, program in counting + [("naive", naive)]:
+            if key in ("timer", "noicon") and running[0] != key:
+                driver.close(running[1])
+                time.sleep(1)
+                driver.start(program)
+                time.sleep(3)
+                running = (key, program)
             log(f"  round {round_ + 1}: {key} counting")
             driver.press(program, "Start")
             time.sleep(2)
-            cpu, sw = cpu_window(pids, window)
+            cpu, sw = cpu_window(pids(), window)
             rows[key].append(cpu)
             switches[key].append(sw)
             if round_ == 0:
@@ -712,7 +730,7 @@ def measure_cpu(driver, root, timer_exe, plain_exe, naive_exe, window, repeats):
             else:
                 driver.press(program, "Stop")
         driver.close(plain)
-        driver.close(timer)
+        driver.close(running[1])
         time.sleep(1)
     return rows, switches, wakeups
 
@@ -1162,10 +1180,12 @@ def main():
 
     log(f"start-up and memory, {startup_repeats} starts each")
     programs = {"timer": Program(root, "start-timer", timer64, TIMER_TITLE),
+                "icon": Program(root, "start-timer-icon", timer64, TIMER_TITLE),
                 "plain": Program(root, "start-plain", plain64, TIMER_TITLE),
                 "floor": Program(root, "start-floor", minimal64, MINIMAL_TITLE, [MINIMAL_TITLE]),
                 "libs": Program(root, "start-libs", libs64, MINIMAL_TITLE, [MINIMAL_TITLE])}
     programs["timer"].write_timer_settings(minutes=5)
+    programs["icon"].write_timer_settings(minutes=5, icon="always")
     programs["plain"].write_timer_settings(minutes=5)
     startup = measure_startup(driver, programs, startup_repeats)
     traced_repeats = 3 if args.quick else 5
@@ -1248,7 +1268,7 @@ def main():
 
     L.extend(builds_lines)
 
-    t, pl = startup["timer"], startup["plain"]
+    t, ti, pl = startup["timer"], startup["icon"], startup["plain"]
     L.append("## The timer against its true floor")
     L.append("")
     L.append("The plain window (`bench/plain_timer_window_win.cpp`) is the timer's window written "
@@ -1259,25 +1279,35 @@ def main():
              "status text and steps the progress bar each second. Both are started, found, "
              "pressed and measured the same way (details in the sections below).")
     L.append("")
-    L.append("| figure | timer | plain window | timer / plain |")
-    L.append("|---|---:|---:|---:|")
+    L.append("The timer twice: without its icon in the notification area (for start-up and "
+             "memory as it comes, whose icon shows only while it counts; for counting with "
+             "\"Symbol im Infobereich\" set to \"nie\") and with the icon shown (from the start "
+             "with \"immer\"; while counting as it comes). The plain window has no icon.")
+    L.append("")
+    L.append("| figure | timer, no icon | timer, icon shown | plain window | no icon / plain | "
+             "icon shown / plain |")
+    L.append("|---|---:|---:|---:|---:|---:|")
     summary = [
-        ("start-up, ms", median(t["startup"]), median(pl["startup"]), 1),
-        ("resident memory (VmRSS), KB", median(t["rss"]), median(pl["rss"]), 0),
-        ("private resident memory (RssAnon), KB", median(t["anon"]), median(pl["anon"]), 0),
-        ("CPU time while counting, ms per minute", counting("timer", "cpu"),
-         counting("plain", "cpu"), 1),
-        ("wineserver's CPU time caused while counting, ms per minute", server_rise("timer"),
-         server_rise("plain"), 1),
-        ("context switches per second while counting", counting("timer", "sw"),
-         counting("plain", "sw"), 1),
+        ("start-up, ms", median(t["startup"]), median(ti["startup"]), median(pl["startup"]), 1),
+        ("resident memory (VmRSS), KB", median(t["rss"]), median(ti["rss"]), median(pl["rss"]),
+         0),
+        ("private resident memory (RssAnon), KB", median(t["anon"]), median(ti["anon"]),
+         median(pl["anon"]), 0),
+        ("CPU time while counting, ms per minute", counting("noicon", "cpu"),
+         counting("timer", "cpu"), counting("plain", "cpu"), 1),
+        ("wineserver's CPU time caused while counting, ms per minute", server_rise("noicon"),
+         server_rise("timer"), server_rise("plain"), 1),
+        ("context switches per second while counting", counting("noicon", "sw"),
+         counting("timer", "sw"), counting("plain", "sw"), 1),
     ]
-    if "timer counting" in wakeups and "plain counting" in wakeups:
+    if all(f"{k} counting" in wakeups for k in ("timer", "noicon", "plain")):
         summary.append(("calls into wineserver per second (one tick) while counting",
+                        wakeups["noicon counting"]["server_calls"],
                         wakeups["timer counting"]["server_calls"],
                         wakeups["plain counting"]["server_calls"], 1))
-    for label, a, b, digits in summary:
-        L.append(f"| {label} | {fmt(a, digits)} | {fmt(b, digits)} | {ratio(a, b)} |")
+    for label, a, ai, b, digits in summary:
+        L.append(f"| {label} | {fmt(a, digits)} | {fmt(ai, digits)} | {fmt(b, digits)} | "
+                 f"{ratio(a, b)} | {ratio(ai, b)} |")
     L.append("")
 
     L.append(f"## Start-up and memory ({startup_repeats} starts each, x86_64 under Wine)")
@@ -1311,7 +1341,8 @@ def main():
     phase_lines = startup_section(startup, phases, startup_repeats, traced_repeats)
     L.append("Single start-up times, ms: " + "; ".join(
         f"{name} " + ", ".join(fmt(v, 0) for v in startup[key]["startup"])
-        for name, key in (("timer", "timer"), ("plain window", "plain"),
+        for name, key in (("timer", "timer"), ("timer with its icon", "icon"),
+                          ("plain window", "plain"),
                           ("empty window", "floor"),
                           ("with the platform libraries", "libs"))) + ".")
     L.append("")
@@ -1321,20 +1352,24 @@ def main():
     L.append(f"## CPU time and wake-ups ({cpu_repeats} rounds of {cpu_window_s} s, "
              "scaled to one minute)")
     L.append("")
-    L.append(f"CPU: {CPU_SOURCE}, all threads, in ms per minute. All three programs run at "
-             "once with a 600-minute delay; in the first window all are idle, then each counts "
-             "alone while the others are idle (the timer and the plain window take turns at "
-             "going first). wineserver and Xvfb serve every program of the session, so their "
-             "rise over the idle window is the share the counting program causes.")
+    L.append(f"CPU: {CPU_SOURCE}, all threads, in ms per minute. All four programs run at "
+             "once with a 600-minute delay (the timer twice: as it comes, whose icon in the "
+             "notification area shows while it counts, and with \"Symbol im Infobereich\" set "
+             "to \"nie\"); in the first window all are idle, then each counts alone while the "
+             "others are idle (the two timers and the plain window take turns at going first). "
+             "wineserver and Xvfb serve every program of the session, so their rise over the "
+             "idle window is the share the counting program causes.")
     L.append("")
-    L.append("| window | timer process | plain window process | naive counter process | "
-             "wineserver | Xvfb |")
-    L.append("|---|---:|---:|---:|---:|---:|")
-    names = {"idle": "all idle", "timer": "timer counting", "plain": "plain window counting",
+    L.append("| window | timer process | timer without icon process | plain window process | "
+             "naive counter process | wineserver | Xvfb |")
+    L.append("|---|---:|---:|---:|---:|---:|---:|")
+    names = {"idle": "all idle", "timer": "timer counting (its icon shown)",
+             "noicon": "timer counting without its icon", "plain": "plain window counting",
              "naive": "naive counter counting"}
-    for key in ("idle", "timer", "plain", "naive"):
-        cells = [fmt(median([r[k] for r in cpu_rows[key]]), 1)
-                 for k in ("timer", "plain", "naive", "wineserver", "Xvfb")]
+    for key in ("idle", "timer", "noicon", "plain", "naive"):
+        # n/a where that timer did not run in the window (only one runs at a time).
+        cells = [fmt(median([r[k] for r in cpu_rows[key] if k in r]), 1)
+                 for k in ("timer", "noicon", "plain", "naive", "wineserver", "Xvfb")]
         L.append(f"| {names[key]} | " + " | ".join(cells) + " |")
     L.append("")
     L.append("Wake-ups: returns from a blocking wait of the program's threads, counted by tracing "
@@ -1350,11 +1385,14 @@ def main():
              "second | calls into wineserver per second | threads | context switches per second |")
     L.append("|---|---:|---:|---:|---:|---:|")
     sw_of = {"timer idle": ("idle", "timer"), "timer counting": ("timer", "timer"),
-             "plain counting": ("plain", "plain"), "naive counting": ("naive", "naive")}
-    row_names = {"timer idle": "timer idle", "timer counting": "timer counting",
+             "noicon counting": ("noicon", "noicon"), "plain counting": ("plain", "plain"),
+             "naive counting": ("naive", "naive")}
+    row_names = {"timer idle": "timer idle", "timer counting": "timer counting (its icon shown)",
+                 "noicon counting": "timer counting without its icon",
                  "plain counting": "plain window counting",
                  "naive counting": "naive counter counting"}
-    for name in ("timer idle", "timer counting", "plain counting", "naive counting"):
+    for name in ("timer idle", "timer counting", "noicon counting", "plain counting",
+                 "naive counting"):
         if name not in wakeups:
             continue
         w = wakeups[name]

@@ -34,6 +34,7 @@ TickResult Countdown::tick() {
     }
   }
   TickResult result{false, statusText(RestTage, RestStunden, RestMinuten, RestSekunden)};
+  result.secondsShown = secondsToShow();
   const bool lastMinute = RestTage == 0 && RestStunden == 0 &&
                           (RestMinuten == 0 || (RestMinuten == 1 && RestSekunden == 0));
   if (lastMinute) result.lastMinuteSeconds = RestMinuten * 60 + RestSekunden;
@@ -50,6 +51,13 @@ void Countdown::extendByMinutes(std::int32_t minutes) {
 }
 
 void Countdown::reset() { RestTage = RestStunden = RestMinuten = RestSekunden = 0; }
+
+std::int64_t Countdown::secondsToShow() const {
+  // A second below zero is the minute before it (the tick borrows it first), so the sum holds
+  // either way.
+  return std::int64_t{RestTage} * 86400 + std::int64_t{RestStunden} * 3600 +
+         std::int64_t{RestMinuten} * 60 + RestSekunden;
+}
 
 Progress extendedProgress(Progress progress, std::int32_t seconds) {
   const auto grown = [seconds](std::int32_t value) {

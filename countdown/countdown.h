@@ -18,6 +18,9 @@ struct TickResult {
   // Once the last minute has begun (the status shows "01:00 " or less): the seconds the status
   // shows, 60 down to 0 (for the empty text); -1 before.
   std::int32_t lastMinuteSeconds = -1;
+  // The time the status shows, in seconds (days and hours included); meaningful only when not
+  // expired.
+  std::int64_t secondsShown = 0;
 };
 
 // The progress bar's range and position.
@@ -40,6 +43,8 @@ class Countdown {
   void extendByMinutes(std::int32_t minutes);
   // Zeroes the four counters, as window creation does.
   void reset();
+  // The seconds the next tick will show: after Start the whole delay.
+  std::int64_t secondsToShow() const;
 
   std::int32_t RestTage = 0;
   std::int32_t RestStunden = 0;

@@ -57,12 +57,16 @@ void CountdownSession::begin(bool unattended) {
   commandRun_.reset();  // a "/run" belongs to the countdown its command started
   delayAtStart_ = delay;
   unattended_ = unattended;
+  leadAtStart_ = noticeLead_;
+  firstTick_ = true;
+  secondsShown_ = delay;
   progress_ = Progress{delay, delay};
   view_.display.showProgress(progress_);
   view_.display.showTaskbarProgress(progress_);
   view_.display.showCounting(true);
   // No idle sleep while counting: it would hold the countdown until someone wakes the machine.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::missedClockTime(ClockTime planned) {
@@ -79,6 +83,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   cancelLateReport();
   commandRun_.reset();
   waiting_ = true;
+  program_ = program;
   progress_.position = 0;
   view_.display.showProgress(progress_);
   view_.display.showStatus(formatText(IDS_STATUS_WAITING, {program}));
@@ -86,6 +91,7 @@ void CountdownSession::waitFor(const ProgramTarget& target) {
   view_.display.showCounting(true);
   // The program waited for would be paused by a sleep too.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::programEnded() {
@@ -124,6 +130,7 @@ void CountdownSession::waitForQuiet(const QuietSettings& settings) {
   view_.display.showCounting(true);
   // A sleep would hold the wait (and the download it waits for) until someone wakes the PC.
   updateAwake();
+  showState();
 }
 
 void CountdownSession::sampleQuiet() {
@@ -133,6 +140,7 @@ void CountdownSession::sampleQuiet() {
     return;
   }
   view_.display.showStatus(quiet_->statusText());
+  showState();
 }
 
 void CountdownSession::startAfterWait() {
@@ -170,32 +178,47 @@ void CountdownSession::tick() {
 }
 
 void CountdownSession::showTick(const TickResult& tick) {
+  const bool firstTick = firstTick_;
+  firstTick_ = false;
+  secondsShown_ = tick.secondsShown;
   view_.display.showStatus(tick.statusText);
   if (progress_.position > 0) --progress_.position;
   view_.display.showProgress(progress_);
   view_.display.showTaskbarProgress(progress_);
-  if (tick.lastMinuteSeconds < 0) return;
+  showNotice(tick.secondsShown, firstTick);
+  showState();
+}
+
+void CountdownSession::showNotice(std::int64_t seconds, bool firstTick) {
+  if (!noticeOpen_ && !noticeOpensAt(seconds, leadAtStart_, firstTick)) return;
   // The options count as they stand now: the notice comes only where no question will, and
   // says what will happen as the options stand at each tick.
   const std::optional<PowerActionId> action = view_.fields.chosenAction();
-  if (!noticeOpen_ && tick.lastMinuteSeconds == 60 &&
-      noticeWanted(delayAtStart_, unattended_, view_.fields.mitAbfrage(), action.has_value())) {
+  if (!noticeOpen_) {
+    if (!noticeWanted(delayAtStart_, unattended_, view_.fields.mitAbfrage(), action.has_value(),
+                      leadAtStart_))
+      return;
     // Asked once: the sessions of others do not change by the second, and asking is a call to
     // the terminal services.
     otherUsersAtNotice_ = power_.OtherUsersSignedIn();
     noticeAction_ = *action;
-    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
+    const std::string line = noticeText(noticeAction_, seconds);
     view_.prompts.openNotice(line, noticeWarning());
     noticeOpen_ = true;
     view_.prompts.flashTaskbarButton(true);
-    view_.prompts.announceNotice(line, noticeWarning());
-  } else if (noticeOpen_) {
-    if (action) noticeAction_ = *action;
-    const std::string line = noticeText(noticeAction_, tick.lastMinuteSeconds);
-    view_.prompts.updateNotice(line, noticeWarning());
-    // The warning was said as the notice opened; the seconds left are what matter now.
-    if (tick.lastMinuteSeconds == kNoticeSpokenAgainSeconds) view_.prompts.announceNotice(line, {});
+    announce(line, noticeWarning());
+    return;
   }
+  if (action) noticeAction_ = *action;
+  const std::string line = noticeText(noticeAction_, seconds);
+  view_.prompts.updateNotice(line, noticeWarning());
+  // The warning was said as the notice opened; the seconds left are what matter now.
+  if (seconds == kNoticeSpokenAgainSeconds) announce(line, {});
+}
+
+void CountdownSession::announce(const std::string& line, const std::string& warning) {
+  view_.prompts.announceNotice(line, warning);
+  if (noticeSound_) view_.prompts.soundNotice();
 }
 
 std::string CountdownSession::noticeWarning() const {
@@ -394,21 +417,31 @@ void CountdownSession::stop() {
   progress_.position = 0;
   view_.display.showProgress(progress_);
   view_.display.showStatus(idleStatusText(view_.fields.chosenAction()));
+  showState();
 }
 
 void CountdownSession::extend() {
   if (!counting_) return;  // the countdown ended before the command arrived
   countdown_.extendByMinutes(kNoticeExtensionMinutes);
+  secondsShown_ += kNoticeExtensionMinutes * 60;
   progress_ = extendedProgress(progress_, kNoticeExtensionMinutes * 60);
   view_.display.showProgress(progress_);
   view_.display.showTaskbarProgress(progress_);
-  closeNotice();
+  if (noticeOpen_ && secondsShown_ <= std::int64_t{leadAtStart_} * 60) {
+    // Still inside the lead time (a lead of more than ten minutes): the notice stays open with
+    // the new time, so that it does not go without a word until the next countdown.
+    view_.prompts.updateNotice(noticeText(noticeAction_, secondsShown_), noticeWarning());
+  } else {
+    closeNotice();  // it comes again when the lead time is reached
+  }
+  showState();
 }
 
 void CountdownSession::end() {
   endCountdown();
   supersede();
   cancelLateReport();
+  showState();
 }
 
 void CountdownSession::close() {
@@ -432,6 +465,29 @@ void CountdownSession::taskbarButtonCreated() {
 
 void CountdownSession::resetCounters() {
   if (!counting_) countdown_.reset();
+}
+
+void CountdownSession::setNoticeOptions(std::int32_t leadMinutes, bool sound) {
+  noticeLead_ = leadMinutes < kNoticeLeadMinutesMin   ? kNoticeLeadMinutesMin
+                : leadMinutes > kNoticeLeadMinutesMax ? kNoticeLeadMinutesMax
+                                                      : leadMinutes;
+  noticeSound_ = sound;
+}
+
+CountdownState CountdownSession::state() const {
+  CountdownState state;
+  if (counting_) {
+    state.activity = CountdownActivity::Counting;
+    state.secondsLeft = secondsShown_;
+  } else if (waiting_) {
+    state.activity = CountdownActivity::WaitingForProgram;
+    state.program = program_;
+  } else if (quiet_) {
+    state.activity = CountdownActivity::WaitingForQuiet;
+    state.quietMs = quiet_->quietMs();
+    state.quietMinutes = quiet_->settings().minutes;
+  }
+  return state;
 }
 
 void CountdownSession::endCountdown() {

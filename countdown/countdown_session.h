@@ -85,6 +85,10 @@ class CountdownSession {
   void taskbarButtonCreated();
   // Zeroes the counters, as window creation does; never those of a running countdown.
   void resetCounters();
+  // The notice's lead time in minutes (from the next Start on; a countdown keeps the one it
+  // started with) and whether it sounds as it opens and at ten seconds.
+  void setNoticeOptions(std::int32_t leadMinutes, bool sound);
+  CountdownState state() const;
 
   bool counting() const { return counting_; }
   bool waiting() const { return waiting_; }
@@ -124,8 +128,15 @@ class CountdownSession {
   // As endCountdown, for a wait whose watch the view has already replaced.
   void release();
   void closeNotice();
+  // The view learns where the session stands.
+  void showState() { view_.display.showState(state()); }
+  // Screen readers say the notice's line (and the warning where given), with the sound where
+  // the user asked for it.
+  void announce(const std::string& line, const std::string& warning);
   // One tick that does not expire, while the tick guard is held.
   void showTick(const TickResult& tick);
+  // The notice at a tick that shows that many seconds: it opens, counts, or stays away.
+  void showNotice(std::int64_t seconds, bool firstTick);
   // Makes every earlier wish stale: a question still open for it then does not act.
   void supersede() { ++wish_; }
   // After an accepted power action, the window says so if it has not come some time later: the
@@ -147,6 +158,12 @@ class CountdownSession {
   Progress progress_;
   std::int32_t delayAtStart_ = 0;  // seconds, as Start set the progress maximum
   bool unattended_ = false;        // nobody started it by hand: the notice comes at any length
+  std::int32_t leadAtStart_ = 1;   // the notice's lead time in minutes, as Start found it
+  bool firstTick_ = false;         // the next tick is the countdown's first
+  std::int64_t secondsShown_ = 0;  // what the status line shows (or the first tick will)
+  std::string program_;            // the program waited for, as the status names it
+  std::int32_t noticeLead_ = 1;    // the lead time for the next Start, in minutes
+  bool noticeSound_ = false;
   bool noticeOpen_ = false;
   PowerActionId noticeAction_ = PowerActionId::PowerOff;  // what the open notice announces
   // Counts the user's wishes (Start, a wait, Stop, closing): an expiry acts only for the wish
@@ -156,7 +173,7 @@ class CountdownSession {
   int questionsOpen_ = 0;            // a question inside another one counts twice
   bool questionKeepsAwake_ = false;  // until kQuestionAwakeSeconds have passed
   bool awakeHeld_ = false;           // what KeepSystemAwake was last told
-  int lateReport_ = 0;          // the text of the pending late report; 0: none
+  int lateReport_ = 0;               // the text of the pending late report; 0: none
   PowerActionId lateAction_ = PowerActionId::PowerOff;  // the action it waits for
   ClockTime acceptedAt_{0, 0};                          // when the system accepted the power action
   // While the notice is open: whether other users were signed in when it opened.

@@ -32,8 +32,26 @@ class CountdownFields : public DelayFields {
   virtual QuietSettings quietSettings() const = 0;
 };
 
-// Status and progress: the status line, the progress bar, Start and Stop, and the task bar
-// button.
+// Where the session stands, for what shows it beyond the window's own controls (the icon in
+// the notification area).
+enum class CountdownActivity { Idle, Counting, WaitingForProgram, WaitingForQuiet };
+struct CountdownState {
+  CountdownActivity activity = CountdownActivity::Idle;
+  // While counting: the time the status line shows, in seconds (after Start the whole delay,
+  // after "+10 Min" ten minutes more at once).
+  std::int64_t secondsLeft = 0;
+  std::string program;            // while waiting for a program: its name as the status shows it
+  std::uint64_t quietMs = 0;      // while waiting for quiet: how long the PC has been quiet
+  std::int32_t quietMinutes = 0;  // and how long it must be
+  bool operator==(const CountdownState& other) const {
+    return activity == other.activity && secondsLeft == other.secondsLeft &&
+           program == other.program && quietMs == other.quietMs &&
+           quietMinutes == other.quietMinutes;
+  }
+};
+
+// Status and progress: the status line, the progress bar, Start and Stop, the task bar button,
+// and where the session stands.
 class CountdownDisplay {
  public:
   virtual void showStatus(const std::string& text) = 0;
@@ -46,6 +64,8 @@ class CountdownDisplay {
   virtual void hideTaskbarProgress() = 0;
   // A progress of unknown length on the task bar button, while waiting for a program.
   virtual void showTaskbarBusy() = 0;
+  // Where the session stands now; after every change of it (each tick too).
+  virtual void showState(const CountdownState& state) = 0;
 
  protected:
   ~CountdownDisplay() = default;
@@ -54,7 +74,7 @@ class CountdownDisplay {
 // The notice and the question: what the user is told and asked before a power action.
 class CountdownPrompts {
  public:
-  // The notice before an unasked power action, counting the last minute: its text, and a
+  // The notice before an unasked power action, counting down its lead time: its text, and a
   // warning below it (empty: none).
   virtual void openNotice(const std::string& text, const std::string& warning) = 0;
   virtual void updateNotice(const std::string& text, const std::string& warning) = 0;
@@ -62,6 +82,8 @@ class CountdownPrompts {
   // whatever the user is working in.
   virtual void announceNotice(const std::string& text, const std::string& warning) = 0;
   virtual void closeNotice() = 0;
+  // The system's exclamation sound, where the user asked for a sound with the notice.
+  virtual void soundNotice() = 0;
   // Draws the user's eye to the program while the notice is open (where the window is out of
   // sight); false ends that.
   virtual void flashTaskbarButton(bool flash) = 0;

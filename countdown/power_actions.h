@@ -56,6 +56,9 @@ struct PowerActionEntry {
   // user does not (PowerControl::AnotherUserAtThePc); 0 for an action that ends no other
   // session.
   int heldForOtherUser;
+  // The notice's text for more than a minute, %1 in minutes and seconds ("4:59"), where the
+  // notice opens earlier than the last minute.
+  int noticeMinutes;
 };
 
 constexpr std::size_t kPowerActionCount = 7;

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the red power symbol and writes the application icon and the title-bar picture.
+"""Draws the red power symbol and writes the application icon, the title-bar picture and the
+pictures of the icon in the notification area.
 
     python3 resources/draw_icons.py [--preview DIR]
 
-Writes app.ico (16 to 256 pixels) and title_power.ico (24 pixels at 96 dpi and larger for higher
-resolutions) next to this script; with --preview also PNG sheets to look at. Standard library
-only: the symbol is described by signed distances, which gives anti-aliased edges at any size.
+Writes app.ico (16 to 256 pixels), title_power.ico (24 pixels at 96 dpi and larger for higher
+resolutions) and tray_idle.ico, tray_counting.ico, tray_waiting.ico (the system's small icon
+size, 16 pixels at 96 dpi, and its sizes at higher resolutions) next to this script; with
+--preview also PNG sheets to look at. Standard library only: the symbol is described by signed
+distances, which gives anti-aliased edges at any size.
 """
 
 import argparse
@@ -16,6 +19,8 @@ import zlib
 
 APP_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 TITLE_PICTURE_SIZES = (24, 30, 36, 48)
+# The small icon at 96, 120, 144, 168, 192, 240 and 288 dpi.
+TRAY_SIZES = (16, 20, 24, 28, 32, 40, 48)
 PNG_FROM_SIZE = 30
 
 # Geometry in units of the picture's side, y pointing down.
@@ -29,6 +34,19 @@ BAR_BOTTOM = 0.50
 # Red, a little lighter at the top than at the bottom.
 TOP_COLOUR = (232, 44, 36)
 BOTTOM_COLOUR = (176, 18, 18)
+
+# The notification area's pictures: grey while idle, red while counting, amber with a broken
+# ring while waiting (the shape tells them apart where colours do not). Each has a thin dark
+# edge so that it stands out on light and dark task bars alike.
+TRAY_STYLES = {
+    "tray_idle.ico": ((176, 176, 176), (128, 128, 128), False),
+    "tray_counting.ico": (TOP_COLOUR, BOTTOM_COLOUR, False),
+    "tray_waiting.ico": ((250, 176, 40), (214, 128, 0), True),
+}
+EDGE_COLOUR = (24, 24, 24)
+EDGE_ALPHA = 0.75
+DASHES = 4  # the waiting ring's pieces
+DASH_SHARE = 0.5  # of each piece's length, the rest is gap
 
 
 def stroke_width(size):
@@ -44,8 +62,9 @@ def center_x(size, stroke):
     return size / 2.0 - shift
 
 
-def symbol_distance(x, y, size, stroke):
-    """Signed distance in pixels from (x, y) to the symbol's edge, negative inside."""
+def symbol_distance(x, y, size, stroke, dashed=False):
+    """Signed distance in pixels from (x, y) to the symbol's edge, negative inside; dashed breaks
+    the ring into DASHES pieces."""
     half_stroke = stroke / 2.0
     cx, cy = center_x(size, stroke), CENTER_Y * size
     radius = RING_RADIUS * size
@@ -54,6 +73,16 @@ def symbol_distance(x, y, size, stroke):
     angle = math.atan2(dx, -dy)
     if abs(angle) >= GAP_HALF_ANGLE:
         ring = abs(math.hypot(dx, dy) - radius) - half_stroke
+        if dashed:
+            # Along the ring from the gap's left end: DASHES pieces with a gap between each two,
+            # the first and the last ending at the ring's ends.
+            around = (angle if angle > 0 else angle + 2 * math.pi) - GAP_HALF_ANGLE
+            along = around * radius
+            period = (2 * math.pi - 2 * GAP_HALF_ANGLE) * radius / (DASHES - 1 + DASH_SHARE)
+            dash = DASH_SHARE * period
+            u = along % period
+            gap = -min(u, dash - u) if u < dash else min(u - dash, period - u)
+            ring = max(ring, gap)
     else:
         # Nearest of the two rounded ends of the ring.
         ex = radius * math.sin(GAP_HALF_ANGLE)
@@ -63,6 +92,40 @@ def symbol_distance(x, y, size, stroke):
     nearest_y = min(max(y, top), bottom)
     bar = math.hypot(x - cx, y - nearest_y) - half_stroke
     return min(ring, bar)
+
+
+def render_tray(size, top_colour, bottom_colour, dashed):
+    """The notification area's picture: the symbol in those colours with a dark edge around it,
+    as rows of (r, g, b, a) tuples, straight alpha."""
+    stroke = stroke_width(size)
+    edge = max(1.0, size / 16.0)
+    samples = 4
+    offsets = [(i + 0.5) / samples for i in range(samples)]
+    rows = []
+    for py in range(size):
+        t = py / max(size - 1, 1)
+        colour = tuple(a + (b - a) * t for a, b in zip(top_colour, bottom_colour))
+        row = []
+        for px in range(size):
+            inner = outer = 0.0
+            for oy in offsets:
+                for ox in offsets:
+                    d = symbol_distance(px + ox, py + oy, size, stroke, dashed)
+                    inner += min(max(0.5 - d * samples, 0.0), 1.0)
+                    outer += min(max(0.5 - (d - edge) * samples, 0.0), 1.0)
+            n = samples * samples
+            inner, outer = inner / n, outer / n
+            # The fill over the edge's ring: alpha of both together, colour mixed by their shares.
+            edge_alpha = (outer - inner) * EDGE_ALPHA
+            alpha = inner + edge_alpha
+            if alpha <= 0:
+                row.append((0, 0, 0, 0))
+                continue
+            mixed = tuple(round((c * inner + e * edge_alpha) / alpha)
+                          for c, e in zip(colour, EDGE_COLOUR))
+            row.append(mixed + (round(255 * alpha),))
+        rows.append(row)
+    return rows
 
 
 def render(size):
@@ -119,10 +182,10 @@ def dib_bytes(rows):
     return header + bytes(colour) + bytes(mask)
 
 
-def write_ico(path, sizes):
+def write_ico(path, sizes, draw=None):
     images = []
     for size in sizes:
-        rows = render(size)
+        rows = (draw or render)(size)
         # Larger images are stored compressed (supported from Windows Vista on), which keeps the
         # executable small; the small ones stay plain bitmaps.
         images.append((size, png_bytes(rows) if size >= PNG_FROM_SIZE else dib_bytes(rows)))
@@ -136,8 +199,9 @@ def write_ico(path, sizes):
         out.write(directory + b"".join(data for _, data in images))
 
 
-def write_preview(path, sizes, scale):
+def write_preview(path, sizes, scale, draw=None):
     """All sizes side by side, enlarged, on a light and on a dark checkerboard."""
+    draw = draw or render
     gap = 8
     width = sum(min(s, 64) * scale + gap for s in sizes) + gap
     height = 2 * (64 * scale + gap) + gap
@@ -151,7 +215,7 @@ def write_preview(path, sizes, scale):
                 sheet[y][x] = base + (255,)
         left = gap
         for size in sizes:
-            rows = render(size)
+            rows = draw(size)
             factor = scale if size <= 64 else 1
             shown = min(size * factor, 64 * scale)
             for y in range(shown):
@@ -174,6 +238,13 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_ico(os.path.join(here, "app.ico"), APP_ICON_SIZES)
     write_ico(os.path.join(here, "title_power.ico"), TITLE_PICTURE_SIZES)
+    for name, (top, bottom, dashed) in TRAY_STYLES.items():
+        def draw(size, top=top, bottom=bottom, dashed=dashed):
+            return render_tray(size, top, bottom, dashed)
+        write_ico(os.path.join(here, name), TRAY_SIZES, draw)
+        if args.preview:
+            write_preview(os.path.join(args.preview, name.replace(".ico", "_preview.png")),
+                          TRAY_SIZES, 6, draw)
     if args.preview:
         write_preview(os.path.join(args.preview, "app_icon_preview.png"), APP_ICON_SIZES, 4)
         write_preview(os.path.join(args.preview, "title_power_preview.png"), TITLE_PICTURE_SIZES, 4)

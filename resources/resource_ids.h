@@ -7,6 +7,11 @@
 // The title-bar picture, an icon with one image per resolution (24 pixels at 96 dpi); load it
 // with LoadImageW at the size wanted and the closest image is taken.
 #define IDI_TITLE_POWER 2
+// The pictures of the icon in the notification area, one image per resolution (16 pixels at 96
+// dpi): idle, counting, waiting for a program or for quiet.
+#define IDI_TRAY_IDLE 10
+#define IDI_TRAY_COUNTING 11
+#define IDI_TRAY_WAITING 12
 
 // ---- texts of the string table (common/texts.h); %1 .. %9 are placeholders ----------------
 
@@ -298,6 +303,37 @@
 #define IDS_STATUS_PLAN_MISSED 1401
 #define IDS_POWER_OFF_HELD_FOR_OTHER_USER 1402
 #define IDS_RESTART_HELD_FOR_OTHER_USER 1403
+// The notice before the last minute, the icon in the notification area, "Zuletzt" and
+// "Einstellungen …".
+#define IDS_NOTICE_SHUTDOWN_MINUTES 1750
+#define IDS_NOTICE_HIBERNATE_MINUTES 1751
+#define IDS_NOTICE_SLEEP_MINUTES 1752
+#define IDS_NOTICE_RESTART_MINUTES 1753
+#define IDS_NOTICE_LOG_OFF_MINUTES 1754
+#define IDS_NOTICE_LOCK_MINUTES 1755
+#define IDS_NOTICE_DISPLAY_OFF_MINUTES 1756
+#define IDS_TIP_IDLE 1760
+#define IDS_TIP_COUNTING 1761
+#define IDS_TIP_COUNTING_NO_ACTION 1762
+#define IDS_TIP_WAITING 1763
+#define IDS_TIP_QUIET 1764
+#define IDS_MENU_RECENT 1770
+#define IDS_MENU_RECENT_NONE 1771
+#define IDS_MENU_RECENT_AT 1772
+#define IDS_MENU_SETTINGS 1773
+#define IDS_TRAY_SHOW 1774
+#define IDS_TRAY_STOP 1775
+#define IDS_TRAY_EXIT 1776
+#define IDS_SETTINGS_TITLE 1780
+#define IDS_SETTINGS_TRAY_ICON 1781
+#define IDS_SETTINGS_TRAY_WHILE_ACTIVE 1782
+#define IDS_SETTINGS_TRAY_ALWAYS 1783
+#define IDS_SETTINGS_TRAY_NEVER 1784
+#define IDS_SETTINGS_MINIMIZE_TO_TRAY 1785
+#define IDS_SETTINGS_NOTICE 1786
+#define IDS_SETTINGS_NOTICE_UNIT 1787
+#define IDS_SETTINGS_NOTICE_SOUND 1788
+#define IDS_SETTINGS_DIALOG_FAILED 1789
 // The displays off, a seventh action.
 #define IDS_ACTION_DISPLAY_OFF 3800
 #define IDS_MENU_ACTION_DISPLAY_OFF 3801

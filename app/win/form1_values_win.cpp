@@ -46,6 +46,7 @@ void TForm1::chooseAction(PowerActionId action) {
 
 void TForm1::showChosenAction() {
   if (!session_.active()) showStatus(idleStatusText(chosenAction()));
+  updateTrayIcon();  // its tooltip names the action
 }
 
 bool TForm1::optionChecked(PowerActionId action) const {

@@ -1,5 +1,6 @@
 // The countdown as the main window shows it: the status line, the progress bar and the task bar
-// button, Start and Stop, the one-second timer, the notice and the question at expiry.
+// button, Start and Stop, the icon in the notification area, the one-second timer, the notice
+// (with its sound) and the question at expiry.
 #include "app/win/form1_win.h"
 
 #include <commctrl.h>
@@ -72,6 +73,17 @@ void TForm1::announceNotice(const std::string& text, const std::string& warning)
 }
 
 void TForm1::closeNotice() { notice_.reset(); }
+
+void TForm1::soundNotice() {
+  // The sound of the user's scheme for "Hinweis" (SystemExclamation); MessageBeep plays it
+  // without waiting for it.
+  MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void TForm1::showState(const CountdownState& state) {
+  state_ = state;
+  updateTrayIcon();  // form1_tray_win.cpp
+}
 
 void TForm1::flashTaskbarButton(bool flash) {
   if (flash && (IsIconic(window_) || !thisProgramInFront())) {

@@ -16,6 +16,7 @@
 #include "app/dialogs/win/quiet_dialog_win.h"
 #include "app/dialogs/win/run_first_dialog_win.h"
 #include "command_line/win/running_copy_win.h"
+#include "app/dialogs/win/settings_dialog_win.h"
 #include "app/dialogs/win/start_at_dialog_win.h"
 #include "app/ui/win/system_colours_win.h"
 #include "plan/win/task_scheduler_win.h"
@@ -34,7 +35,8 @@ TForm1* Form1 = nullptr;
 // leaves WM_APP + 4 to it).
 static_assert(kApplyHandedOver != kControlMouseMove && kApplyHandedOver != kNoticeCancel &&
               kApplyHandedOver != kNoticeExtend && kApplyHandedOver != kProgramEnded &&
-              kApplyHandedOver != kAfterCreate);
+              kApplyHandedOver != kAfterCreate && kApplyHandedOver != kFirstRunEnded &&
+              kApplyHandedOver != kNotifyIconMessage);
 
 namespace {
 
@@ -124,6 +126,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Timer1.setOwner(window_);
         watch_.setOwner(window_);
         firstRun_.setOwner(window_);
+        trayIcon_.attach(window_, kNotifyIconMessage);
         focus_.attach(window_);
         dpi_ = dpiForWindow(window_);
         createControls();
@@ -199,6 +202,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       focus_.onSize(wParam);
+      onSizeForTray(wParam);
       break;
     case WM_CONTEXTMENU:
       if (onContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
@@ -214,6 +218,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                    counting() && chosenAction().has_value());
       }
       menu_.opening(reinterpret_cast<HMENU>(wParam));
+      if (reinterpret_cast<HMENU>(wParam) == menu_.recentMenu())
+        recentMenu_.fill(menu_.recentMenu(), recent_);
       actionMenu_.opening(reinterpret_cast<HMENU>(wParam), chosenAction(), notOffered_);
       break;
     case kControlMouseMove:
@@ -239,8 +245,15 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       layoutControls();
+      trayIcon_.resolutionChanged();
       return 0;
     }
+    case WM_DISPLAYCHANGE:
+      trayIcon_.resolutionChanged();
+      break;
+    case kNotifyIconMessage:
+      onNotifyIcon(wParam, lParam);
+      return 0;
     case WM_CLOSE:
       onClose();
       return 0;
@@ -263,6 +276,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       sessionNotifications_.stop();  // before the window goes, as the system asks
       session_.end();
+      trayIcon_.remove();  // with the window, which the shell knows it by
       for (const ControlSpec& entry : mainWindowControls())
         if (entry.kind == ControlKind::PushButton && entry.spokenName != kNoCaption)
           accessibility().clearAnnotations(control(entry.id));
@@ -298,6 +312,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == taskbarButtonCreatedMessage() && options_.taskbar) {
         options_.taskbar->buttonCreated(window_);
         session_.taskbarButtonCreated();
+        return 0;
+      }
+      if (message == trayIcon_.taskbarCreatedMessage()) {
+        trayIcon_.taskbarCreated();  // Explorer started again, without the icons it had
         return 0;
       }
       break;
@@ -443,6 +461,22 @@ bool TForm1::onSysCommand(WPARAM command, LPARAM lParam) {
     editRunFirst();
     return true;
   }
+  if (id == WindowMenu::kSettingsCommand) {
+    editSettings();
+    return true;
+  }
+  if (id == WindowMenu::kShowWindowCommand) {
+    comeToFront();
+    return true;
+  }
+  if (id == WindowMenu::kStopCommand) {
+    Button_StopClick();
+    return true;
+  }
+  if (const std::optional<RecentChoice> choice = recentMenu_.chosen(id)) {
+    startRecent(*choice);
+    return true;
+  }
   if (const std::optional<ProgramMenuEntry> entry = menu_.chosenProgram(id)) {
     session_.waitFor(entry->target());
     return true;
@@ -555,6 +589,7 @@ SettingsFolders TForm1::settingsFolders() const {
 
 void TForm1::applyCommands(const Commands& commands) {
   ::applyCommands(commands, session_, *this, SystemLocalClock());
+  if (session_.counting()) noteStarted(recentStartOf(commands));
 }
 
 void TForm1::startWhenQuiet() {
@@ -676,7 +711,10 @@ void TForm1::SpinEdit_MinuteChange() {
   applyDelayRule(*this);
 }
 
-void TForm1::Button_StartClick() { session_.start(); }
+void TForm1::Button_StartClick() {
+  session_.start();
+  noteStarted(RecentStart{Delay{stunde(), minute()}, std::nullopt});
+}
 
 void TForm1::Timer1Timer() { session_.tick(); }
 

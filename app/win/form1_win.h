@@ -20,8 +20,10 @@
 #include "app/win/action_menu_win.h"
 #include "app/ui/win/keyboard_focus_win.h"
 #include "app/win/notice_window_win.h"
+#include "app/win/notification_icon_win.h"
 #include "program_wait/win/program_watch_win.h"
 #include "quiet_wait/win/quiet_sampler_win.h"
+#include "app/win/recent_menu_win.h"
 #include "command_line/win/running_copy_win.h"
 #include "app/win/session_notifications_win.h"
 #include "app/win/taskbar_progress_win.h"
@@ -70,6 +72,8 @@ class TForm1 : public SettingsWindow,
     RunFirstStore* runFirstStore = nullptr;
     // How it is started; the system's CreateProcessW when null.
     ProcessStarter* processStarter = nullptr;
+    // The shell's calls for the icon in the notification area; the system's when null.
+    NotifyIconCalls* notifyIcon = nullptr;
   };
 
   // Creates the window and its controls and runs FormCreate; the window stays hidden.
@@ -108,6 +112,8 @@ class TForm1 : public SettingsWindow,
   void editPlan();
   // "Vorher ausführen …": the dialog of the program run first.
   void editRunFirst();
+  // "Einstellungen …": the dialog of the icon's and the notice's options.
+  void editSettings();
 
   // The values the settings store keeps.
   int left() const override;
@@ -124,6 +130,10 @@ class TForm1 : public SettingsWindow,
   void setMinute(std::int32_t value) override;
   QuietSettings quietSettings() const override { return quiet_; }
   void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
+  WindowOptions windowOptions() const override { return windowOptions_; }
+  void setWindowOptions(const WindowOptions& value) override;
+  RecentStarts recentStarts() const override { return recent_; }
+  void setRecentStarts(const RecentStarts& value) override { recent_ = value; }
 
   const Countdown& countdown() const { return session_.countdown(); }
   bool counting() const { return session_.counting(); }
@@ -137,6 +147,8 @@ class TForm1 : public SettingsWindow,
   static constexpr UINT_PTR kQuestionTimerId = 4;
   // The notice before an unasked power action, while it is open.
   const NoticeWindow* notice() const { return notice_.get(); }
+  // The window is minimised into the notification area: no task bar button, only the icon.
+  bool hiddenInTray() const { return hiddenInTray_; }
 
  private:
   // Control identifiers: kFirstControlId + ControlId for the controls, kFirstSpinButtonId + 0/1
@@ -176,6 +188,20 @@ class TForm1 : public SettingsWindow,
   // when only this program is to end (an installer needs its files).
   void onEndSession(bool ending, bool closeApp);
 
+  // The icon in the notification area (form1_tray_win.cpp): shown, changed or taken away as
+  // the options and the session's state say.
+  void updateTrayIcon();
+  // Its messages: a click, Enter or Space shows the window; the context menu opens its menu.
+  void onNotifyIcon(WPARAM wParam, LPARAM lParam);
+  void showTrayMenu(POINT anchor);
+  // Minimised with "Beim Minimieren in den Infobereich": the task bar button goes, the icon
+  // stays; restored, the button comes back.
+  void onSizeForTray(WPARAM kind);
+  // An entry of "Zuletzt": as typing the delay and pressing Start, or as "Starten um".
+  void startRecent(const RecentChoice& choice);
+  // What a start from the window, the menus or the command line adds to "Zuletzt".
+  void noteStarted(const RecentStart& start);
+
   void createControls();
   void applyDpi(int dpi);
   void layoutControls();
@@ -209,11 +235,13 @@ class TForm1 : public SettingsWindow,
   void showTaskbarProgress(Progress progress) override;
   void hideTaskbarProgress() override;
   void showTaskbarBusy() override;
+  void showState(const CountdownState& state) override;
   // CountdownPrompts: the notice and the question.
   void openNotice(const std::string& text, const std::string& warning) override;
   void updateNotice(const std::string& text, const std::string& warning) override;
   void announceNotice(const std::string& text, const std::string& warning) override;
   void closeNotice() override;
+  void soundNotice() override;
   void flashTaskbarButton(bool flash) override;
   bool ask(const std::string& question) override;
   // CountdownTimers: the timers and the clock.
@@ -287,6 +315,13 @@ class TForm1 : public SettingsWindow,
   std::unique_ptr<TaskScheduler> systemScheduler_;
   SessionNotifications sessionNotifications_;  // the session's report of a lock
   KeptFocus focus_;  // the control with the keyboard focus, kept while the window is inactive
+  WindowOptions windowOptions_;  // the choices of "Einstellungen …"
+  RecentStarts recent_;          // what "Zuletzt" offers
+  RecentMenu recentMenu_;        // the entries of "Zuletzt" in the menu opened last
+  CountdownState state_;         // where the countdown stands, as the icon shows it
+  bool hiddenInTray_ = false;    // minimised into the notification area
+  SystemNotifyIconCalls systemNotifyIcon_;
+  NotificationIcon trayIcon_{options_.notifyIcon ? *options_.notifyIcon : systemNotifyIcon_};
 };
 
 // The main window instance; it refers to the new window before FormCreate runs.

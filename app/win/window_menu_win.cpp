@@ -140,9 +140,17 @@ void WindowMenu::attach(HWND window) {
   // Inserted, the submenu belongs to the system menu and goes with it.
   programs_ = programs.release();
   if (!AppendMenuW(system, MF_STRING, kQuietCommand, wideText(IDS_MENU_START_QUIET).c_str()) ||
-      !AppendMenuW(system, MF_STRING, kStartAtCommand, wideText(IDS_MENU_START_AT).c_str()) ||
-      !AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()) ||
-      !AppendMenuW(system, MF_STRING, kRunFirstCommand, wideText(IDS_MENU_RUN_FIRST).c_str()))
+      !AppendMenuW(system, MF_STRING, kStartAtCommand, wideText(IDS_MENU_START_AT).c_str()))
+    throwLastError(IDS_WINDOW_MENU_FAILED);
+  UniqueMenu recent(CreatePopupMenu());
+  if (!recent ||
+      !AppendMenuW(system, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recent.get()),
+                   wideText(IDS_MENU_RECENT).c_str()))
+    throwLastError(IDS_WINDOW_MENU_FAILED);
+  recent_ = recent.release();
+  if (!AppendMenuW(system, MF_STRING, kPlanCommand, wideText(IDS_MENU_PLAN).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kRunFirstCommand, wideText(IDS_MENU_RUN_FIRST).c_str()) ||
+      !AppendMenuW(system, MF_STRING, kSettingsCommand, wideText(IDS_MENU_SETTINGS).c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);
   if (!AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str()))
     throwLastError(IDS_WINDOW_MENU_FAILED);

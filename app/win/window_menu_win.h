@@ -2,9 +2,11 @@
 // The window menu of the frameless main window: the system's own entries for the window, and the
 // program's "Starten, wenn ein Programm endet" (a submenu of the running programs with a window,
 // filled afresh each time it opens), "Starten, wenn der PC ruht …" (the dialog of the wait for
-// quiet), "Starten um …", "Zeitplan …" (which shows the plan, as the window says each time the
-// menu opens), "Vorher ausführen …" (which names the program run first, likewise) and "Info…". They are the window's system menu itself, so that the task bar's
-// window menu (Shift+right-click on the button) holds them too.
+// quiet), "Starten um …", "Zuletzt" (a submenu of the delays and clock times started lately,
+// filled each time it opens), "Zeitplan …" (which shows the plan, as the window says each time
+// the menu opens), "Vorher ausführen …" (which names the program run first, likewise),
+// "Einstellungen …" and "Info…". They are the window's system menu itself, so that the task
+// bar's window menu (Shift+right-click on the button) holds them too.
 #include <windows.h>
 
 #include <optional>
@@ -22,6 +24,10 @@ class WindowMenu {
   static constexpr UINT kStartAtCommand = 0x0400;  // "Starten um …"
   static constexpr UINT kPlanCommand = 0x0410;     // "Zeitplan …"
   static constexpr UINT kRunFirstCommand = 0x0420;  // "Vorher ausführen …"
+  // "Einstellungen …"; and for the icon's menu "Fenster anzeigen" and "Stop".
+  static constexpr UINT kSettingsCommand = 0x0700;
+  static constexpr UINT kShowWindowCommand = 0x0710;
+  static constexpr UINT kStopCommand = 0x0720;
   static constexpr UINT kFirstProgramCommand = 0x1000;
   static constexpr UINT kCommandStep = 0x10;
   static constexpr std::size_t kMaxPrograms = 200;
@@ -41,10 +47,13 @@ class WindowMenu {
   void showRunFirst(const std::string& entry);
   // The program entry a command chose, from the submenu as it was last filled.
   std::optional<ProgramMenuEntry> chosenProgram(UINT command) const;
+  // The submenu "Zuletzt", which its owner fills as it opens.
+  HMENU recentMenu() const { return recent_; }
 
  private:
   HWND window_ = nullptr;
   HMENU programs_ = nullptr;  // owned by the system menu, which the window owns
+  HMENU recent_ = nullptr;    // likewise
   std::vector<ProgramMenuEntry> entries_;
 };
 

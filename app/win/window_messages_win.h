@@ -20,3 +20,6 @@ constexpr UINT kAfterCreate = WM_APP + 6;
 // Posted by the thread pool when the program run first has ended; wParam is the run's
 // generation (FirstRunProcess).
 constexpr UINT kFirstRunEnded = WM_APP + 7;
+// Sent by the shell for the icon in the notification area (NOTIFYICON_VERSION_4): lParam holds
+// the event in its low word and the icon's number in its high word, wParam the place.
+constexpr UINT kNotifyIconMessage = WM_APP + 8;

@@ -114,6 +114,10 @@ class FakeWindow : public SettingsWindow {
   }
   QuietSettings quietSettings() const override { return quiet_; }
   void setQuietSettings(const QuietSettings& value) override { quiet_ = value; }
+  WindowOptions windowOptions() const override { return options_; }
+  void setWindowOptions(const WindowOptions& value) override { options_ = value; }
+  RecentStarts recentStarts() const override { return recent_; }
+  void setRecentStarts(const RecentStarts& value) override { recent_ = value; }
 
  private:
   void record(const char* what, int value) {
@@ -136,6 +140,8 @@ class FakeWindow : public SettingsWindow {
   WindowValues v_;
   std::optional<PowerActionId> menuChoice_;
   QuietSettings quiet_;
+  WindowOptions options_;
+  RecentStarts recent_;
   Names calls_;
 };
 
@@ -720,6 +726,207 @@ TEST_F(DoSetupTest, TheQuietSectionIsWrittenOnlyForThresholdsOtherThanTheDefault
     DoSetup(window, pfad(), kFileName, false);
     EXPECT_EQ(sections(), Names{"General"});
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> recentTexts(const RecentStarts& recent) {
+  std::vector<std::string> texts;
+  for (const Delay& delay : recent.delays()) texts.push_back(recentDelayText(delay));
+  for (const ClockTime& time : recent.clockTimes()) texts.push_back(recentClockTimeText(time));
+  return texts;
+}
+
+std::string withSections(const std::string& sections) {
+  std::string file = settingsFile();
+  file.insert(file.find("</Configuration>"), sections + "\n");
+  return file;
+}
+
+// The options of "Einstellungen …" and the recent starts: a file of a user who never changed
+// them gets no section for them; each section holds only what differs from the defaults, reads
+// back as written, and goes again once everything is back at its default.
+TEST_F(DoSetupTest, TheNewSectionsHoldOnlyWhatDiffersFromTheDefaults) {
+  const auto file = [this] {
+    TXMLConfig config(pfad() + kFileName);
+    Names sections;
+    config.ReadSections(sections);
+    std::vector<std::string> entries;
+    for (const std::string& section : sections) {
+      Names keys;
+      config.ReadKeys(section, keys);
+      std::string entry = section;
+      if (section != "General")
+        for (const std::string& key : keys)
+          entry += " " + key + "=" + config.ReadString(section, key, "");
+      entries.push_back(entry);
+    }
+    return entries;
+  };
+  RecentStarts recent;
+  recent.addDelay({0, 30});
+  recent.addDelay({1, 0});
+  recent.addClockTime({23, 0});
+  WindowOptions always;
+  always.trayIcon = TrayIconMode::Always;
+  WindowOptions never;
+  never.trayIcon = TrayIconMode::Never;
+  never.minimizeToTray = true;
+  WindowOptions notice;
+  notice.noticeMinutes = 5;
+  notice.noticeSound = true;
+  const struct {
+    const char* name;
+    WindowOptions options;
+    RecentStarts recent;
+    std::vector<std::string> sections;
+  } cases[] = {
+      {"the defaults", WindowOptions{}, RecentStarts{}, {"General"}},
+      {"the icon always", always, RecentStarts{}, {"General", "TrayIcon Show=always"}},
+      {"never, minimised to the notification area",
+       never,
+       RecentStarts{},
+       {"General", "TrayIcon Show=never Minimize=1"}},
+      {"the notice five minutes before, with its sound",
+       notice,
+       RecentStarts{},
+       {"General", "Notice Minutes=5 Sound=1"}},
+      {"recent starts",
+       WindowOptions{},
+       recent,
+       {"General", "Recent Delay1=1:00 Delay2=0:30 At1=23:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder.path() / kFileName);
+    FakeWindow window(kDefaults);
+    window.setWindowOptions(c.options);
+    window.setRecentStarts(c.recent);
+    DoSetup(window, pfad(), kFileName, false);
+    EXPECT_EQ(file(), c.sections);
+    FakeWindow read;
+    DoSetup(read, pfad(), kFileName, true);
+    EXPECT_EQ(read.windowOptions(), c.options);
+    EXPECT_EQ(recentTexts(read.recentStarts()), recentTexts(c.recent));
+    // Saved again unchanged, the file is not written again.
+    const auto before = std::filesystem::last_write_time(folder.path() / kFileName);
+    std::filesystem::last_write_time(folder.path() / kFileName, before - std::chrono::hours(1));
+    const auto older = std::filesystem::last_write_time(folder.path() / kFileName);
+    DoSetup(read, pfad(), kFileName, false);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.path() / kFileName), older);
+    read.setWindowOptions(WindowOptions{});
+    read.setRecentStarts(RecentStarts{});
+    DoSetup(read, pfad(), kFileName, false);
+    EXPECT_EQ(file(), std::vector<std::string>{"General"});
+  }
+}
+
+// Sections written by hand, by a later version or by someone hostile: whatever cannot be used
+// falls back to its default, the rest of the section and the whole rest of the file read as
+// before, and the next save writes the section as the window holds it.
+TEST_F(DoSetupTest, ABrokenOrHostileSectionIsIgnoredAndTheRestReadsAsBefore) {
+  std::string manyKeys = "<Recent";
+  for (int i = 1; i <= 2000; ++i) manyKeys += " Delay" + std::to_string(i) + "=\"0:01\"";
+  manyKeys += "/>";
+  const struct {
+    const char* name;
+    std::string sections;
+    std::vector<std::string> recent;
+    WindowOptions options;
+    std::vector<std::string> rewritten;  // the Recent section's keys after the next save
+  } cases[] = {
+      {"too many entries",
+       "<Recent Delay1=\"0:01\" Delay2=\"0:02\" Delay3=\"0:03\" Delay4=\"0:04\" Delay5=\"0:05\" "
+       "Delay6=\"0:06\" Delay7=\"0:07\" At1=\"01:00\" At2=\"02:00\" At3=\"03:00\" At4=\"04:00\"/>",
+       {"0:01", "0:02", "0:03", "0:04", "0:05", "um 01:00", "um 02:00", "um 03:00"},
+       WindowOptions{},
+       {"Delay1", "Delay2", "Delay3", "Delay4", "Delay5", "At1", "At2", "At3"}},
+      {"thousands of keys", manyKeys, {"0:01"}, WindowOptions{}, {"Delay1"}},
+      {"negative, huge and zero delays",
+       "<Recent Delay1=\"-30\" Delay2=\"99999999999\" Delay3=\"596523:15\" Delay4=\"0:00\" "
+       "Delay5=\"2:00\"/>",
+       {"2:00"},
+       WindowOptions{},
+       {"Delay1"}},
+      {"the same delay twice",
+       "<Recent Delay1=\"0:30\" Delay2=\"0:30\" Delay3=\"0:90\"/>",
+       {"0:30", "1:30"},
+       WindowOptions{},
+       {"Delay1", "Delay2"}},
+      {"bad clock times",
+       "<Recent At1=\"25:00\" At2=\"7:5\" At3=\"12:30\" Delay1=\"abc\"/>",
+       {"um 12:30"},
+       WindowOptions{},
+       {"At1"}},
+      {"gaps in the numbering",
+       "<Recent Delay2=\"0:20\" Delay5=\"0:50\"/>",
+       {"0:20", "0:50"},
+       WindowOptions{},
+       {"Delay1", "Delay2"}},
+      {"the section twice",
+       "<Recent Delay1=\"0:10\"/><Recent Delay1=\"0:20\"/>",
+       {"0:10"},
+       WindowOptions{},
+       {"Delay1"}},
+      {"values out of range",
+       "<TrayIcon Show=\"sometimes\" Minimize=\"2\"/><Notice Minutes=\"31\" Sound=\"yes\"/>",
+       {},
+       WindowOptions{},
+       {}},
+      {"more values out of range",
+       "<TrayIcon Show=\"ALWAYS\" Minimize=\"-1\"/><Notice Minutes=\"0\" Sound=\"256\"/>",
+       {},
+       WindowOptions{},
+       {}},
+      {"a huge and a hexadecimal number",
+       "<Notice Minutes=\"99999999999999\"/><TrayIcon Minimize=\"0x1\"/>",
+       {},
+       WindowOptions{TrayIconMode::WhileActive, true, 1, false},
+       {}},
+      {"the edges of the lead time",
+       "<Notice Minutes=\"30\" Sound=\"0\"/>",
+       {},
+       WindowOptions{TrayIconMode::WhileActive, false, 30, false},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(folder.path() / kFileName, withSections(c.sections));
+    FakeWindow window;
+    EXPECT_TRUE(DoSetup(window, pfad(), kFileName, true));
+    EXPECT_EQ(window.values(), kFromFile);
+    EXPECT_EQ(recentTexts(window.recentStarts()), c.recent);
+    EXPECT_EQ(window.windowOptions(), c.options);
+    DoSetup(window, pfad(), kFileName, false);
+    TXMLConfig config(pfad() + kFileName);
+    Names sections, keys;
+    config.ReadSections(sections);
+    EXPECT_LE(std::count(sections.begin(), sections.end(), "Recent"), 1);
+    config.ReadKeys("Recent", keys);
+    EXPECT_EQ(keys, c.rewritten);
+    FakeWindow again;
+    DoSetup(again, pfad(), kFileName, true);
+    EXPECT_EQ(recentTexts(again.recentStarts()), c.recent);
+  }
+}
+
+// A bad value of the window's own keys stops the reading there, as it always did; the new
+// sections were read before it and survive the next save.
+TEST_F(DoSetupTest, ABadValueInTheWindowsKeysDoesNotLoseTheNewSections) {
+  std::string file = settingsFile({{"Left", "abc"}});
+  file.insert(file.find("</Configuration>"), "<Recent Delay1=\"0:45\"/><Notice Minutes=\"5\"/>\n");
+  writeBytes(folder.path() / kFileName, file);
+  FakeWindow window;
+  EXPECT_THROW(DoSetup(window, pfad(), kFileName, true), ProgramError);
+  EXPECT_EQ(window.values(), kDesign);
+  EXPECT_EQ(recentTexts(window.recentStarts()), std::vector<std::string>{"0:45"});
+  EXPECT_EQ(window.windowOptions().noticeMinutes, 5);
+  DoSetup(window, pfad(), kFileName, false);
+  TXMLConfig config(pfad() + kFileName);
+  EXPECT_EQ(config.ReadString("Recent", "Delay1", ""), "0:45");
+  EXPECT_EQ(config.ReadString("Notice", "Minutes", ""), "5");
 }
 
 }  // namespace

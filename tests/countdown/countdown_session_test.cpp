@@ -986,3 +986,158 @@ TEST_F(CountdownSessionTest, AnotherUserAtThePcHoldsBackPowerOffAndRestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice with a lead time ("Hinweis [n] Minuten vorher"): it opens when the status line shows
+// that time, counts in minutes and seconds down to the last minute, whose sentences are as they
+// always were, and is spoken (and sounds, where asked) as it opens and at ten seconds.
+TEST_F(CountdownSessionTest, WithALeadTimeTheNoticeOpensThatEarlyAndCountsDown) {
+  for (const bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "with the sound" : "without the sound");
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    session_.setNoticeOptions(5, sound);
+    view_.minutes = 9;
+    session_.start();
+    ticks(240);
+    EXPECT_EQ(view_.status, "05:01 ");
+    EXPECT_FALSE(view_.notice) << "before the lead time";
+    session_.tick();
+    const std::string opens = "Der PC wird in 5:00 ausgeschaltet.";
+    EXPECT_EQ(view_.notice, opens);
+    EXPECT_TRUE(view_.flashing);
+    session_.tick();
+    EXPECT_EQ(view_.notice, "Der PC wird in 4:59 ausgeschaltet.");
+    ticks(238);
+    EXPECT_EQ(view_.notice, "Der PC wird in 1:01 ausgeschaltet.");
+    session_.tick();
+    EXPECT_EQ(view_.notice, "Der PC wird in 60 Sekunden ausgeschaltet.");
+    EXPECT_EQ(view_.announced, std::vector<std::string>{opens});
+    ticks(50);
+    const std::string tenLeft = "Der PC wird in 10 Sekunden ausgeschaltet.";
+    EXPECT_EQ(view_.announced, (std::vector<std::string>{opens, tenLeft}));
+    const std::vector<std::string> sounds =
+        sound ? std::vector<std::string>{opens, tenLeft} : std::vector<std::string>{};
+    EXPECT_EQ(view_.sounds, sounds);
+    ticks(10);
+    EXPECT_EQ(view_.notice, "Der PC wird in 0 Sekunden ausgeschaltet.");
+    session_.tick();
+    EXPECT_EQ(power_.actions, std::vector<std::string>{kOff});
+    EXPECT_FALSE(view_.notice);
+  }
+}
+
+// Which countdowns get the notice, and at which shown time it opens: the shortest started by hand
+// is the lead time plus four minutes; a plan's start (nobody saw it) gets it at any length, at
+// once where it begins inside the lead time.
+TEST_F(CountdownSessionTest, TheLeadTimeDecidesWhichCountdownsGetTheNoticeAndWhen) {
+  const struct {
+    std::int32_t leadMinutes;
+    std::int32_t minutes;
+    bool unattended;
+    std::int64_t opensAt;  // the seconds shown as it opens; -1: never
+  } cases[] = {
+      {1, 5, false, 60},     {1, 4, false, -1},   {5, 9, false, 300}, {5, 8, false, -1},
+      {30, 34, false, 1800}, {30, 33, false, -1}, {5, 1, true, 60},   {5, 3, true, 180},
+      {5, 7, true, 300},     {1, 1, true, 60},    {30, 2, true, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minutes) + " min, notice " + std::to_string(c.leadMinutes) +
+                 " min before" + (c.unattended ? ", unattended" : ""));
+    view_ = FakeCountdownView();
+    power_ = RecordingPowerControl();
+    session_.setNoticeOptions(c.leadMinutes, false);
+    view_.minutes = c.minutes;
+    if (c.unattended)
+      session_.startUnattended();
+    else
+      session_.start();
+    std::int64_t opensAt = -1;
+    for (int tick = 0; tick < c.minutes * 60 + 2 && session_.counting(); ++tick) {
+      session_.tick();
+      if (view_.notice && opensAt < 0) opensAt = session_.state().secondsLeft;
+    }
+    EXPECT_EQ(opensAt, c.opensAt);
+    EXPECT_EQ(power_.actions, std::vector<std::string>{kOff});
+  }
+}
+
+// "+10 Min" closes the notice where it takes the time left beyond the lead time (it opens again
+// when the lead time is reached); within a lead time of more than ten minutes the notice stays
+// and shows the new time. A lead time set while a countdown runs applies from the next Start.
+TEST_F(CountdownSessionTest, TenMoreMinutesAndANewLeadTimeWithALeadTime) {
+  session_.setNoticeOptions(5, false);
+  view_.minutes = 9;
+  session_.start();
+  ticks(241);
+  ASSERT_EQ(view_.notice, "Der PC wird in 5:00 ausgeschaltet.");
+  session_.extend();
+  EXPECT_FALSE(view_.notice);
+  ticks(599);
+  EXPECT_EQ(view_.status, "05:01 ");
+  EXPECT_FALSE(view_.notice);
+  session_.tick();
+  EXPECT_EQ(view_.notice, "Der PC wird in 5:00 ausgeschaltet.");
+  session_.stop();
+
+  session_.setNoticeOptions(30, false);
+  view_.minutes = 40;
+  session_.start();
+  ticks(601);
+  ASSERT_EQ(view_.notice, "Der PC wird in 30:00 ausgeschaltet.");
+  ticks(600);
+  session_.extend();
+  EXPECT_EQ(view_.notice, "Der PC wird in 30:00 ausgeschaltet.");
+  session_.tick();
+  EXPECT_EQ(view_.notice, "Der PC wird in 29:59 ausgeschaltet.");
+  session_.stop();
+
+  session_.setNoticeOptions(1, false);
+  view_.minutes = 9;
+  session_.start();
+  session_.setNoticeOptions(5, false);
+  ticks(241);
+  EXPECT_FALSE(view_.notice) << "the lead time changed under a running countdown";
+  ticks(240);
+  EXPECT_EQ(view_.notice, "Der PC wird in 60 Sekunden ausgeschaltet.");
+  session_.stop();
+  session_.start();
+  ticks(241);
+  EXPECT_EQ(view_.notice, "Der PC wird in 5:00 ausgeschaltet.") << "from the next Start on";
+}
+
+// Where the session stands, as the icon in the notification area learns it: after Start the
+// whole delay, at each tick what the status line shows, ten minutes more at once after "+10 Min",
+// the program waited for, and idle after Stop.
+TEST_F(CountdownSessionTest, TheStateFollowsEveryChangeAsTheStatusLineShowsIt) {
+  view_.hours = 1;
+  session_.start();
+  ASSERT_FALSE(view_.states.empty());
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Counting);
+  EXPECT_EQ(view_.states.back().secondsLeft, 3600);
+  session_.tick();
+  EXPECT_EQ(view_.status, "Stunden: 1 .. Sekunden: 00");
+  EXPECT_EQ(view_.states.back().secondsLeft, 3600);
+  session_.tick();
+  EXPECT_EQ(view_.status, "59:59 ");
+  EXPECT_EQ(view_.states.back().secondsLeft, 3599);
+  const std::size_t before = view_.states.size();
+  session_.extend();
+  EXPECT_EQ(view_.states.size(), before + 1);
+  EXPECT_EQ(view_.states.back().secondsLeft, 3599 + 600);
+  session_.tick();
+  EXPECT_EQ(view_.states.back().secondsLeft, 3598 + 600);
+  session_.stop();
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Idle);
+  session_.waitFor(ProgramTarget{"ffmpeg.exe", 0});
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::WaitingForProgram);
+  EXPECT_EQ(view_.states.back().program, "ffmpeg.exe");
+  EXPECT_EQ(session_.state(), view_.states.back());
+  session_.programEnded();
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Counting);
+  session_.end();
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Idle);
+}
+
+}  // namespace

@@ -68,6 +68,8 @@ class FakeCountdownView : public CountdownFields,
   bool ticking = false;
   std::optional<std::string> notice;   // its text while it is open
   std::vector<std::string> announced;  // what screen readers were to say, in order
+  std::vector<std::string> sounds;     // the notice's line at each sound
+  std::vector<CountdownState> states;  // where the session stood, at each change
   bool flashing = false;
   std::optional<Progress> taskbar;  // nothing: no progress on the button
   std::vector<std::string> questions;
@@ -124,6 +126,8 @@ class FakeCountdownView : public CountdownFields,
     notice.reset();
     log.push_back("notice closes");
   }
+  void soundNotice() override { sounds.push_back(notice ? *notice : std::string("(no notice)")); }
+  void showState(const CountdownState& value) override { states.push_back(value); }
   void flashTaskbarButton(bool flash) override { flashing = flash; }
   bool ask(const std::string& question) override {
     questions.push_back(question);

@@ -32,6 +32,78 @@ TEST(PowerNotice, OnlyCountdownsOfFiveMinutesOrUnattendedOnesThatActWithoutAQues
         << c.name;
 }
 
+// With a lead time, the shortest countdown started by hand that gets the notice is four minutes
+// longer than the lead; one nobody started by hand gets it at any length.
+TEST(PowerNotice, TheShortestCountdownWithANoticeIsTheLeadTimePlusFourMinutes) {
+  const struct {
+    std::int32_t leadMinutes;
+    std::int32_t delayMinutes;
+    bool unattended;
+    bool wanted;
+  } cases[] = {
+      {1, 4, false, false},   {1, 5, false, true},    {5, 8, false, false},
+      {5, 9, false, true},    {30, 33, false, false}, {30, 34, false, true},
+      {30, 600, false, true}, {30, 1, true, true},    {5, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.leadMinutes) + " min before, " + std::to_string(c.delayMinutes) +
+                 " min" + (c.unattended ? ", unattended" : ""));
+    EXPECT_EQ(noticeWanted(c.delayMinutes * 60, c.unattended, false, true, c.leadMinutes),
+              c.wanted);
+    EXPECT_EQ(noticeMinimumDelaySeconds(c.leadMinutes), (c.leadMinutes + 4) * 60);
+  }
+}
+
+// The notice opens at the tick that shows the lead time, or at the first tick of a countdown
+// that begins inside it (a plan's late start of one minute); never at 0:00, nor after the lead
+// time has passed.
+TEST(PowerNotice, TheNoticeOpensWhenTheLeadTimeIsShown) {
+  const struct {
+    std::int64_t secondsShown;
+    std::int32_t leadMinutes;
+    bool firstTick;
+    bool opens;
+  } cases[] = {
+      {60, 1, false, true},    {61, 1, false, false},  {59, 1, false, false},
+      {300, 5, false, true},   {301, 5, false, false}, {299, 5, false, false},
+      {1800, 30, false, true}, {60, 5, true, true},    {299, 5, true, true},
+      {300, 5, true, true},    {301, 5, true, false},  {0, 5, true, false},
+      {60, 1, true, true},     {0, 1, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(noticeOpensAt(c.secondsShown, c.leadMinutes, c.firstTick), c.opens)
+        << c.secondsShown << " s shown, " << c.leadMinutes << " min before"
+        << (c.firstTick ? ", first tick" : "");
+}
+
+// Above a minute the notice counts in minutes and seconds; its sentences for a minute and less
+// are those of the last minute.
+TEST(PowerNotice, AboveAMinuteTheNoticeCountsInMinutesAndSeconds) {
+  const struct {
+    PowerActionId action;
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {PowerActionId::PowerOff, 1800, "Der PC wird in 30:00 ausgeschaltet."},
+      {PowerActionId::PowerOff, 299, "Der PC wird in 4:59 ausgeschaltet."},
+      {PowerActionId::PowerOff, 61, "Der PC wird in 1:01 ausgeschaltet."},
+      {PowerActionId::PowerOff, 60, "Der PC wird in 60 Sekunden ausgeschaltet."},
+      {PowerActionId::PowerOff, 2, "Der PC wird in 2 Sekunden ausgeschaltet."},
+      {PowerActionId::PowerOff, 1, "Der PC wird in 1 Sekunde ausgeschaltet."},
+      {PowerActionId::Hibernate, 600, "Der PC wird in 10:00 in den Ruhezustand versetzt."},
+      {PowerActionId::Sleep, 125, "Der PC wird in 2:05 in den Energiesparmodus versetzt."},
+      {PowerActionId::Restart, 300, "Der PC wird in 5:00 neu gestartet."},
+      {PowerActionId::LogOff, 300, "Sie werden in 5:00 abgemeldet."},
+      {PowerActionId::LogOff, 60, "Sie werden in 60 Sekunden abgemeldet."},
+      {PowerActionId::Lock, 300, "Der PC wird in 5:00 gesperrt."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(noticeText(c.action, c.seconds), c.text);
+  for (const PowerActionEntry& entry : powerActions()) {
+    SCOPED_TRACE(std::string(entry.switchName));
+    EXPECT_NE(noticeText(entry.id, 90).find(" 1:30 "), std::string::npos);
+  }
+}
+
 // The seconds the last minute counts, tick by tick, from a start of 5 minutes: the notice
 // appears with 60 at the tick that shows "01:00 " and counts down with the status line.
 TEST(PowerNotice, TheLastMinuteBeginsAtTheTickThatShowsOneMinute) {

@@ -358,3 +358,22 @@ TEST_F(QuietSessionTest, IdleWithStartSetsTheDelayAfterTheWaitAndReplacesACountd
 }
 
 }  // namespace
+
+namespace {
+
+// The wait for quiet as the icon in the notification area learns it: how long the PC has been
+// quiet, of how long.
+TEST_F(QuietSessionTest, TheStateSaysHowLongThePcHasBeenQuiet) {
+  view_.sampler.samples = readings(40, 1);
+  session_.waitForQuiet(oneMinute());
+  ASSERT_FALSE(view_.states.empty());
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::WaitingForQuiet);
+  EXPECT_EQ(view_.states.back().quietMinutes, 1);
+  samples(10);
+  EXPECT_EQ(view_.status, "Ruhig seit 0:20 von 1:00");
+  EXPECT_EQ(view_.states.back().quietMs, 20000u);
+  session_.stop();
+  EXPECT_EQ(view_.states.back().activity, CountdownActivity::Idle);
+}
+
+}  // namespace

@@ -199,7 +199,7 @@ TEST_F(KeyboardTest, TheWindowMenusEntriesHaveKeysOfTheirOwn) {
       EXPECT_EQ(systemKeys.find(key), std::wstring::npos) << "a key of a system entry";
     }
   }
-  EXPECT_EQ(programEntries, 7);
+  EXPECT_EQ(programEntries, 9);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/dialogs/win/plan_dialog_win.h"
 #include "app/dialogs/win/quiet_dialog_win.h"
 #include "app/dialogs/win/run_first_dialog_win.h"
+#include "app/dialogs/win/settings_dialog_win.h"
 #include "app/dialogs/win/start_at_dialog_win.h"
 #include "app/win/window_menu_win.h"
 #include "common/win/wide_string_win.h"
@@ -329,6 +330,12 @@ TEST_F(PlanDialogsTest, TabGoesThroughTheControlsInTheirOrder) {
        {kRunFirstProgramEdit, kRunFirstBrowseButton, kRunFirstArgumentsEdit, kRunFirstMinutesEdit,
         kRunFirstRemoveButton, IDOK, IDCANCEL},
        true},
+      {"Einstellungen",
+       WindowMenu::kSettingsCommand,
+       kSettingsDialogClass,
+       false,
+       {kSettingsTrayCombo, kSettingsMinimizeCheck, kSettingsNoticeEdit, kSettingsSoundCheck, IDOK,
+        IDCANCEL}},
   };
   const DWORD thread = GetCurrentThreadId();
   for (const auto& c : cases) {
@@ -627,6 +634,7 @@ TEST_F(PlanDialogsTest, AtAnotherResolutionTheControlsAreScaled) {
       {"Starten um", WindowMenu::kStartAtCommand, kStartAtDialogClass},
       {"Zeitplan", WindowMenu::kPlanCommand, kPlanDialogClass},
       {"Vorher ausführen", WindowMenu::kRunFirstCommand, kRunFirstDialogClass},
+      {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -746,6 +754,7 @@ TEST_F(PlanDialogsTest, EveryTextFitsItsControlAtEveryResolution) {
        {{kRunFirstProgramEdit, {L"C:\\Skripte\\backup.cmd"}},
         {kRunFirstArgumentsEdit, {L"D:\\Ziel \"Meine Dateien\" /quiet"}},
         {kRunFirstMinutesEdit, {L"120"}}}},
+      {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass, false, {}},
   };
   runFirstStore_.kept = RunFirst{"C:\\Skripte\\backup.cmd", "", 5};
   for (const auto& c : cases) {
@@ -798,6 +807,8 @@ const DialogCase kDialogs[] = {
      kQuietMinutesEdit, L"0"},
     {"Vorher ausführen", WindowMenu::kRunFirstCommand, kRunFirstDialogClass, kRunFirstProgramEdit,
      kRunFirstProgramEdit, L"backup.cmd"},
+    {"Einstellungen", WindowMenu::kSettingsCommand, kSettingsDialogClass, kSettingsTrayCombo,
+     kSettingsNoticeEdit, L"31"},
 };
 
 std::pair<DWORD, DWORD> selection(HWND edit) {
@@ -1047,6 +1058,12 @@ TEST_F(PlanDialogsTest, TheFieldsAreNamedByTheirLabelsAndReadInTheSchemesColours
         {kRunFirstBrowseButton, L"Durchsuchen …"},
         {kRunFirstArgumentsEdit, L"Argumente"},
         {kRunFirstMinutesEdit, L"höchstens (Minuten warten)"}}},
+      {"Einstellungen",
+       WindowMenu::kSettingsCommand,
+       kSettingsDialogClass,
+       {{kSettingsMinimizeCheck, L"Beim Minimieren in den Infobereich"},
+        {kSettingsNoticeEdit, L"Hinweis (Minuten vorher)"},
+        {kSettingsSoundCheck, L"Ton beim Hinweis"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1188,6 +1205,78 @@ TEST_F(PlanDialogsTest, BrowseOpensTheSystemsFileDialog) {
   EXPECT_EQ(fileDialogTitle, L"Programm oder Skript wählen");
   EXPECT_EQ(owner, runFirstDialog);
   EXPECT_EQ(program, L"C:\\Skripte\\backup.cmd");
+}
+
+// "Einstellungen …" opens with the options as they are, OK takes what was chosen (the icon then
+// shows at once where it is to show always), Esc changes nothing, the notice's field is reached
+// with its key, and a lead time out of 1 to 30 is named and keeps the dialog open.
+TEST_F(PlanDialogsTest, TheSettingsDialogSetsTheIconsAndTheNoticesOptions) {
+  const DWORD thread = GetCurrentThreadId();
+  const auto withSettings = [this](const std::function<void(HWND)>& steps) {
+    withDialog(WindowMenu::kSettingsCommand, kSettingsDialogClass, steps);
+  };
+  const auto trayChoice = [](HWND dialog) {
+    return SendMessageW(GetDlgItem(dialog, kSettingsTrayCombo), CB_GETCURSEL, 0, 0);
+  };
+  std::vector<std::wstring> choices;
+  withSettings([&](HWND dialog) {
+    const HWND combo = GetDlgItem(dialog, kSettingsTrayCombo);
+    for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+      wchar_t name[64] = {};
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+      choices.push_back(name);
+    }
+    EXPECT_EQ(trayChoice(dialog), 0);
+    EXPECT_FALSE(boxChecked(dialog, kSettingsMinimizeCheck));
+    EXPECT_EQ(itemText(dialog, kSettingsNoticeEdit), L"1");
+    EXPECT_FALSE(boxChecked(dialog, kSettingsSoundCheck));
+    // Alt+H: to the field of "Hinweis".
+    PostMessageW(focusOf(thread), WM_SYSCHAR, L'h', 1 << 29);
+    EXPECT_TRUE(
+        waitUntil([&] { return focusOf(thread) == GetDlgItem(dialog, kSettingsNoticeEdit); }));
+    SendMessageW(GetDlgItem(dialog, kSettingsTrayCombo), CB_SETCURSEL, 1, 0);
+    toggle(dialog, kSettingsMinimizeCheck);
+    typeInto(dialog, kSettingsNoticeEdit, L" 5 ");
+    toggle(dialog, kSettingsSoundCheck);
+    EXPECT_TRUE(pressClosing(dialog, IDOK));
+  });
+  EXPECT_EQ(choices, (std::vector<std::wstring>{L"während es zählt", L"immer", L"nie"}));
+  EXPECT_EQ(form().windowOptions(), (WindowOptions{TrayIconMode::Always, true, 5, true}));
+  EXPECT_EQ(notifyIcon_.tip(), L"Abschalt-Timer – bereit") << "the icon did not show";
+
+  const struct {
+    const wchar_t* entry;
+    bool accepted;
+  } leads[] = {{L"0", false}, {L"31", false}, {L"abc", false}, {L"", false}, {L"30", true}};
+  for (const auto& lead : leads) {
+    SCOPED_TRACE(narrow(lead.entry));
+    std::wstring complaint;
+    bool closed = false;
+    withSettings([&](HWND dialog) {
+      EXPECT_EQ(trayChoice(dialog), 1);
+      EXPECT_TRUE(boxChecked(dialog, kSettingsMinimizeCheck));
+      EXPECT_TRUE(boxChecked(dialog, kSettingsSoundCheck));
+      typeInto(dialog, kSettingsNoticeEdit, lead.entry);
+      DialogAnswerer answerer(IDOK);
+      PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+      closed =
+          waitUntil([&] { return !IsWindow(dialog) || answerer.answered(); }) && !IsWindow(dialog);
+      waitUntil([&] { return answerer.answered(); }, milliseconds(lead.accepted ? 300 : 5000));
+      complaint = answerer.seen().text;
+    });
+    EXPECT_EQ(closed, lead.accepted);
+    if (!lead.accepted) {
+      EXPECT_EQ(complaint, L"Bitte bei „Hinweis“ eine ganze Zahl von 1 bis 30 eingeben.");
+    }
+  }
+  EXPECT_EQ(form().windowOptions().noticeMinutes, 30);
+
+  withSettings([&](HWND dialog) {
+    SendMessageW(GetDlgItem(dialog, kSettingsTrayCombo), CB_SETCURSEL, 2, 0);
+    pressKey(GetDlgItem(dialog, kSettingsNoticeEdit), VK_ESCAPE);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); })) << "Esc did not close it";
+  });
+  EXPECT_EQ(form().windowOptions().trayIcon, TrayIconMode::Always);
 }
 
 }  // namespace

@@ -163,13 +163,18 @@ TEST_F(ProgramWaitTest, TheWindowMenuHoldsTheProgramsEntriesAndInfo) {
   const HMENU system = GetSystemMenu(form().handle(), FALSE);
   ASSERT_NE(system, nullptr);
   const std::vector<std::wstring> items = entries(system);
-  ASSERT_GE(items.size(), 7u);
-  EXPECT_EQ(items[items.size() - 6], L"Starten, wenn ein Programm &endet");
-  EXPECT_EQ(items[items.size() - 5], L"Starten, wenn der &PC ruht …");
-  EXPECT_EQ(items[items.size() - 4], L"Starten &um …");
-  EXPECT_EQ(items[items.size() - 3], L"&Zeitplan …");
-  EXPECT_EQ(items[items.size() - 2], L"Vor&her ausführen …");
-  EXPECT_EQ(items.back(), L"&Info…");
+  const std::vector<std::wstring> own = {L"Starten, wenn ein Programm &endet",
+                                         L"Starten, wenn der &PC ruht …",
+                                         L"Starten &um …",
+                                         L"Zu&letzt",
+                                         L"&Zeitplan …",
+                                         L"Vor&her ausführen …",
+                                         L"Eins&tellungen …",
+                                         L"&Info…"};
+  ASSERT_GT(items.size(), own.size());
+  EXPECT_EQ(
+      std::vector<std::wstring>(items.end() - static_cast<std::ptrdiff_t>(own.size()), items.end()),
+      own);
   // The system's own entries come first: moving and closing among them.
   EXPECT_NE(GetMenuState(system, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));
   EXPECT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));

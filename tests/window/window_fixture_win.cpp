@@ -68,6 +68,41 @@ DialogAnswerer::~DialogAnswerer() {
   thread_.join();
 }
 
+bool RecordingNotifyIcon::notify(DWORD message, const NOTIFYICONDATAW& data) {
+  int iconSize = 0;
+  ICONINFO info{};
+  if ((data.uFlags & NIF_ICON) && data.hIcon && GetIconInfo(data.hIcon, &info)) {
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    iconSize = bitmap.bmWidth;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  calls.push_back(Call{message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage,
+                       (data.uFlags & NIF_TIP) ? std::wstring(data.szTip) : std::wstring(),
+                       iconSize, message == NIM_SETVERSION ? data.uVersion : 0});
+  if (onCall) onCall(calls.back());
+  return accepts;
+}
+
+std::vector<std::string> RecordingNotifyIcon::messages() const {
+  static const char* const kNames[] = {"add", "modify", "delete", "focus", "version"};
+  std::vector<std::string> names;
+  for (const Call& call : calls)
+    names.push_back(call.message < 5 ? kNames[call.message] : std::to_string(call.message));
+  return names;
+}
+
+std::wstring RecordingNotifyIcon::tip() const {
+  std::wstring tip;
+  for (const Call& call : calls) {
+    if (call.message == NIM_DELETE) tip.clear();
+    if ((call.message == NIM_ADD || call.message == NIM_MODIFY) && (call.flags & NIF_TIP))
+      tip = call.tip;
+  }
+  return tip;
+}
+
 void WindowTest::SetUp() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -86,10 +121,9 @@ void WindowTest::TearDown() {
 void WindowTest::createForm() {
   std::wstring folder = folder_.wstring();
   if (folder.back() != L'\\') folder += L'\\';
-  form_ =
-      std::make_unique<TForm1>(power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_,
-                                                       &scheduler_, planOwner_, accessibility_,
-                                                       &runFirstStore_, &starter_});
+  form_ = std::make_unique<TForm1>(
+      power_, TForm1::Options{folder, false, &taskbar_, L"", sampler_, &scheduler_, planOwner_,
+                              accessibility_, &runFirstStore_, &starter_, &notifyIcon_});
   form_->show(SW_SHOWNORMAL);
   pump(std::chrono::milliseconds(50));
 }

@@ -86,6 +86,36 @@ class RecordingTaskbar : public TaskbarProgress {
   void hide() override { calls.push_back("hide"); }
 };
 
+// The shell's notification area as the window tests see it: every call with what it carried,
+// answered as the test says (true: the shell took it).
+class RecordingNotifyIcon : public NotifyIconCalls {
+ public:
+  struct Call {
+    DWORD message;
+    HWND window;
+    UINT id;
+    UINT flags;
+    UINT callbackMessage;
+    std::wstring tip;  // where NIF_TIP is set
+    int iconSize;      // the picture's width in pixels where NIF_ICON is set; 0 otherwise
+    UINT version;      // for NIM_SETVERSION
+  };
+  std::vector<Call> calls;
+  bool accepts = true;
+  int dpi = 96;  // the notification area's resolution
+  UINT createdMessage = RegisterWindowMessageW(L"TaskbarCreated");
+  std::function<void(const Call&)> onCall;  // runs for each call, after it is recorded
+
+  bool notify(DWORD message, const NOTIFYICONDATAW& data) override;
+  UINT taskbarCreatedMessage() override { return createdMessage; }
+  int taskbarDpi() override { return dpi; }
+
+  // The messages in order ("add", "modify", "delete", "version", "focus").
+  std::vector<std::string> messages() const;
+  // The tooltip as the shell has it after the calls so far; empty without an icon.
+  std::wstring tip() const;
+};
+
 // The Task Scheduler as the window tests see it: it records what it is asked, answers findTask
 // with `task`, and refuses with `refusal` the calls that are set to refuse.
 class FakeTaskScheduler : public TaskScheduler {
@@ -235,6 +265,7 @@ class MenuCloser {
               lastKeys = Clock::now();
               if (menusOpened_++ == 0) {
                 GetWindowRect(menu, &rect_);
+                readItems(menu);
                 opened_ = true;
               }
               if (keys_.empty()) keys_ = {VK_ESCAPE};
@@ -259,8 +290,23 @@ class MenuCloser {
   // How many menus opened one after the other while it watched.
   int menusOpened() const { return menusOpened_; }
   POINT topLeft() const { return POINT{rect_.left, rect_.top}; }
+  // The entries of the first menu, "-" for a separator, once the call has returned.
+  const std::vector<std::wstring>& items() const { return items_; }
 
  private:
+  void readItems(HWND menu) {
+    constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+    const HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, kGetMenu, 0, 0));
+    for (int i = 0; items && i < GetMenuItemCount(items); ++i) {
+      wchar_t text[256] = {};
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE;
+      GetMenuItemInfoW(items, static_cast<UINT>(i), TRUE, &info);
+      GetMenuStringW(items, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      items_.push_back((info.fType & MFT_SEPARATOR) ? L"-" : text);
+    }
+  }
   // Ends a menu mode of the test's windows: Esc leaves the menu bar, and a cancel ends a menu
   // as the system ends it when another window takes over.
   static void cancelModes() {
@@ -276,6 +322,7 @@ class MenuCloser {
   std::atomic<int> menusOpened_{0};
   RECT rect_{};
   std::vector<WORD> keys_;
+  std::vector<std::wstring> items_;
   DWORD testThread_;
   TestThread thread_;
 };
@@ -333,6 +380,8 @@ class WindowTest : public ::testing::Test {
   // The program run first: kept in memory, started by a recorder.
   FakeRunFirstStore runFirstStore_;
   RecordingStarter starter_;
+  // The notification area: never the system's in a window test.
+  RecordingNotifyIcon notifyIcon_;
   std::filesystem::path folder_;
   std::unique_ptr<TForm1> form_;
 };

@@ -247,6 +247,22 @@ LRESULT DialogBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       onTimer(wParam);
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager's way of moving the focus (DefDlgProc handles it in the system's
+      // dialogs, which this window is not): Wine's IsDialogMessageW sends it for the key of a
+      // label, first to the label, then on to the next field. The documentation of
+      // WM_NEXTDLGCTL: a nonzero low word of lParam names the control in wParam; otherwise
+      // wParam says previous (nonzero) or next. A field is entered with its text selected, as
+      // the system's dialogs do.
+      const HWND next = LOWORD(lParam)
+                            ? reinterpret_cast<HWND>(wParam)
+                            : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (!next || !IsChild(window_, next)) return 0;
+      SetFocus(next);
+      if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(next, EM_SETSEL, 0, -1);
+      return 0;
+    }
     case WM_ACTIVATE:
       focus_.onActivate(wParam);
       return DefWindowProcW(window_, message, wParam, lParam);
