@@ -4,7 +4,7 @@
 # now, in parallel) and stops every lane afterwards.
 #
 # CTest hands the lanes out: they are listed to it as the resource "lanes", one slot each, in a
-# resource specification file, and every Windows test asks for one (RESOURCE_GROUPS lanes:1,
+# JSON file of resources, and every Windows test asks for one (RESOURCE_GROUPS lanes:1,
 # tests/CMakeLists.txt). So a lane runs one test at a time, and CTest starts the next test in
 # whichever lane becomes free. The test finds its lane in CTEST_RESOURCE_GROUP_0_LANES; the
 # wrapper scripts/in-lane.sh, which runs every Windows test, sets DISPLAY and WINEPREFIX from it.
