@@ -844,19 +844,20 @@ def refused_measures(driver, root, timer_exe, measures):
     return refused
 
 
-def measure_quiet_wait(driver, root, timer_exe, window, repeats):
+def measure_quiet_wait(driver, root, timer_exe, plain_exe, window, repeats):
     """CPU time per minute of a timer that waits for quiet, for each measure alone and for all
-    that this machine can read together, beside an idle timer window in the same windows; with
+    that this machine can read together, beside an idle plain window in the same windows; with
     the CPU time of Wine's device processes and of wineserver in the same windows, and in a
-    window where only the idle timer runs (what they do without a wait). The waiting copy starts
-    first: a copy with switches started while another runs would hand them over instead."""
+    window where only the idle plain window runs (what they do without a wait). The neighbour is
+    the plain window, not a second timer: a second plain start of the timer only brings the
+    running one to the front and ends."""
     known = known_measures(timer_exe)
     refused = refused_measures(driver, root, timer_exe, known)
     configurations = quiet_configurations(known, refused)
     rows = {key: [] for key, _, _ in configurations}
     rows["none"] = []
     for round_ in range(repeats):
-        idle = Program(root, f"quiet-idle-{round_}", timer_exe, TIMER_TITLE)
+        idle = Program(root, f"quiet-idle-{round_}", plain_exe, TIMER_TITLE)
         for key, name, switches in [("none", "no wait", None)] + configurations:
             waiting = None
             if switches:
@@ -864,7 +865,7 @@ def measure_quiet_wait(driver, root, timer_exe, window, repeats):
                 driver.start(waiting)
             driver.start(idle)
             time.sleep(3)
-            log(f"  round {round_ + 1}: {name} beside an idle window")
+            log(f"  round {round_ + 1}: {name} beside an idle plain window")
             serving = ServingProcesses()
             pids = {"idle": idle.linux_pid}
             if waiting:
@@ -928,21 +929,21 @@ def quiet_wait_section(measured, calls, window, repeats):
     L = [QUIET_BEGIN, "## Waiting for a quiet PC", ""]
     L.append(f"CPU time ({CPU_SOURCE}) of the timer while it waits for quiet (`/idle 1440` with "
              "the measures of each row, read every 2 s, the status line updated) and of an idle "
-             "timer window beside it, in ms per minute; with the CPU time that Wine's device "
+             "plain window beside it, in ms per minute; with the CPU time that Wine's device "
              "processes (`winedevice.exe`, whose network driver builds the interface rows) and "
-             "wineserver spend in the same windows. The first row is the idle window alone: what "
+             "wineserver spend in the same windows. The first row is the idle plain window alone: what "
              "those two spend without a wait. Medians of "
              f"{repeats} windows of {window} s; the last column extrapolates the timer's own "
              "figure to an hour.")
     L.append("")
-    L.append("| waiting with | timer waiting | timer idle | device processes | wineserver | "
+    L.append("| waiting with | timer waiting | plain window idle | device processes | wineserver | "
              "timer waiting, s per hour |")
     L.append("|---|---:|---:|---:|---:|---:|")
 
     def med(key, column):
         return median([r[column] for r in rows[key] if column in r])
 
-    for key, name, switches in [("none", "nothing (idle window alone)", None)] + configurations:
+    for key, name, switches in [("none", "nothing (idle plain window alone)", None)] + configurations:
         shown = name if not switches else f"{name} (`{' '.join(switches[2:])}`)"
         waiting = med(key, "waiting") if switches else float("nan")
         L.append(f"| {shown} | {fmt(waiting, 1)} | {fmt(med(key, 'idle'), 1)} | "
@@ -1126,7 +1127,7 @@ def main():
         calls = measure_quiet_calls(quiet_calls64, root, 200)
         log(f"waiting for quiet, {quiet_repeats} windows of {quiet_window_s} s")
         section = quiet_wait_section(
-            measure_quiet_wait(driver, root, timer64, quiet_window_s, quiet_repeats), calls,
+            measure_quiet_wait(driver, root, timer64, plain64, quiet_window_s, quiet_repeats), calls,
             quiet_window_s, quiet_repeats)
         print("\n".join(section))
         if args.out:
@@ -1202,7 +1203,7 @@ def main():
     log("the readings' system calls one by one")
     quiet_calls = measure_quiet_calls(quiet_calls64, root, 200)
     log(f"waiting for quiet, {cpu_repeats} windows of {cpu_window_s} s")
-    quiet_rows = measure_quiet_wait(driver, root, timer64, cpu_window_s, cpu_repeats)
+    quiet_rows = measure_quiet_wait(driver, root, timer64, plain64, cpu_window_s, cpu_repeats)
 
     lateness = {}
     for seconds in delays:
