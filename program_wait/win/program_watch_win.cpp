@@ -5,32 +5,12 @@
 #include "program_wait/win/process_table_win.h"
 #include "common/program_error.h"
 #include "common/texts.h"
+#include "common/win/process_end_win.h"
 #include "common/win/unique_resource_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 
 namespace {
-
-// Unregistering waits for a callback that is running to finish, so that nothing it uses goes
-// away under it.
-struct WaitTraits {
-  static HANDLE invalid() { return nullptr; }
-  static void close(HANDLE wait) { UnregisterWaitEx(wait, INVALID_HANDLE_VALUE); }
-};
-using UniqueWait = UniqueResource<HANDLE, WaitTraits>;
-
-// What a callback posts, and to whom.
-struct Report {
-  HWND window;
-  UINT message;
-  WPARAM generation;
-};
-
-// Runs on a thread of the pool; only posts, never blocks or throws.
-VOID CALLBACK processEnded(PVOID context, BOOLEAN) noexcept {
-  const Report& report = *static_cast<const Report*>(context);
-  PostMessageW(report.window, report.message, report.generation, 0);
-}
 
 [[noreturn]] void cannotWatch(const std::string& name, DWORD error) {
   throw ProgramError(formatText(IDS_PROGRAM_NOT_WATCHED, {name, systemMessage(error)}));
@@ -110,9 +90,9 @@ std::vector<UniqueHandle> openProcesses(const ProgramTarget& target, const Proce
 struct ProgramWatch::Waits {
   // Destroyed in reverse order: the waits are unregistered before the processes are closed and
   // before the report they post goes.
-  Report report;
+  ProcessEndReport report;
   std::vector<UniqueHandle> processes;
-  std::vector<UniqueWait> waits;
+  std::vector<UniqueProcessEndWait> waits;
 };
 
 ProgramWatch::ProgramWatch(UINT message) : message_(message) {}
@@ -124,13 +104,11 @@ std::string ProgramWatch::watch(const ProgramTarget& target) {
   std::string shown = displayName(target, processes);
   auto waits = std::make_unique<Waits>();
   waits->processes = openProcesses(target, processes, shown);
-  waits->report = Report{owner_, message_, generation_ + 1};
+  waits->report = ProcessEndReport{owner_, message_, generation_ + 1};
   for (const UniqueHandle& process : waits->processes) {
-    HANDLE wait = nullptr;
-    if (!RegisterWaitForSingleObject(&wait, process.get(), processEnded, &waits->report, INFINITE,
-                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
-      cannotWatch(shown, GetLastError());
-    waits->waits.emplace_back(wait);
+    UniqueProcessEndWait wait = postWhenProcessEnds(process.get(), waits->report);
+    if (!wait) cannotWatch(shown, GetLastError());
+    waits->waits.push_back(std::move(wait));
   }
   // Only now is the earlier watch replaced; its reports still on their way carry an older
   // generation and are ignored.

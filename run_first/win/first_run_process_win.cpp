@@ -3,31 +3,12 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "common/win/process_end_win.h"
 #include "common/win/wide_string_win.h"
 #include "common/win/win_error_win.h"
 #include "run_first/launch_line.h"
 
 namespace {
-
-// Unregistering waits for a callback that is running to finish, so that nothing it uses goes
-// away under it.
-struct WaitTraits {
-  static HANDLE invalid() { return nullptr; }
-  static void close(HANDLE wait) { UnregisterWaitEx(wait, INVALID_HANDLE_VALUE); }
-};
-using UniqueWait = UniqueResource<HANDLE, WaitTraits>;
-
-struct Report {
-  HWND window;
-  UINT message;
-  WPARAM generation;
-};
-
-// Runs on a thread of the pool; only posts, never blocks or throws.
-VOID CALLBACK processEnded(PVOID context, BOOLEAN) noexcept {
-  const Report& report = *static_cast<const Report*>(context);
-  PostMessageW(report.window, report.message, report.generation, 0);
-}
 
 std::wstring folderOf(UINT (WINAPI* get)(LPWSTR, UINT)) {
   std::wstring folder(MAX_PATH, L'\0');
@@ -98,9 +79,9 @@ ProcessStart processStartFor(const RunFirst& run, const std::wstring& systemFold
 struct FirstRunProcess::Watch {
   // Destroyed in reverse order: the wait is unregistered before the process is closed and
   // before the report it posts goes.
-  Report report;
+  ProcessEndReport report;
   UniqueHandle process;
-  UniqueWait wait;
+  UniqueProcessEndWait wait;
 };
 
 FirstRunProcess::FirstRunProcess(UINT message, ProcessStarter& starter)
@@ -112,13 +93,10 @@ void FirstRunProcess::start(const RunFirst& run) {
   stop();
   const ProcessStart start = processStartFor(run, nativeSystemFolder());
   auto watch = std::make_unique<Watch>();
-  watch->report = Report{owner_, message_, generation_ + 1};
+  watch->report = ProcessEndReport{owner_, message_, generation_ + 1};
   watch->process = starter_.start(start);
-  HANDLE wait = nullptr;
-  if (!RegisterWaitForSingleObject(&wait, watch->process.get(), processEnded, &watch->report,
-                                   INFINITE, WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
-    throw ProgramError(systemMessage(GetLastError()));
-  watch->wait.reset(wait);
+  watch->wait = postWhenProcessEnds(watch->process.get(), watch->report);
+  if (!watch->wait) throw ProgramError(systemMessage(GetLastError()));
   ++generation_;
   watch_ = std::move(watch);
 }
