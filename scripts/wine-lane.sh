@@ -11,10 +11,11 @@ export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINE_LOADER=/usr/lib/wine/wine64
 
-# lane_open DIR [no-display]: makes the lane in DIR (a new, empty folder). Without a display of
-# its own (no-display) its programs use the current DISPLAY.
+# lane_open DIR [no-display] [TEMPLATE]: makes the lane in DIR (a new, empty folder). Without a
+# display of its own (no-display) its programs use the current DISPLAY. With TEMPLATE (a prefix
+# made by prefix_make) the lane's prefix is a clone of it (prefix_clone) instead of a new one.
 lane_open() {
-  local dir=$1 display_mode=${2:-}
+  local dir=$1 display_mode=${2:-} template=${3:-}
   mkdir -p "$dir"
   if [ "$display_mode" != no-display ]; then
     # -displayfd: the server picks a free display number itself and writes it to the file, so
@@ -36,27 +37,68 @@ lane_open() {
   else
     echo "${DISPLAY:-}" >"$dir/display"
   fi
-  if ! DISPLAY=$(cat "$dir/display") WINEPREFIX="$dir/prefix" \
-       timeout 300 "$WINE_LOADER" wineboot -i >/dev/null 2>&1; then
-    echo "wine-lane.sh: wineboot could not make the prefix $dir/prefix" >&2
+  if [ -n "$template" ]; then
+    prefix_clone "$template" "$dir/prefix" || return 1
+  else
+    DISPLAY=$(cat "$dir/display") prefix_make "$dir/prefix" || return 1
+  fi
+  if [ -n "${WINE_SESSION_DPI:-}" ]; then
+    WINEPREFIX="$dir/prefix" timeout 120 "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' \
+      /v LogPixels /t REG_DWORD /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
+    stop_wine_session "$dir/prefix"
+  fi
+}
+
+# prefix_make PREFIX: makes a new Wine prefix with wineboot (its output in PREFIX.log, shown when
+# it fails) and ends the session wineboot leaves.
+prefix_make() {
+  local prefix=$1
+  if ! WINEPREFIX=$prefix timeout 300 "$WINE_LOADER" wineboot -i >"$prefix.log" 2>&1; then
+    echo "wine-lane.sh: wineboot could not make the prefix $prefix; its last words:" >&2
+    tail -n 20 "$prefix.log" >&2
+    # A prefix takes over a gigabyte: a full disk is the usual reason.
+    df -h "$(dirname "$prefix")" >&2
     return 1
   fi
   # The 32-bit build needs the prefix's 32-bit system folder, which wineboot fills only when
   # Wine's 32-bit loader runs: wine32:i386 installed before the prefix is made, and a kernel
   # that runs 32-bit code (where it does not, the 32-bit tests say so and are skipped).
   if /usr/lib/wine/wine --version >/dev/null 2>&1 &&
-     [ ! -e "$dir/prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+     [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
     echo "wine-lane.sh: the new prefix has no 32-bit system folder; 32-bit programs cannot" \
          "start in it" >&2
     return 1
   fi
-  if [ -n "${WINE_SESSION_DPI:-}" ]; then
-    WINEPREFIX="$dir/prefix" timeout 120 "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' \
-      /v LogPixels /t REG_DWORD /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
-  fi
   # wineboot leaves its session running, with the new registry only in the server's memory:
   # ended now, the registry is on disk, and the first test starts the way every later one does.
-  stop_wine_session "$dir/prefix"
+  stop_wine_session "$prefix"
+}
+
+# prefix_clone TEMPLATE PREFIX: makes PREFIX a copy of the prefix TEMPLATE (whose session has
+# ended) in a second instead of wineboot's ten, and in a few megabytes instead of over a
+# gigabyte: Wine's system files (the programs and libraries under drive_c/windows, which no test
+# writes) are hard links to the template's, made read-only so that nothing can change them for
+# every copy at once; every other file (the registry, the settings) is a copy of its own.
+prefix_clone() {
+  local template=$1 prefix=$2 file
+  find "$template/drive_c/windows" -type f -perm /222 \( -iname '*.dll' -o -iname '*.exe' \
+    -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' \
+    -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.nls' -o -iname '*.ds' -o -iname '*.vxd' \
+    -o -iname '*.mod' -o -iname '*.com' \) -exec chmod a-w {} +
+  if ! cp -al "$template" "$prefix" 2>"$prefix.log"; then
+    echo "wine-lane.sh: the prefix $template could not be copied to $prefix:" >&2
+    cat "$prefix.log" >&2
+    df -h "$(dirname "$prefix")" >&2
+    return 1
+  fi
+  # The copy keeps the template's record of its server's folder (Debian's Wine writes one into
+  # the prefix): the server's socket there is named by the prefix folder's inode, so every copy
+  # has a socket of its own, and a copy without the record would let two programs that start
+  # at the same moment each make a folder, and so a server, of their own.
+  # Every file that may be written gets a copy of its own in place of the link.
+  while IFS= read -r -d '' file; do
+    cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file" || return 1
+  done < <(find "$prefix" -type f -perm -u+w -print0)
 }
 
 # lane_reset DIR: ends every program that a test of the lane started and left running: those of

@@ -80,6 +80,27 @@ def parse_probe(output):
     return controls
 
 
+CLONE_PREFIX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                            "clone-prefix.sh")
+
+
+def make_prefix(env):
+    """Makes the new prefix env["WINEPREFIX"] and starts its Wine session: a copy of the lanes'
+    template where the tests run in lanes (a second, a few megabytes), else a new one by wineboot
+    (ten seconds, a gigabyte). The session runs before the suite's first program starts, since
+    two programs that start at once in a prefix without a session can wait for each other's
+    desktop until their time is up."""
+    template = os.environ.get("WINE_TEMPLATE_PREFIX", "")
+    if template and os.path.isdir(template):
+        subprocess.run(["bash", CLONE_PREFIX, template, env["WINEPREFIX"]], check=True,
+                       timeout=120)
+        boot = [WINE, "wineboot"]
+    else:
+        boot = [WINE, "wineboot", "-i"]
+    subprocess.run(boot, env=env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120)
+
+
 class WineSession:
     """A Wine prefix of its own (the power-off request ends every process of a prefix), the
     program copied into a folder of its own so that its settings file is private."""
@@ -92,8 +113,7 @@ class WineSession:
                                                                if dll_overrides else "")
         self.env = dict(os.environ, WINEPREFIX=os.path.join(self.root, "prefix"),
                         WINEDEBUG="-all", WINEDLLOVERRIDES=overrides)
-        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        make_prefix(self.env)
         if dpi:
             subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                             "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
