@@ -39,6 +39,7 @@ lane_open() {
   fi
   if [ -n "$template" ]; then
     prefix_clone "$template" "$dir/prefix" || return 1
+    DISPLAY=$(cat "$dir/display") prefix_boot "$dir/prefix" || return 1
   else
     DISPLAY=$(cat "$dir/display") prefix_make "$dir/prefix" || return 1
   fi
@@ -76,29 +77,42 @@ prefix_make() {
 
 # prefix_clone TEMPLATE PREFIX: makes PREFIX a copy of the prefix TEMPLATE (whose session has
 # ended) in a second instead of wineboot's ten, and in a few megabytes instead of over a
-# gigabyte: Wine's system files (the programs and libraries under drive_c/windows, which no test
-# writes) are hard links to the template's, made read-only so that nothing can change them for
-# every copy at once; every other file (the registry, the settings) is a copy of its own.
+# gigabyte: Wine's system files (the programs and libraries under drive_c/windows) are hard
+# links to the template's, every other file (the registry, the settings, Wine's notes) is a copy
+# of its own. No test writes a system file, and Wine rewrites them only when it updates a
+# prefix to another version of Wine. They stay writable: with read-only system files, a window
+# reading that started together with the program hung in about one start of four.
 prefix_clone() {
   local template=$1 prefix=$2 file
-  find "$template/drive_c/windows" -type f -perm /222 \( -iname '*.dll' -o -iname '*.exe' \
-    -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' \
-    -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.nls' -o -iname '*.ds' -o -iname '*.vxd' \
-    -o -iname '*.mod' -o -iname '*.com' \) -exec chmod a-w {} +
+  local system_file=(-path '*/drive_c/windows/*' \( -iname '*.dll' -o -iname '*.exe'
+    -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm'
+    -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.nls' -o -iname '*.ds' -o -iname '*.vxd'
+    -o -iname '*.mod' -o -iname '*.com' \))
   if ! cp -al "$template" "$prefix" 2>"$prefix.log"; then
     echo "wine-lane.sh: the prefix $template could not be copied to $prefix:" >&2
     cat "$prefix.log" >&2
     df -h "$(dirname "$prefix")" >&2
     return 1
   fi
-  # The copy keeps the template's record of its server's folder (Debian's Wine writes one into
-  # the prefix): the server's socket there is named by the prefix folder's inode, so every copy
-  # has a socket of its own, and a copy without the record would let two programs that start
-  # at the same moment each make a folder, and so a server, of their own.
-  # Every file that may be written gets a copy of its own in place of the link.
   while IFS= read -r -d '' file; do
     cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file" || return 1
-  done < <(find "$prefix" -type f -perm -u+w -print0)
+  done < <(find "$prefix" -type f ! \( "${system_file[@]}" \) -print0)
+  # Debian's Wine records in the prefix the folder where its server's socket lives, named there
+  # only by the prefix folder's inode. With the template's record, every copy's socket would be
+  # in one folder, where a new prefix can get the inode of a removed one whose server is still
+  # ending. Without it, the copy's first Wine process makes a folder of its own; so that no two
+  # programs start at once before that, the copy's session is started first (prefix_boot).
+  rm -f "$prefix/wineserver"
+}
+
+# prefix_boot PREFIX: starts the prefix's Wine session and ends it again.
+prefix_boot() {
+  if ! WINEPREFIX=$1 timeout 300 "$WINE_LOADER" wineboot >"$1.log" 2>&1; then
+    echo "wine-lane.sh: the Wine session of $1 did not start; its last words:" >&2
+    tail -n 20 "$1.log" >&2
+    return 1
+  fi
+  stop_wine_session "$1"
 }
 
 # lane_reset DIR: ends every program that a test of the lane started and left running: those of

@@ -87,11 +87,13 @@ CLONE_PREFIX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".
 def make_prefix(env):
     """Makes the new prefix env["WINEPREFIX"] and starts its Wine session: a copy of the lanes'
     template where the tests run in lanes (a second, a few megabytes), else a new one by wineboot
-    (ten seconds, a gigabyte). The session runs before the suite's first program starts, since
-    two programs that start at once in a prefix without a session can wait for each other's
-    desktop until their time is up."""
+    (ten seconds, a gigabyte). Either way the session runs before the suite's first program
+    starts: a copy has no server yet (scripts/wine-lane.sh, prefix_clone), and two programs that
+    start it at once could each start one."""
     template = os.environ.get("WINE_TEMPLATE_PREFIX", "")
-    if template and os.path.isdir(template):
+    parent = os.path.dirname(env["WINEPREFIX"])
+    # Hard links need the template on the same file system.
+    if template and os.path.isdir(template) and os.stat(template).st_dev == os.stat(parent).st_dev:
         subprocess.run(["bash", CLONE_PREFIX, template, env["WINEPREFIX"]], check=True,
                        timeout=120)
         boot = [WINE, "wineboot"]
