@@ -80,8 +80,7 @@ prefix_make() {
 # gigabyte: Wine's system files (the programs and libraries under drive_c/windows) are hard
 # links to the template's, every other file (the registry, the settings, Wine's notes) is a copy
 # of its own. No test writes a system file, and Wine rewrites them only when it updates a
-# prefix to another version of Wine. They stay writable: with read-only system files, a window
-# reading that started together with the program hung in about one start of four.
+# prefix to another version of Wine.
 prefix_clone() {
   local template=$1 prefix=$2 file
   local system_file=(-path '*/drive_c/windows/*' \( -iname '*.dll' -o -iname '*.exe'

@@ -32,8 +32,7 @@ trap close_all EXIT
 trap 'exit 130' INT TERM
 
 # One new prefix, the template, made by wineboot; the lanes' prefixes are copies of it, made
-# all at once (scripts/wine-lane.sh, prefix_clone), and so are those that the end-to-end
-# suites make for themselves (WINE_TEMPLATE_PREFIX, tests/e2e/timer_e2e.py).
+# all at once (scripts/wine-lane.sh, prefix_clone).
 lane_open "$lanes/template" || { echo "wine-lanes.sh: the lanes' template could not be made" >&2; exit 1; }
 opening=()
 for ((i = 0; i < count; i++)); do
@@ -53,7 +52,7 @@ done
   printf ']}]}\n'
 } >"$lanes/lanes.json"
 
-export WINE_LANES=$lanes WINE_TEMPLATE_PREFIX=$lanes/template/prefix
+export WINE_LANES=$lanes
 status=0
 ctest -j"$count" --resource-spec-file "$lanes/lanes.json" "$@" || status=$?
 exit "$status"

@@ -80,29 +80,6 @@ def parse_probe(output):
     return controls
 
 
-CLONE_PREFIX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                            "clone-prefix.sh")
-
-
-def make_prefix(env):
-    """Makes the new prefix env["WINEPREFIX"] and starts its Wine session: a copy of the lanes'
-    template where the tests run in lanes (a second, a few megabytes), else a new one by wineboot
-    (ten seconds, a gigabyte). Either way the session runs before the suite's first program
-    starts: a copy has no server yet (scripts/wine-lane.sh, prefix_clone), and two programs that
-    start it at once could each start one."""
-    template = os.environ.get("WINE_TEMPLATE_PREFIX", "")
-    parent = os.path.dirname(env["WINEPREFIX"])
-    # Hard links need the template on the same file system.
-    if template and os.path.isdir(template) and os.stat(template).st_dev == os.stat(parent).st_dev:
-        subprocess.run(["bash", CLONE_PREFIX, template, env["WINEPREFIX"]], check=True,
-                       timeout=120)
-        boot = [WINE, "wineboot"]
-    else:
-        boot = [WINE, "wineboot", "-i"]
-    subprocess.run(boot, env=env, check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120)
-
-
 class WineSession:
     """A Wine prefix of its own (the power-off request ends every process of a prefix), the
     program copied into a folder of its own so that its settings file is private."""
@@ -115,7 +92,8 @@ class WineSession:
                                                                if dll_overrides else "")
         self.env = dict(os.environ, WINEPREFIX=os.path.join(self.root, "prefix"),
                         WINEDEBUG="-all", WINEDLLOVERRIDES=overrides)
-        make_prefix(self.env)
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         if dpi:
             subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                             "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
