@@ -57,7 +57,7 @@ prefix_make() {
   if ! WINEPREFIX=$prefix timeout 300 "$WINE_LOADER" wineboot -i >"$prefix.log" 2>&1; then
     echo "wine-lane.sh: wineboot could not make the prefix $prefix; its last words:" >&2
     tail -n 20 "$prefix.log" >&2
-    # A prefix takes over a gigabyte: a full disk is the usual reason.
+    # A prefix takes over a gigabyte, so a full disk is a likely reason.
     df -h "$(dirname "$prefix")" >&2
     return 1
   fi
@@ -96,10 +96,10 @@ prefix_clone() {
   while IFS= read -r -d '' file; do
     cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file" || return 1
   done < <(find "$prefix" -type f ! \( "${system_file[@]}" \) -print0)
-  # Debian's Wine records in the prefix the folder where its server's socket lives, named there
-  # only by the prefix folder's inode. With the template's record, every copy's socket would be
-  # in one folder, where a new prefix can get the inode of a removed one whose server is still
-  # ending. Without it, the copy's first Wine process makes a folder of its own; so that no two
+  # Debian's Wine records in the prefix the folder where its server's socket lives. With the
+  # template's record, every copy's socket would sit in one folder, told apart only by the
+  # inode number of the prefix folder, which the file system hands out again once a folder is
+  # removed. Without it, the copy's first Wine process makes a folder of its own; so that no two
   # programs start at once before that, the copy's session is started first (prefix_boot).
   rm -f "$prefix/wineserver"
 }

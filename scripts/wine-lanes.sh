@@ -33,7 +33,10 @@ trap 'exit 130' INT TERM
 
 # One new prefix, the template, made by wineboot; the lanes' prefixes are copies of it, made
 # all at once (scripts/wine-lane.sh, prefix_clone).
-lane_open "$lanes/template" || { echo "wine-lanes.sh: the lanes' template could not be made" >&2; exit 1; }
+if ! lane_open "$lanes/template"; then
+  echo "wine-lanes.sh: the lanes' template could not be made" >&2
+  exit 1
+fi
 opening=()
 for ((i = 0; i < count; i++)); do
   lane_open "$lanes/lane-$i" "" "$lanes/template/prefix" &
