@@ -11,11 +11,10 @@ export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINE_LOADER=/usr/lib/wine/wine64
 
-# lane_open DIR [no-display] [TEMPLATE]: makes the lane in DIR (a new, empty folder). Without a
-# display of its own (no-display) its programs use the current DISPLAY. With TEMPLATE (a prefix
-# made by prefix_make) the lane's prefix is a clone of it (prefix_clone) instead of a new one.
+# lane_open DIR [no-display]: makes the lane in DIR (a new, empty folder). Without a display of
+# its own (no-display) its programs use the current DISPLAY.
 lane_open() {
-  local dir=$1 display_mode=${2:-} template=${3:-}
+  local dir=$1 display_mode=${2:-}
   mkdir -p "$dir"
   if [ "$display_mode" != no-display ]; then
     # -displayfd: the server picks a free display number itself and writes it to the file, so
@@ -37,81 +36,30 @@ lane_open() {
   else
     echo "${DISPLAY:-}" >"$dir/display"
   fi
-  if [ -n "$template" ]; then
-    prefix_clone "$template" "$dir/prefix" || return 1
-    DISPLAY=$(cat "$dir/display") prefix_boot "$dir/prefix" || return 1
-  else
-    DISPLAY=$(cat "$dir/display") prefix_make "$dir/prefix" || return 1
-  fi
-  if [ -n "${WINE_SESSION_DPI:-}" ]; then
-    WINEPREFIX="$dir/prefix" timeout 120 "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' \
-      /v LogPixels /t REG_DWORD /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
-    stop_wine_session "$dir/prefix"
-  fi
-}
-
-# prefix_make PREFIX: makes a new Wine prefix with wineboot (its output in PREFIX.log, shown when
-# it fails) and ends the session wineboot leaves.
-prefix_make() {
-  local prefix=$1
-  if ! WINEPREFIX=$prefix timeout 300 "$WINE_LOADER" wineboot -i >"$prefix.log" 2>&1; then
-    echo "wine-lane.sh: wineboot could not make the prefix $prefix; its last words:" >&2
-    tail -n 20 "$prefix.log" >&2
-    # A prefix takes over a gigabyte, so a full disk is a likely reason.
-    df -h "$(dirname "$prefix")" >&2
+  if ! DISPLAY=$(cat "$dir/display") WINEPREFIX="$dir/prefix" \
+       timeout 300 "$WINE_LOADER" wineboot -i >"$dir/wineboot.log" 2>&1; then
+    echo "wine-lane.sh: wineboot could not make the prefix $dir/prefix; its last words:" >&2
+    tail -n 20 "$dir/wineboot.log" >&2
+    # A prefix takes 1.3 GB, so a full disk is a likely reason.
+    df -h "$dir" >&2
     return 1
   fi
   # The 32-bit build needs the prefix's 32-bit system folder, which wineboot fills only when
   # Wine's 32-bit loader runs: wine32:i386 installed before the prefix is made, and a kernel
   # that runs 32-bit code (where it does not, the 32-bit tests say so and are skipped).
   if /usr/lib/wine/wine --version >/dev/null 2>&1 &&
-     [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+     [ ! -e "$dir/prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
     echo "wine-lane.sh: the new prefix has no 32-bit system folder; 32-bit programs cannot" \
          "start in it" >&2
     return 1
   fi
+  if [ -n "${WINE_SESSION_DPI:-}" ]; then
+    WINEPREFIX="$dir/prefix" timeout 120 "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' \
+      /v LogPixels /t REG_DWORD /d "$WINE_SESSION_DPI" /f >/dev/null 2>&1
+  fi
   # wineboot leaves its session running, with the new registry only in the server's memory:
   # ended now, the registry is on disk, and the first test starts the way every later one does.
-  stop_wine_session "$prefix"
-}
-
-# prefix_clone TEMPLATE PREFIX: makes PREFIX a copy of the prefix TEMPLATE (whose session has
-# ended) in a second instead of wineboot's ten, and in a few megabytes instead of over a
-# gigabyte: Wine's system files (the programs and libraries under drive_c/windows) are hard
-# links to the template's, every other file (the registry, the settings, Wine's notes) is a copy
-# of its own. No test writes a system file, and Wine rewrites them only when it updates a
-# prefix to another version of Wine.
-prefix_clone() {
-  local template=$1 prefix=$2 file
-  local system_file=(-path '*/drive_c/windows/*' \( -iname '*.dll' -o -iname '*.exe'
-    -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm'
-    -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.nls' -o -iname '*.ds' -o -iname '*.vxd'
-    -o -iname '*.mod' -o -iname '*.com' \))
-  if ! cp -al "$template" "$prefix" 2>"$prefix.log"; then
-    echo "wine-lane.sh: the prefix $template could not be copied to $prefix:" >&2
-    cat "$prefix.log" >&2
-    df -h "$(dirname "$prefix")" >&2
-    return 1
-  fi
-  while IFS= read -r -d '' file; do
-    cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file" || return 1
-  done < <(find "$prefix" -type f ! \( "${system_file[@]}" \) -print0)
-  # Debian's Wine records in the prefix the folder where its server's socket lives. With the
-  # template's record, every copy's socket would sit in one folder, told apart only by the
-  # inode number of the prefix folder, which the file system hands out again once a folder is
-  # removed. Without it, the copy's first Wine process makes a folder of its own; so that no two
-  # programs start at once before that, the copy's session is started first (prefix_boot).
-  rm -f "$prefix/wineserver"
-}
-
-# prefix_boot PREFIX: starts the prefix's Wine session and ends it again.
-prefix_boot() {
-  if ! WINEPREFIX=$1 timeout 300 "$WINE_LOADER" wineboot >"$1.log" 2>&1; then
-    echo "wine-lane.sh: the Wine session of $1 did not start; its last words:" >&2
-    tail -n 20 "$1.log" >&2
-    return 1
-  fi
-  stop_wine_session "$1"
+  stop_wine_session "$dir/prefix"
 }
 
 # lane_reset DIR: ends every program that a test of the lane started and left running: those of

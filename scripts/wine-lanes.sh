@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # wine-lanes.sh COUNT CTEST-ARGUMENTS...: runs the Windows tests of one build (for instance
-# "--preset mingw-i686") with CTest in COUNT lanes side by side (scripts/wine-lane.sh: each lane
-# its own Xvfb display and Wine prefix, made now, in parallel) and stops every lane afterwards.
+# "--preset mingw-i686") with CTest in COUNT lanes side by side (scripts/wine-lane.sh: each lane its own Xvfb display and Wine prefix, made
+# now, in parallel) and stops every lane afterwards.
 #
 # CTest hands the lanes out: they are listed to it as the resource "lanes", one slot each, in a
 # JSON file of resources, and every Windows test asks for one (RESOURCE_GROUPS lanes:1,
@@ -25,21 +25,16 @@ fi
 lanes=$(mktemp -d /tmp/timer-lanes.XXXXXX)
 close_all() {
   local lane
-  for lane in "$lanes"/lane-* "$lanes/template"; do [ -d "$lane" ] && lane_close "$lane"; done
+  for lane in "$lanes"/lane-*; do [ -d "$lane" ] && lane_close "$lane"; done
   rm -rf "$lanes"
 }
 trap close_all EXIT
 trap 'exit 130' INT TERM
 
-# One new prefix, the template, made by wineboot; the lanes' prefixes are copies of it, made
-# all at once (scripts/wine-lane.sh, prefix_clone).
-if ! lane_open "$lanes/template"; then
-  echo "wine-lanes.sh: the lanes' template could not be made" >&2
-  exit 1
-fi
+# All lanes at once: each wineboot takes several seconds, mostly waiting.
 opening=()
 for ((i = 0; i < count; i++)); do
-  lane_open "$lanes/lane-$i" "" "$lanes/template/prefix" &
+  lane_open "$lanes/lane-$i" &
   opening+=($!)
 done
 for pid in "${opening[@]}"; do
